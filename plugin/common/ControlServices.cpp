@@ -1,0 +1,83 @@
+#include "common/ControlServices.h"
+
+#include "common/Registration.h"
+#include "host/HostMethods.h"
+#include "host/PluginMain.h"
+
+namespace vantrel {
+
+bool IsDesktopInstance(ControlInstance instance) {
+  HostClass desktopClass = DesktopUIControlClass();
+  return desktopClass != nullptr && host::RuntimeObjectIsa(AsObject(instance), desktopClass);
+}
+
+ApiGeneration GenerationOf(ControlInstance instance) {
+  return IsDesktopInstance(instance) ? ApiGeneration::Desktop : ApiGeneration::Classic;
+}
+
+void* GetControlData(ControlInstance instance, const ControlDefinition& desktop, const ControlDefinition& classic) {
+  return GetControlData(instance, IsDesktopInstance(instance) ? desktop : classic);
+}
+
+void* GetControlData(ControlInstance instance, const ControlDefinition& only) {
+  return reinterpret_cast<char*>(instance) + only.dataOffset;
+}
+
+void* LookupEvent(ControlInstance instance, const EventDefinition& desktop, const EventDefinition& classic) {
+  const EventDefinition& chosen = IsDesktopInstance(instance) ? desktop : classic;
+  return host::GetEventInstance(instance, chosen.token);
+}
+
+void InvalidateControl(ControlInstance instance, bool erase) {
+  HostObject control = AsObject(instance);
+  if (void* invalidate = host::REALLoadObjectMethod(control, kInvalidateDeclaration)) {
+    reinterpret_cast<InvalidateMethod>(invalidate)(control, erase ? 1 : 0);
+    return;
+  }
+  if (void* refresh = host::REALLoadObjectMethod(control, kRefreshDeclaration)) {
+    reinterpret_cast<RefreshMethod>(refresh)(control, 0);
+  }
+}
+
+cairo_t* GetCairoContext(HostObject graphics, int32_t type) {
+  void* handle = host::REALLoadObjectMethod(graphics, kHandleDeclaration);
+  if (handle == nullptr) return nullptr;
+  int64_t context = reinterpret_cast<HandleMethod>(handle)(graphics, type);
+  return reinterpret_cast<cairo_t*>(static_cast<intptr_t>(context));
+}
+
+GtkWidget* NativeControlHandle(ControlInstance instance) {
+  return static_cast<GtkWidget*>(host::REALGetControlHandle(instance));
+}
+
+void CallEventHandler(void* handler, ControlInstance instance) {
+  if (handler != nullptr) reinterpret_cast<void (*)(ControlInstance)>(handler)(instance);
+}
+
+void CallEventHandler(void* handler, ControlInstance instance, int64_t x, int64_t y) {
+  if (handler != nullptr) reinterpret_cast<void (*)(ControlInstance, int64_t, int64_t)>(handler)(instance, x, y);
+}
+
+void CallEventHandler(void* handler, ControlInstance instance, HostObject argument) {
+  if (handler != nullptr) reinterpret_cast<void (*)(ControlInstance, HostObject)>(handler)(instance, argument);
+}
+
+bool CallBooleanEventHandler(void* handler, ControlInstance instance, int64_t x, int64_t y) {
+  if (handler == nullptr) return false;
+  using BooleanHandler = uint64_t (*)(ControlInstance, int64_t, int64_t);
+  return HostBoolean(reinterpret_cast<BooleanHandler>(handler)(instance, x, y));
+}
+
+ControlPoint RelativeToControl(const ControlBounds& bounds, int32_t x, int32_t y) {
+  return ControlPoint{static_cast<int64_t>(x) - bounds.left, static_cast<int64_t>(y) - bounds.top};
+}
+
+}  // namespace vantrel
+
+namespace vantrel {
+
+void IgnoreCall(ControlInstance) {}
+void IgnoreCallWithValue(ControlInstance, int32_t) {}
+void* NoNativeHandle(ControlInstance) { return nullptr; }
+
+}  // namespace vantrel

@@ -1,0 +1,206 @@
+// The definition records through which the controls are registered. They
+// are static, writable data of the library: the host keeps using them and
+// writes `dataOffset` and every event `token` during registration. Layout is
+// for a 64-bit little-endian process; every offset is part of the interface.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "host/HostTypes.h"
+
+namespace vantrel {
+
+// A function address of any signature, as the tables store them.
+using AnyFunction = void (*)();
+
+template <typename Function>
+AnyFunction ToAnyFunction(Function function) {
+  return reinterpret_cast<AnyFunction>(function);
+}
+
+inline constexpr int32_t kDefinitionVersion = 13;
+inline constexpr uint64_t kEnumFlags = 32;
+inline constexpr uint32_t kDesktopDefinitionFlag = 0x1000;
+
+struct AttributeDefinition {
+  const char* name;
+  const char* value;  // null for an attribute without a value
+};
+
+struct EnumDefinition {
+  const char* name;
+  const char* type;  // "Integer"
+  uint64_t flags;    // kEnumFlags
+  const char* const* entries;  // member i has the value i
+  uint64_t entryCount;
+  uint64_t attributeCount;
+  const AttributeDefinition* attributes;
+};
+
+struct PropertyDefinition {
+  const char* group;
+  const char* name;
+  const char* type;
+  uint64_t flags;
+  AnyFunction getter;  // (instance, param) -> value
+  AnyFunction setter;  // (instance, param, value)
+  uint64_t param;      // handed back unchanged to getter and setter
+  uint64_t reserved;
+  uint64_t enumEntryCount;  // note: count before address here
+  const char* const* enumEntries;
+  uint64_t attributeCount;
+  const AttributeDefinition* attributes;
+};
+
+struct MethodDefinition {
+  AnyFunction function;        // (instance, declared parameters) -> declared result
+  AnyFunction assignFunction;  // (instance, declared parameters, assigned value), or null
+  const char* declaration;
+  uint64_t flags;
+  uint64_t attributeCount;
+  const AttributeDefinition* attributes;
+};
+
+struct EventDefinition {
+  const char* declaration;
+  uint64_t token;  // written by the host during registration
+  uint64_t attributeCount;
+  const AttributeDefinition* attributes;
+};
+
+// Callbacks the host makes for one control class. Every handler runs on the
+// host's GUI thread and receives the instance first; a null slot means the
+// control does not handle that call. Coordinates are in the host's control
+// bounds space. Boolean results are 0 or 1.
+struct ControlBehaviour {
+  void (*construct)(ControlInstance instance);                  // slot 0: set up instance data
+  void (*destruct)(ControlInstance instance);                   // slot 1: give back every hold
+  void (*redraw)(ControlInstance instance, HostObject graphics);  // slot 2: Graphics lent by the host
+  bool (*mouseDown)(ControlInstance instance, int32_t x, int32_t y, int32_t further);  // slot 3: true takes the press
+  void (*mouseDrag)(ControlInstance instance, int32_t x, int32_t y);  // slot 4
+  void (*mouseUp)(ControlInstance instance, int32_t x, int32_t y);    // slot 5
+  void (*focusGained)(ControlInstance instance);                // slot 6
+  void (*focusLost)(ControlInstance instance);                  // slot 7
+  bool (*keyDown)(ControlInstance instance, int32_t character, int32_t unused, int32_t further);  // slot 8: true when handled
+  void (*slot9)(ControlInstance instance);                      // slot 9: no effect
+  void (*slot10)(ControlInstance instance);                     // slot 10: no effect
+  void (*idle)(ControlInstance instance);                       // slot 11: periodic step
+  void (*redrawAt)(ControlInstance instance, HostObject graphics);  // slot 12: draw at the bounds, Graphics lent
+  void (*slot13)(ControlInstance instance);                     // slot 13: no effect
+  void (*slot14)(ControlInstance instance, uint64_t unused);    // slot 14: renew the caption accelerator
+  void (*slot15)(ControlInstance instance);                     // slot 15: take the host's default font
+  void (*mouseEnter)(ControlInstance instance);                 // slot 16
+  void (*mouseExit)(ControlInstance instance);                  // slot 17
+  void (*mouseMove)(ControlInstance instance, int32_t x, int32_t y);  // slot 18
+  void (*slot19)(ControlInstance instance, int32_t unused);     // slot 19: no effect
+  void (*actionRequested)(ControlInstance instance, int32_t unused);  // slot 20
+  void* (*nativeHandle)(ControlInstance instance);              // slot 21: GtkWidget* handed to the host, or null
+  AnyFunction reserved22[3];                                    // slots 22-24: never filled
+  bool (*acceptsFocus)(ControlInstance instance);               // slot 25
+  AnyFunction reserved26[6];                                    // slots 26-31: never filled
+};
+
+struct ControlDefinition {
+  int32_t version;  // kDefinitionVersion
+  uint32_t reserved4;
+  const char* name;
+  uint64_t dataSize;
+  uint32_t flags;
+  uint32_t toolbarPicture;
+  uint32_t toolbarDownPicture;
+  uint32_t defaultWidth;
+  uint32_t defaultHeight;
+  uint32_t reserved44;
+  const PropertyDefinition* properties;
+  uint64_t propertyCount;
+  const MethodDefinition* methods;
+  uint64_t methodCount;
+  EventDefinition* events;  // the host writes every token
+  uint64_t eventCount;
+  const ControlBehaviour* behaviour;
+  uint64_t dataOffset;  // written by the host during registration
+  uint64_t reserved112[3];
+  const AttributeDefinition* attributes;
+  uint64_t attributeCount;
+  uint64_t reserved152[8];
+  const EnumDefinition* enums;  // note: address before count, unlike properties
+  uint64_t enumCount;
+};
+
+static_assert(sizeof(AttributeDefinition) == 16);
+static_assert(offsetof(AttributeDefinition, value) == 8);
+
+static_assert(sizeof(EnumDefinition) == 56);
+static_assert(offsetof(EnumDefinition, type) == 8);
+static_assert(offsetof(EnumDefinition, flags) == 16);
+static_assert(offsetof(EnumDefinition, entries) == 24);
+static_assert(offsetof(EnumDefinition, entryCount) == 32);
+static_assert(offsetof(EnumDefinition, attributeCount) == 40);
+static_assert(offsetof(EnumDefinition, attributes) == 48);
+
+static_assert(sizeof(PropertyDefinition) == 96);
+static_assert(offsetof(PropertyDefinition, name) == 8);
+static_assert(offsetof(PropertyDefinition, type) == 16);
+static_assert(offsetof(PropertyDefinition, flags) == 24);
+static_assert(offsetof(PropertyDefinition, getter) == 32);
+static_assert(offsetof(PropertyDefinition, setter) == 40);
+static_assert(offsetof(PropertyDefinition, param) == 48);
+static_assert(offsetof(PropertyDefinition, reserved) == 56);
+static_assert(offsetof(PropertyDefinition, enumEntryCount) == 64);
+static_assert(offsetof(PropertyDefinition, enumEntries) == 72);
+static_assert(offsetof(PropertyDefinition, attributeCount) == 80);
+static_assert(offsetof(PropertyDefinition, attributes) == 88);
+
+static_assert(sizeof(MethodDefinition) == 48);
+static_assert(offsetof(MethodDefinition, assignFunction) == 8);
+static_assert(offsetof(MethodDefinition, declaration) == 16);
+static_assert(offsetof(MethodDefinition, flags) == 24);
+static_assert(offsetof(MethodDefinition, attributeCount) == 32);
+static_assert(offsetof(MethodDefinition, attributes) == 40);
+
+static_assert(sizeof(EventDefinition) == 32);
+static_assert(offsetof(EventDefinition, token) == 8);
+static_assert(offsetof(EventDefinition, attributeCount) == 16);
+static_assert(offsetof(EventDefinition, attributes) == 24);
+
+static_assert(sizeof(ControlBehaviour) == 256);
+static_assert(offsetof(ControlBehaviour, redraw) == 2 * 8);
+static_assert(offsetof(ControlBehaviour, keyDown) == 8 * 8);
+static_assert(offsetof(ControlBehaviour, idle) == 11 * 8);
+static_assert(offsetof(ControlBehaviour, redrawAt) == 12 * 8);
+static_assert(offsetof(ControlBehaviour, slot14) == 14 * 8);
+static_assert(offsetof(ControlBehaviour, mouseEnter) == 16 * 8);
+static_assert(offsetof(ControlBehaviour, mouseMove) == 18 * 8);
+static_assert(offsetof(ControlBehaviour, actionRequested) == 20 * 8);
+static_assert(offsetof(ControlBehaviour, nativeHandle) == 21 * 8);
+static_assert(offsetof(ControlBehaviour, acceptsFocus) == 25 * 8);
+
+static_assert(sizeof(ControlDefinition) == 232);
+static_assert(offsetof(ControlDefinition, name) == 8);
+static_assert(offsetof(ControlDefinition, dataSize) == 16);
+static_assert(offsetof(ControlDefinition, flags) == 24);
+static_assert(offsetof(ControlDefinition, toolbarPicture) == 28);
+static_assert(offsetof(ControlDefinition, toolbarDownPicture) == 32);
+static_assert(offsetof(ControlDefinition, defaultWidth) == 36);
+static_assert(offsetof(ControlDefinition, defaultHeight) == 40);
+static_assert(offsetof(ControlDefinition, properties) == 48);
+static_assert(offsetof(ControlDefinition, propertyCount) == 56);
+static_assert(offsetof(ControlDefinition, methods) == 64);
+static_assert(offsetof(ControlDefinition, methodCount) == 72);
+static_assert(offsetof(ControlDefinition, events) == 80);
+static_assert(offsetof(ControlDefinition, eventCount) == 88);
+static_assert(offsetof(ControlDefinition, behaviour) == 96);
+static_assert(offsetof(ControlDefinition, dataOffset) == 104);
+static_assert(offsetof(ControlDefinition, attributes) == 136);
+static_assert(offsetof(ControlDefinition, attributeCount) == 144);
+static_assert(offsetof(ControlDefinition, enums) == 216);
+static_assert(offsetof(ControlDefinition, enumCount) == 224);
+
+// Element count of a static table, for the count fields.
+template <typename T, size_t N>
+constexpr uint64_t CountOf(const T (&)[N]) {
+  return N;
+}
+
+}  // namespace vantrel

@@ -1,0 +1,139 @@
+// The separator: an etched line across the control's middle, grey with a
+// white line beside it; horizontal when wider than high, else vertical.
+// Only the Desktop class publishes (mouse) events.
+#include "common/ControlServices.h"
+#include "common/Definitions.h"
+#include "controls/Controls.h"
+#include "host/HostMethods.h"
+#include "host/PluginMain.h"
+
+namespace vantrel {
+namespace {
+
+enum SeparatorEvent { kMouseDownEvent, kMouseDragEvent, kMouseUpEvent };
+
+EventDefinition gDesktopSeparatorEvents[] = {
+    {"MouseDown(X As Integer, Y As Integer) As Boolean", 0, 0, nullptr},
+    {"MouseDrag(X As Integer, Y As Integer)", 0, 0, nullptr},
+    {"MouseUp(X As Integer, Y As Integer)", 0, 0, nullptr},
+};
+
+constexpr AttributeDefinition kSeparatorAttributes[] = {{"Deprecated", "\"DesktopSeparator\""}};
+constexpr AttributeDefinition kDesktopSeparatorAttributes[] = {{"DefaultEvent", "\"Opening\""}};
+
+constexpr double kEtchGrey = 0.56;
+
+void StrokeLine(cairo_t* cr, double fromX, double fromY, double toX, double toY) {
+  cairo_move_to(cr, fromX, fromY);
+  cairo_line_to(cr, toX, toY);
+  cairo_stroke(cr);
+}
+
+void SetGrey(cairo_t* cr) { cairo_set_source_rgba(cr, kEtchGrey, kEtchGrey, kEtchGrey, 1.0); }
+void SetWhite(cairo_t* cr) { cairo_set_source_rgba(cr, 1.0, 1.0, 1.0, 1.0); }
+
+void DrawSeparator(HostObject graphics, const ControlBounds& bounds, bool offscreen) {
+  cairo_t* cr = GetCairoContext(graphics, kCairoGraphicsType);
+  if (cr == nullptr) return;
+  int32_t width = bounds.right - bounds.left;
+  int32_t height = bounds.bottom - bounds.top;
+  int32_t originX = offscreen ? bounds.left : 0;
+  int32_t originY = offscreen ? bounds.top : 0;
+  cairo_save(cr);
+  if (width > height) {
+    int32_t y = originY + height / 2;
+    SetGrey(cr);
+    StrokeLine(cr, originX, y, originX + width, y);
+    SetWhite(cr);
+    StrokeLine(cr, originX, y + 1, originX + width, y + 1);
+  } else {
+    int32_t x = originX + width / 2;
+    SetGrey(cr);
+    StrokeLine(cr, x, originY, x, originY + height);
+    SetWhite(cr);
+    StrokeLine(cr, x + 1, originY, x + 1, originY + height);
+  }
+  cairo_restore(cr);
+}
+
+void Redraw(ControlInstance instance, HostObject graphics) {
+  DrawSeparator(graphics, host::GetControlBounds(instance), false);
+}
+
+void RedrawAt(ControlInstance instance, HostObject graphics) {
+  DrawSeparator(graphics, host::GetControlBounds(instance), true);
+}
+
+// The classic separator has no events; only Desktop instances reach these.
+void* DesktopEventHandler(ControlInstance instance, SeparatorEvent event) {
+  if (!IsDesktopInstance(instance)) return nullptr;
+  return host::GetEventInstance(instance, gDesktopSeparatorEvents[event].token);
+}
+
+bool MouseDown(ControlInstance instance, int32_t x, int32_t y, int32_t) {
+  if (!host::REALGetControlEnabled(instance)) return false;
+  void* handler = DesktopEventHandler(instance, kMouseDownEvent);
+  if (handler == nullptr) return false;
+  ControlPoint point = RelativeToControl(host::GetControlBounds(instance), x, y);
+  return CallBooleanEventHandler(handler, instance, point.x, point.y);
+}
+
+void RaisePositionEvent(ControlInstance instance, SeparatorEvent event, int32_t x, int32_t y) {
+  void* handler = DesktopEventHandler(instance, event);
+  if (handler == nullptr) return;
+  ControlPoint point = RelativeToControl(host::GetControlBounds(instance), x, y);
+  CallEventHandler(handler, instance, point.x, point.y);
+}
+
+void MouseDrag(ControlInstance instance, int32_t x, int32_t y) { RaisePositionEvent(instance, kMouseDragEvent, x, y); }
+void MouseUp(ControlInstance instance, int32_t x, int32_t y) { RaisePositionEvent(instance, kMouseUpEvent, x, y); }
+
+constexpr ControlBehaviour MakeSeparatorBehaviour() {
+  ControlBehaviour behaviour{};
+  behaviour.construct = IgnoreCall;
+  behaviour.destruct = IgnoreCall;
+  behaviour.redraw = Redraw;
+  behaviour.mouseDown = MouseDown;
+  behaviour.mouseDrag = MouseDrag;
+  behaviour.mouseUp = MouseUp;
+  behaviour.slot9 = IgnoreCall;
+  behaviour.slot10 = IgnoreCall;
+  behaviour.redrawAt = RedrawAt;
+  behaviour.slot19 = IgnoreCallWithValue;
+  behaviour.nativeHandle = NoNativeHandle;
+  return behaviour;
+}
+
+constexpr ControlBehaviour kSeparatorBehaviour = MakeSeparatorBehaviour();
+
+constexpr ControlDefinition MakeSeparatorDefinition(const char* name, uint32_t flags, uint32_t height,
+                                          const AttributeDefinition* attributes) {
+  ControlDefinition definition{};
+  definition.version = kDefinitionVersion;
+  definition.name = name;
+  definition.dataSize = 1;  // no instance data; the byte is never touched
+  definition.flags = flags;
+  definition.toolbarPicture = 180;
+  definition.toolbarDownPicture = 181;
+  definition.defaultWidth = 64;
+  definition.defaultHeight = height;
+  definition.behaviour = &kSeparatorBehaviour;
+  definition.attributes = attributes;
+  definition.attributeCount = 1;
+  return definition;
+}
+
+constexpr ControlDefinition MakeDesktopSeparatorDefinition() {
+  ControlDefinition definition =
+      MakeSeparatorDefinition("DesktopSeparator", 0x10d0, 20, kDesktopSeparatorAttributes);
+  definition.events = gDesktopSeparatorEvents;
+  definition.eventCount = CountOf(gDesktopSeparatorEvents);
+  return definition;
+}
+
+}  // namespace
+
+constinit ControlDefinition gSeparatorDefinition = MakeSeparatorDefinition("Separator", 0xd0, 4, kSeparatorAttributes);
+constinit ControlDefinition gDesktopSeparatorDefinition = MakeDesktopSeparatorDefinition();
+
+}  // namespace vantrel

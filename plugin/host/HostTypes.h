@@ -1,0 +1,72 @@
+// Handles and host-filled records that cross the boundary between the host
+// and the plug-in. Everything here is laid out for a 64-bit little-endian
+// process; the sizes and offsets are part of the interface and are pinned.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace vantrel {
+
+// Opaque handles owned by the host. The plug-in never looks inside them;
+// distinct pointer types keep an instance from being passed as a string.
+struct ControlInstanceOpaque;
+struct HostObjectOpaque;
+struct HostStringOpaque;
+struct HostClassOpaque;
+using ControlInstance = ControlInstanceOpaque*;
+using HostObject = HostObjectOpaque*;
+using HostString = HostStringOpaque*;
+using HostClass = HostClassOpaque*;
+
+// A control instance is itself a host object (methods are looked up on it).
+inline HostObject AsObject(ControlInstance instance) {
+  return reinterpret_cast<HostObject>(instance);
+}
+
+// A control's rectangle as "GetControlBounds" fills it: top, left, bottom,
+// right, in the coordinates of the mouse positions the host passes.
+struct ControlBounds {
+  int16_t top;
+  int16_t left;
+  int16_t bottom;
+  int16_t right;
+};
+
+// Filled by "PluginGetStringData", released by "PluginDisposeStringData".
+// Only the text address is the plug-in's to read.
+struct StringData {
+  const char* text;
+  uint8_t hostOwned[32];
+};
+
+// Filled by "lockPictureDescription"; valid until "unlockPictureDescription".
+struct PictureDescription {
+  uint8_t hostOwnedHead[16];
+  int32_t width;
+  int32_t height;
+  uint8_t hostOwnedMiddle[4];
+  int8_t drawOption;  // handed, sign-extended, to "REALDrawPicturePrimitive"
+  uint8_t hostOwnedTail[3];
+};
+
+// Colours travel as 0x00RRGGBB.
+using HostColor = uint32_t;
+
+// The host's code for UTF-8 text.
+inline constexpr uint32_t kEncodingUTF8 = 0x08000100;
+
+static_assert(sizeof(ControlInstance) == 8, "handles are 64-bit");
+static_assert(sizeof(ControlBounds) == 8);
+static_assert(offsetof(ControlBounds, top) == 0);
+static_assert(offsetof(ControlBounds, left) == 2);
+static_assert(offsetof(ControlBounds, bottom) == 4);
+static_assert(offsetof(ControlBounds, right) == 6);
+static_assert(sizeof(StringData) == 40);
+static_assert(offsetof(StringData, text) == 0);
+static_assert(sizeof(PictureDescription) == 32);
+static_assert(offsetof(PictureDescription, width) == 16);
+static_assert(offsetof(PictureDescription, height) == 20);
+static_assert(offsetof(PictureDescription, drawOption) == 28);
+
+}  // namespace vantrel
