@@ -11,8 +11,8 @@ export NO_AT_BRIDGE=1 GTK_A11Y=none GSETTINGS_BACKEND=memory
 mkdir -p out
 arm_lib=build/aarch64/lib/libRBVantrelARM64.so
 native_lib=build/native/lib/libRBVantrelX86_64.so
-qemu-aarch64 build/aarch64/workbench/vantrel catalog "$arm_lib" > out/catalog-aarch64.txt
-build/native/workbench/vantrel catalog "$native_lib" > out/catalog-native.txt
+qemu-aarch64 build/aarch64/bin/vantrel catalog "$arm_lib" > out/catalog-aarch64.txt
+build/native/bin/vantrel catalog "$native_lib" > out/catalog-native.txt
 cat out/catalog-aarch64.txt
 echo
 echo "AArch64 plug-in:   $arm_lib"

@@ -1,0 +1,193 @@
+// How the plug-in binds to its host: the lazy entry point slots and their
+// retry, the neutral results of a host that lacks services, Booleans judged
+// by their low 8 bits, the generation of an instance, and event lookup.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "support/HostTest.h"
+
+namespace {
+
+namespace names = workbench::abi::names;
+using vantrel_test::HostTest;
+
+class SilentHostTest : public HostTest {
+ protected:
+  void ConfigureHost(workbench::HostOptions& options) override {
+    for (std::string_view name : names::kEntryPoints) options.omittedEntryPoints.emplace(name);
+  }
+};
+
+TEST_F(SilentHostTest, ResolverThatKnowsNothingRegistersNothingAndAsksAgainForEveryClass) {
+  EXPECT_TRUE(host().classes().empty());
+  EXPECT_TRUE(host().pluginVersions().empty());
+  // A normal host, loaded separately, tells how many classes there are.
+  workbench::Host full;
+  ASSERT_TRUE(full.Load(PluginPath())) << full.loadError();
+  EXPECT_EQ(host().ResolveCount(names::kPluginRegisterControl), static_cast<int>(full.classes().size()));
+  EXPECT_EQ(host().ResolveCount(names::kRegisterPluginVersion), 1);
+  full.DestroyAll();
+  EXPECT_TRUE(full.FinalCheck().empty());
+}
+
+class NoVersionHostTest : public HostTest {
+ protected:
+  void ConfigureHost(workbench::HostOptions& options) override {
+    options.omittedEntryPoints.insert(names::kRegisterPluginVersion);
+  }
+};
+
+TEST_F(NoVersionHostTest, ClassesAreRegisteredWithoutTheVersionDeclaration) {
+  EXPECT_TRUE(host().pluginVersions().empty());
+  EXPECT_FALSE(host().classes().empty());
+  EXPECT_NE(host().FindClass("DesktopPopupArrow"), nullptr);
+}
+
+class HostBindingTest : public HostTest {};
+
+TEST_F(HostBindingTest, AnEntryPointIsResolvedOnceForEveryControlThatUsesIt) {
+  workbench::Control& separator = Create("Separator", 0, 0, 4, 64);
+  workbench::Control& arrow = Create("PopupArrow", 0, 0, 10, 10);
+  workbench::Graphics& graphics = host().MakeGraphics(64, 20);
+  for (int i = 0; i < 3; ++i) {
+    separator.Redraw(graphics);
+    arrow.Redraw(graphics);
+    arrow.MouseDown(1, 1);
+  }
+  EXPECT_EQ(host().ResolveCount(names::kGetControlBounds), 1);
+  EXPECT_EQ(host().ResolveCount(names::kLoadObjectMethod), 1);
+  EXPECT_EQ(host().ResolveCount(names::kGetEventInstance), 1);
+}
+
+TEST_F(HostBindingTest, AMissingEntryPointIsAskedForAgainUntilTheHostAnswers) {
+  workbench::Control& separator = Create("DesktopSeparator", 30, 10, 50, 74);
+  separator.Handle("MouseDown");
+  host().options().omittedEntryPoints.insert(names::kGetControlBounds);
+  separator.MouseDown(25, 40);
+  separator.MouseDown(25, 40);
+  ASSERT_EQ(host().eventLog().size(), 2u);
+  // Without "GetControlBounds" the bounds read as zero: positions unchanged.
+  EXPECT_EQ(host().eventLog()[1].Int(0), 25);
+  EXPECT_EQ(host().eventLog()[1].Int(1), 40);
+  const int askedWhileMissing = host().ResolveCount(names::kGetControlBounds);
+  EXPECT_GE(askedWhileMissing, 2);
+
+  host().options().omittedEntryPoints.erase(names::kGetControlBounds);
+  separator.MouseDown(25, 40);
+  separator.MouseDown(25, 40);
+  EXPECT_EQ(host().eventLog().back().Int(0), 15);
+  EXPECT_EQ(host().eventLog().back().Int(1), 10);
+  EXPECT_EQ(host().ResolveCount(names::kGetControlBounds), askedWhileMissing + 1);
+}
+
+struct BooleanCase {
+  uint32_t raw;
+  bool enabled;
+};
+
+class BooleanResultTest : public vantrel_test::HostTestWithParam<BooleanCase> {};
+
+TEST_P(BooleanResultTest, OnlyTheLowEightBitsCount) {
+  workbench::Control& separator = Create("DesktopSeparator", 0, 0, 20, 64);
+  separator.Handle("MouseDown", {.result = true});
+  separator.SetEnabledRaw(GetParam().raw);
+  EXPECT_EQ(separator.MouseDown(3, 4), GetParam().enabled);
+  EXPECT_EQ(host().EventNames().size(), GetParam().enabled ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(RawValues, BooleanResultTest,
+                         ::testing::Values(BooleanCase{0, false}, BooleanCase{1, true}, BooleanCase{0x100, false},
+                                           BooleanCase{0x101, true}, BooleanCase{0xFFFFFF00u, false},
+                                           BooleanCase{0x80, true}));
+
+// The host answers "RuntimeObjectIsa" and every other Boolean with high bits
+// set; generations must still come out right.
+class WideBooleanHostTest : public HostTest {
+ protected:
+  void ConfigureHost(workbench::HostOptions& options) override {
+    options.trueValue = 0x7701;
+    options.falseValue = 0x7700;
+  }
+};
+
+TEST_F(WideBooleanHostTest, GenerationIsJudgedByTheLowEightBits) {
+  workbench::Control& desktop = Create("DesktopPopupArrow");
+  workbench::Control& classic = Create("PopupArrow");
+  desktop.SetInteger("FacingDirection", 3);
+  classic.SetInteger("FacingDirection", 5);
+  EXPECT_EQ(desktop.ReadData<int32_t>(0), 3);
+  EXPECT_EQ(classic.ReadData<int32_t>(0), 5);
+}
+
+// Data offset of a class, read from the workbench's registry.
+uint64_t OffsetOf(const workbench::Host& host, const char* className) {
+  return host.Class(className).dataOffset;
+}
+
+int32_t Int32At(const workbench::Control& control, uint64_t offset) {
+  int32_t value;
+  std::memcpy(&value, static_cast<const char*>(static_cast<const void*>(control.handle())) + offset, sizeof value);
+  return value;
+}
+
+TEST_F(HostBindingTest, DesktopInstancesUseTheDesktopDefinition) {
+  workbench::Control& desktop = Create("DesktopPopupArrow");
+  desktop.SetInteger("FacingDirection", 6);
+  EXPECT_EQ(Int32At(desktop, OffsetOf(host(), "DesktopPopupArrow")), 6);
+  EXPECT_EQ(desktop.GetInteger("FacingDirection"), 6);
+}
+
+class NoDesktopClassTest : public HostTest {
+ protected:
+  void ConfigureHost(workbench::HostOptions& options) override {
+    options.omittedClasses.insert(names::kDesktopUIControl);
+  }
+};
+
+TEST_F(NoDesktopClassTest, DesktopInstancesCountAsClassic) {
+  EXPECT_NE(host().FindClass("DesktopPopupArrow"), nullptr) << "Desktop classes are registered all the same";
+  workbench::Control& desktop = Create("DesktopPopupArrow");
+  desktop.SetInteger("FacingDirection", 6);
+  EXPECT_EQ(Int32At(desktop, OffsetOf(host(), "PopupArrow")), 6) << "the classic dataOffset is used";
+  EXPECT_EQ(Int32At(desktop, OffsetOf(host(), "DesktopPopupArrow")), 0);
+  EXPECT_EQ(host().ResolveCount(names::kRuntimeObjectIsa), 0) << "no class to ask about";
+
+  // The Desktop separator's events exist only for Desktop instances.
+  workbench::Control& separator = Create("DesktopSeparator", 0, 0, 20, 64);
+  separator.Handle("MouseDown", {.result = true});
+  separator.Handle("MouseUp");
+  EXPECT_FALSE(separator.MouseDown(3, 4));
+  separator.MouseUp(3, 4);
+  EXPECT_TRUE(host().EventNames().empty());
+}
+
+TEST_F(HostBindingTest, EventHandlersAreFoundByTheTokenOfTheInstancesGeneration) {
+  workbench::Control& classic = Create("PopupArrow", 50, 100, 60, 110);
+  workbench::Control& desktop = Create("DesktopPopupArrow", 50, 100, 60, 110);
+  classic.Handle("MouseDown", {.result = true});
+  desktop.Handle("MouseDown", {.result = false});
+  EXPECT_TRUE(classic.MouseDown(103, 57));
+  EXPECT_FALSE(desktop.MouseDown(103, 57));
+  ASSERT_EQ(host().eventLog().size(), 2u);
+  EXPECT_EQ(host().eventLog()[0].control, &classic);
+  EXPECT_EQ(host().eventLog()[1].control, &desktop);
+}
+
+class NoEventsHostTest : public HostTest {
+ protected:
+  void ConfigureHost(workbench::HostOptions& options) override {
+    options.omittedEntryPoints.insert(names::kGetEventInstance);
+  }
+};
+
+TEST_F(NoEventsHostTest, WithoutGetEventInstanceNoEventReachesTheProgram) {
+  workbench::Control& arrow = Create("DesktopPopupArrow");
+  arrow.Handle("MouseDown", {.result = true});
+  EXPECT_FALSE(arrow.MouseDown(1, 1));
+  EXPECT_TRUE(host().EventNames().empty());
+}
+
+}  // namespace

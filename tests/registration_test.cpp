@@ -1,0 +1,200 @@
+// The classes the plug-in registers, read back through the workbench's own
+// record reader: the fixed order, each record's values, the tables shared by
+// a class pair, and the fields the host writes.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "support/HostTest.h"
+
+namespace {
+
+using vantrel_test::HostTest;
+using workbench::ClassInfo;
+
+struct ExpectedClass {
+  const char* name;
+  uint32_t flags;
+  uint32_t picture;
+  uint32_t width;
+  uint32_t height;
+  size_t properties, methods, events, enums, attributes;
+  const char* attributeName;             // null when the class has none
+  std::optional<std::string> attributeValue;
+};
+
+const ExpectedClass kExpectedClasses[] = {
+    {"BevelButton", 0x1d8, 172, 60, 22, 38, 8, 6, 6, 1, "Deprecated", "\"DesktopBevelButton\""},
+    {"ProgressWheel", 0xd0, 178, 16, 16, 0, 0, 0, 0, 1, "Deprecated", "\"DesktopProgressWheel\""},
+    {"UpDownArrows", 0xd0, 176, 13, 23, 2, 0, 4, 0, 1, "Deprecated", "\"DesktopUpDownArrows\""},
+    {"Placard", 0x158, 186, 64, 64, 1, 0, 3, 0, 1, "Deprecated", std::nullopt},
+    {"Separator", 0xd0, 180, 64, 4, 0, 0, 0, 0, 1, "Deprecated", "\"DesktopSeparator\""},
+    {"PopupArrow", 0xd0, 184, 10, 10, 2, 0, 3, 1, 1, "Deprecated", "\"DesktopPopupArrow\""},
+    {"DisclosureTriangle", 0xd0, 174, 18, 18, 5, 0, 3, 1, 1, "Deprecated", "\"DesktopDisclosureTriangle\""},
+    {"ImageWell", 0x1d8, 182, 32, 32, 1, 0, 3, 0, 1, "Deprecated", "\"DesktopImageViewer\""},
+    {"DesktopBevelButton", 0x11d8, 172, 60, 22, 23, 2, 6, 6, 0, nullptr, std::nullopt},
+    {"DesktopProgressWheel", 0x10d0, 178, 16, 16, 0, 0, 0, 0, 1, "DefaultEvent", "\"Opening\""},
+    {"DesktopUpDownArrows", 0x10d0, 176, 14, 23, 1, 0, 4, 0, 1, "DefaultEvent", "\"DownPressed\""},
+    {"DesktopSeparator", 0x10d0, 180, 64, 20, 0, 0, 3, 0, 1, "DefaultEvent", "\"Opening\""},
+    {"DesktopPopupArrow", 0x10d0, 184, 10, 10, 1, 0, 3, 1, 1, "DefaultEvent", "\"Opening\""},
+    {"DesktopDisclosureTriangle", 0x10d0, 174, 18, 18, 3, 0, 3, 1, 0, nullptr, std::nullopt},
+    {"DesktopImageViewer", 0x11d8, 182, 32, 32, 1, 0, 3, 0, 1, "DefaultEvent", "\"Opening\""},
+};
+
+class RegistrationTest : public HostTest {};
+
+TEST_F(RegistrationTest, RegistersEveryClassInTheFixedOrderAfterTheVersion) {
+  std::vector<std::string> expected;
+  for (const ExpectedClass& cls : kExpectedClasses) expected.push_back(cls.name);
+  EXPECT_EQ(host().ClassNames(), expected);
+  EXPECT_EQ(host().pluginVersions(), std::vector<int32_t>{13});
+  EXPECT_EQ(host().ResolveCount(workbench::abi::names::kDesktopUIControl), 0)
+      << "DesktopUIControl is a class, not an entry point";
+}
+
+TEST_F(RegistrationTest, EveryRecordCarriesItsValues) {
+  for (const ExpectedClass& expected : kExpectedClasses) {
+    SCOPED_TRACE(expected.name);
+    const ClassInfo* cls = host().FindClass(expected.name);
+    ASSERT_NE(cls, nullptr);
+    EXPECT_TRUE(cls->layoutFaults.empty()) << cls->layoutFaults.front();
+    EXPECT_EQ(cls->version, 13);
+    EXPECT_EQ(cls->flags, expected.flags);
+    EXPECT_EQ(cls->toolbarPicture, expected.picture);
+    EXPECT_EQ(cls->toolbarDownPicture, expected.picture + 1);
+    EXPECT_EQ(cls->defaultWidth, expected.width);
+    EXPECT_EQ(cls->defaultHeight, expected.height);
+    EXPECT_EQ(cls->properties.size(), expected.properties);
+    EXPECT_EQ(cls->methods.size(), expected.methods);
+    EXPECT_EQ(cls->events.size(), expected.events);
+    EXPECT_EQ(cls->enums.size(), expected.enums);
+    ASSERT_EQ(cls->attributes.size(), expected.attributes);
+    if (expected.attributeName != nullptr) {
+      EXPECT_EQ(cls->attributes[0].name, expected.attributeName);
+      EXPECT_EQ(cls->attributes[0].value, expected.attributeValue);
+    }
+    EXPECT_NE(cls->behaviourTable, nullptr);
+    EXPECT_GT(cls->dataSize, 0u);
+  }
+}
+
+TEST_F(RegistrationTest, DesktopBitIsTheOnlyFlagDifferenceWithinEachPair) {
+  for (const ClassInfo& desktop : host().classes()) {
+    if (!desktop.IsDesktop()) continue;
+    const ClassInfo* classic = host().FindClass(desktop.name.substr(7));
+    if (desktop.name == "DesktopImageViewer") classic = host().FindClass("ImageWell");
+    ASSERT_NE(classic, nullptr) << desktop.name;
+    EXPECT_FALSE(classic->IsDesktop());
+    EXPECT_EQ(desktop.flags, classic->flags | 0x1000u) << desktop.name;
+    EXPECT_EQ(desktop.behaviourTable, classic->behaviourTable) << desktop.name << " shares its callbacks";
+    EXPECT_EQ(desktop.dataSize, classic->dataSize) << desktop.name << " shares its instance data";
+  }
+}
+
+TEST_F(RegistrationTest, EmptyTablesHaveNullAddresses) {
+  const ClassInfo& separator = host().Class("Separator");
+  EXPECT_EQ(separator.propertiesTable, nullptr);
+  EXPECT_EQ(separator.methodsTable, nullptr);
+  EXPECT_EQ(separator.eventsTable, nullptr);
+  EXPECT_EQ(separator.enumsTable, nullptr);
+  EXPECT_EQ(separator.dataSize, 1u);
+
+  const ClassInfo& desktop = host().Class("DesktopSeparator");
+  EXPECT_EQ(desktop.propertiesTable, nullptr);
+  ASSERT_NE(desktop.eventsTable, nullptr);
+  std::vector<std::string> declarations;
+  for (const auto& event : desktop.events) declarations.push_back(event.declaration);
+  EXPECT_EQ(declarations, (std::vector<std::string>{"MouseDown(X As Integer, Y As Integer) As Boolean",
+                                                    "MouseDrag(X As Integer, Y As Integer)",
+                                                    "MouseUp(X As Integer, Y As Integer)"}));
+}
+
+TEST_F(RegistrationTest, HostWritesADataOffsetPerClassAndATokenPerEvent) {
+  std::set<uint64_t> offsets;
+  for (const ClassInfo& cls : host().classes()) {
+    uint64_t recordOffset;
+    std::memcpy(&recordOffset, static_cast<const char*>(cls.record) + workbench::abi::control_definition::kDataOffset,
+                sizeof recordOffset);
+    EXPECT_EQ(recordOffset, cls.dataOffset) << cls.name;
+    offsets.insert(cls.dataOffset);
+  }
+  EXPECT_EQ(offsets.size(), host().classes().size()) << "the workbench gives each class its own offset";
+
+  // The popup arrows share one event table: the later, Desktop, registration
+  // leaves its tokens in it.
+  const ClassInfo& classic = host().Class("PopupArrow");
+  const ClassInfo& desktop = host().Class("DesktopPopupArrow");
+  ASSERT_EQ(classic.eventsTable, desktop.eventsTable);
+  for (size_t i = 0; i < desktop.events.size(); ++i) {
+    EXPECT_EQ(desktop.events[i].CurrentToken(), desktop.events[i].token);
+    EXPECT_NE(desktop.events[i].token, classic.events[i].token);
+  }
+}
+
+TEST_F(RegistrationTest, PopupArrowTables) {
+  const ClassInfo& classic = host().Class("PopupArrow");
+  const ClassInfo& desktop = host().Class("DesktopPopupArrow");
+  ASSERT_EQ(classic.properties.size(), 2u);
+  const auto& facing = classic.properties[0];
+  const auto& direction = classic.properties[1];
+  EXPECT_EQ(facing.group, "Appearance");
+  EXPECT_EQ(facing.name, "Facing");
+  EXPECT_EQ(facing.type, "Integer");
+  EXPECT_EQ(facing.flags, 1u);
+  EXPECT_EQ(facing.enumEntries, (std::vector<std::string>{"=#499", "=#500", "=#501", "=#502", "=#503", "=#504",
+                                                          "=#505", "=#506"}));
+  ASSERT_EQ(facing.attributes.size(), 1u);
+  EXPECT_EQ(facing.attributes[0].name, "Deprecated");
+  EXPECT_EQ(facing.attributes[0].value, "\"FacingDirection\"");
+
+  const std::vector<std::string> directions = {"East",      "West",      "North",      "South",
+                                               "SmallEast", "SmallWest", "SmallNorth", "SmallSouth"};
+  EXPECT_EQ(direction.name, "FacingDirection");
+  EXPECT_EQ(direction.type, "FacingDirections");
+  EXPECT_EQ(direction.enumEntries, directions);
+  EXPECT_TRUE(direction.attributes.empty());
+  // Both names reach one field.
+  EXPECT_EQ(facing.param, direction.param);
+  EXPECT_EQ(facing.getter, direction.getter);
+  EXPECT_EQ(facing.setter, direction.setter);
+
+  ASSERT_EQ(desktop.properties.size(), 1u);
+  EXPECT_EQ(desktop.properties[0].name, "FacingDirection");
+  EXPECT_EQ(desktop.properties[0].enumEntries, directions);
+
+  ASSERT_EQ(classic.enums.size(), 1u);
+  EXPECT_EQ(classic.enumsTable, desktop.enumsTable);
+  EXPECT_EQ(classic.enums[0].name, "FacingDirections");
+  EXPECT_EQ(classic.enums[0].type, "Integer");
+  EXPECT_EQ(classic.enums[0].flags, 32u);
+  EXPECT_EQ(classic.enums[0].entries, directions);
+  EXPECT_EQ(classic.enums[0].attributeCount, 0u);
+  EXPECT_EQ(classic.enums[0].attributes, nullptr);
+}
+
+TEST_F(RegistrationTest, QuotedAttributeValuesKeepTheirQuotes) {
+  const auto* attribute = host().Class("DesktopUpDownArrows").FindAttribute("DefaultEvent");
+  ASSERT_NE(attribute, nullptr);
+  ASSERT_TRUE(attribute->value.has_value());
+  EXPECT_EQ(attribute->value->size(), 13u);
+}
+
+// Which behaviour slots each class fills, as a string of 32 flags.
+std::string FilledSlots(const ClassInfo& cls) {
+  std::string slots;
+  for (void* slot : cls.behaviour) slots += slot != nullptr ? 'x' : '.';
+  return slots;
+}
+
+TEST_F(RegistrationTest, BehaviourSlotsOfTheSimpleControls) {
+  //                                     0         1         2         3
+  //                                     01234567890123456789012345678901
+  EXPECT_EQ(FilledSlots(host().Class("Separator")), "xxxxxx...xx.x......x.x..........");
+  EXPECT_EQ(FilledSlots(host().Class("PopupArrow")), "..xxxx...xx.x......x.x..........");
+}
+
+}  // namespace
