@@ -1,0 +1,178 @@
+// The progress wheel: eight grey dots on a ring whose darkest dot steps
+// clockwise while the control is visible, paced by the host's tick count in
+// the idle call. It draws through the Graphics' own FillOval and ForeColor,
+// without cairo or GTK.
+#include <cstdint>
+
+#include "common/ControlServices.h"
+#include "common/Definitions.h"
+#include "controls/Controls.h"
+#include "host/HostMethods.h"
+#include "host/PluginMain.h"
+
+namespace vantrel {
+namespace {
+
+struct ProgressWheelData {
+  int32_t phase;             // 0..7
+  uint64_t lastStepTicks;    // the host's tick count at the last step
+  GtkWidget* widget;         // a GtkFixed handed to the host as the native handle
+};
+
+struct DotOffset {
+  int64_t x;
+  int64_t y;
+};
+
+constexpr int kDotCount = 8;
+
+// Clockwise from the top around a ring centred at (6, 6).
+constexpr DotOffset kWheelDotOffsets[kDotCount] = {{6, 0},  {10, 2}, {12, 6}, {10, 10},
+                                                   {6, 12}, {2, 10}, {0, 6},  {2, 2}};
+
+// Darkest first; the last entry is the colour of every dot of a disabled wheel.
+constexpr HostColor kWheelShades[kDotCount + 1] = {0x64686A, 0x717577, 0x7D8183, 0x8A8E90, 0x979B9D,
+                                                   0xA4A8AA, 0xB0B4B6, 0xBDC1C3, 0xBDC1C3};
+constexpr int kDisabledShade = kDotCount;
+
+constexpr int64_t kDotSize = 3;
+// A step needs more than this many ticks since the last one.
+constexpr uint64_t kStepInterval = 10;
+// The time the wheel reads when the host has no Ticks function.
+constexpr uint64_t kMissingTicks = 0xFFFFFFFF;
+
+constexpr const char kForeColorProperty[] = "ForeColor";
+
+constexpr AttributeDefinition kProgressWheelAttributes[] = {{"Deprecated", "\"DesktopProgressWheel\""}};
+constexpr AttributeDefinition kDesktopProgressWheelAttributes[] = {{"DefaultEvent", "\"Opening\""}};
+
+// Loaded at the first idle call that needs it; retried while the host has none.
+TicksMethod gTicksMethod = nullptr;
+
+uint64_t HostTicks() {
+  if (gTicksMethod == nullptr) {
+    gTicksMethod = reinterpret_cast<TicksMethod>(host::REALLoadGlobalMethod(kTicksDeclaration));
+  }
+  if (gTicksMethod == nullptr) return kMissingTicks;
+  return static_cast<uint64_t>(gTicksMethod());
+}
+
+ProgressWheelData* Data(ControlInstance instance) {
+  return GetControlData<ProgressWheelData>(instance, gDesktopProgressWheelDefinition, gProgressWheelDefinition);
+}
+
+// Paints one dot in `colour` and gives the Graphics its ForeColor back.
+void DrawDot(HostObject graphics, int64_t x, int64_t y, HostColor colour) {
+  void* fillOval = host::REALLoadObjectMethod(graphics, kFillOvalDeclaration);
+  if (fillOval == nullptr) return;
+  HostColor previous = 0;
+  host::REALGetPropValueColor(graphics, kForeColorProperty, &previous);
+  host::REALSetPropValueColor(graphics, kForeColorProperty, colour);
+  reinterpret_cast<FillOvalMethod>(fillOval)(graphics, x, y, kDotSize, kDotSize);
+  host::REALSetPropValueColor(graphics, kForeColorProperty, previous);
+}
+
+// The dot at position p shows shade (phase + 7 - p) mod 8: the darkest dot
+// sits at (phase + 7) mod 8 with lighter ones trailing counter-clockwise.
+void DrawDots(HostObject graphics, int64_t originX, int64_t originY, int32_t phase, bool enabled) {
+  for (int i = 0; i < kDotCount; ++i) {
+    const DotOffset& dot = kWheelDotOffsets[kDotCount - 1 - i];
+    const int shade = enabled ? (phase + i) % kDotCount : kDisabledShade;
+    DrawDot(graphics, originX + dot.x, originY + dot.y, kWheelShades[shade]);
+  }
+}
+
+// With no Graphics given, draws into the control's own, released afterwards.
+void DrawProgressWheel(ControlInstance instance, HostObject graphics, const ControlBounds& bounds, int32_t phase,
+                       bool offscreen) {
+  HostObject own = nullptr;
+  if (graphics == nullptr) {
+    own = host::REALGetControlGraphics(instance);
+    graphics = own;
+  }
+  if (graphics != nullptr) {
+    const bool enabled = host::REALGetControlEnabled(instance);
+    DrawDots(graphics, offscreen ? bounds.left : 0, offscreen ? bounds.top : 0, phase, enabled);
+  }
+  host::REALUnlockObject(own);
+}
+
+bool IsShowing(ControlInstance instance) {
+  return host::GetControlVisible(instance) && host::GetTabPanelVisible(instance);
+}
+
+// Advances the wheel by one step when more than kStepInterval ticks have
+// passed, and draws the step at once. An invisible wheel keeps its phase.
+void Idle(ControlInstance instance) {
+  if (!IsShowing(instance)) return;
+  ProgressWheelData* data = Data(instance);
+  const uint64_t now = HostTicks();
+  if (now <= data->lastStepTicks + kStepInterval) return;
+  data->lastStepTicks = now;
+  const ControlBounds bounds = host::GetControlBounds(instance);
+  data->phase = (data->phase + 1) % kDotCount;
+  DrawProgressWheel(instance, nullptr, bounds, data->phase, false);
+}
+
+void Redraw(ControlInstance instance, HostObject graphics) {
+  Idle(instance);
+  DrawProgressWheel(instance, graphics, host::GetControlBounds(instance), Data(instance)->phase, false);
+}
+
+// Draws at the bounds as seen from the Graphics' own origin.
+void RedrawAt(ControlInstance instance, HostObject graphics) {
+  ControlBounds bounds = host::GetControlBounds(instance);
+  int32_t originX = 0;
+  int32_t originY = 0;
+  host::REALGetGraphicsOrigin(graphics, &originX, &originY);
+  bounds.left = static_cast<int16_t>(bounds.left - static_cast<int16_t>(originX));
+  bounds.right = static_cast<int16_t>(bounds.right - static_cast<int16_t>(originX));
+  bounds.top = static_cast<int16_t>(bounds.top - static_cast<int16_t>(originY));
+  bounds.bottom = static_cast<int16_t>(bounds.bottom - static_cast<int16_t>(originY));
+  DrawProgressWheel(instance, graphics, bounds, Data(instance)->phase, true);
+}
+
+void Construct(ControlInstance instance) { Data(instance)->widget = gtk_fixed_new(); }
+void* NativeHandle(ControlInstance instance) { return Data(instance)->widget; }
+
+constexpr ControlBehaviour MakeProgressWheelBehaviour() {
+  ControlBehaviour behaviour{};
+  behaviour.construct = Construct;
+  behaviour.destruct = IgnoreCall;
+  behaviour.redraw = Redraw;
+  behaviour.slot9 = IgnoreCall;
+  behaviour.slot10 = IgnoreCall;
+  behaviour.idle = Idle;
+  behaviour.redrawAt = RedrawAt;
+  behaviour.slot19 = IgnoreCallWithValue;
+  behaviour.nativeHandle = NativeHandle;
+  return behaviour;
+}
+
+constexpr ControlBehaviour kProgressWheelBehaviour = MakeProgressWheelBehaviour();
+
+constexpr ControlDefinition MakeProgressWheelDefinition(const char* name, uint32_t flags,
+                                                        const AttributeDefinition* attributes) {
+  ControlDefinition definition{};
+  definition.version = kDefinitionVersion;
+  definition.name = name;
+  definition.dataSize = sizeof(ProgressWheelData);
+  definition.flags = flags;
+  definition.toolbarPicture = 178;
+  definition.toolbarDownPicture = 179;
+  definition.defaultWidth = 16;
+  definition.defaultHeight = 16;
+  definition.behaviour = &kProgressWheelBehaviour;
+  definition.attributes = attributes;
+  definition.attributeCount = 1;
+  return definition;
+}
+
+}  // namespace
+
+constinit ControlDefinition gProgressWheelDefinition =
+    MakeProgressWheelDefinition("ProgressWheel", 0xd0, kProgressWheelAttributes);
+constinit ControlDefinition gDesktopProgressWheelDefinition =
+    MakeProgressWheelDefinition("DesktopProgressWheel", 0x10d0, kDesktopProgressWheelAttributes);
+
+}  // namespace vantrel

@@ -1,0 +1,256 @@
+// The image viewer: one host picture at its own size in a white well with a
+// sunken frame. Mouse presses, drags and releases go to the program as
+// events with control-relative positions.
+#include <cstddef>
+
+#include "common/ControlServices.h"
+#include "common/Definitions.h"
+#include "controls/Controls.h"
+#include "host/HostMethods.h"
+#include "host/PluginMain.h"
+
+namespace vantrel {
+namespace {
+
+struct ImageViewerData {
+  PictureDescription description;  // valid only while image is set
+  HostObject image;                // one object lock and one description lock while set
+  GtkWidget* widget;               // a GtkFixed handed to the host as the native handle
+};
+
+enum ImageViewerEvent { kMouseDownEvent, kMouseDragEvent, kMouseUpEvent };
+
+EventDefinition gImageWellEvents[] = {
+    {"MouseDown(X As Integer, Y As Integer) As Boolean", 0, 0, nullptr},
+    {"MouseDrag(X As Integer, Y As Integer)", 0, 0, nullptr},
+    {"MouseUp(X As Integer, Y As Integer)", 0, 0, nullptr},
+};
+
+EventDefinition gDesktopImageViewerEvents[] = {
+    {"MouseDown(X As Integer, Y As Integer) As Boolean", 0, 0, nullptr},
+    {"MouseDrag(X As Integer, Y As Integer)", 0, 0, nullptr},
+    {"MouseUp(X As Integer, Y As Integer)", 0, 0, nullptr},
+};
+
+static_assert(CountOf(gImageWellEvents) == CountOf(gDesktopImageViewerEvents));
+
+constexpr AttributeDefinition kImageWellAttributes[] = {{"Deprecated", "\"DesktopImageViewer\""}};
+constexpr AttributeDefinition kDesktopImageViewerAttributes[] = {{"DefaultEvent", "\"Opening\""}};
+
+// The frame takes two pixels on every side of the well.
+constexpr int32_t kFrameInset = 2;
+constexpr double kShadowGrey = 0.56;
+constexpr int32_t kPictureDrawOption = 0;
+
+ImageViewerData* Data(ControlInstance instance) {
+  return GetControlData<ImageViewerData>(instance, gDesktopImageViewerDefinition, gImageWellDefinition);
+}
+
+void ReleaseImage(ImageViewerData* data) {
+  if (data->image == nullptr) return;
+  host::unlockPictureDescription(data->image);
+  host::REALUnlockObject(data->image);
+  data->image = nullptr;
+}
+
+// The writer gives back and takes again both locks even for the picture it
+// already holds; the caller lends the new picture, so it stays alive.
+void SetImage(ControlInstance instance, uint64_t, HostObject picture) {
+  ImageViewerData* data = Data(instance);
+  ReleaseImage(data);
+  data->image = picture;
+  if (picture != nullptr) {
+    host::REALLockObject(picture);
+    host::lockPictureDescription(picture, &data->description);
+  }
+  InvalidateControl(instance, true);
+}
+
+// The caller receives a lock of its own.
+HostObject GetImage(ControlInstance instance, uint64_t) {
+  HostObject image = Data(instance)->image;
+  host::REALLockObject(image);
+  return image;
+}
+
+struct WellRect {
+  int32_t x;
+  int32_t y;
+  int32_t w;
+  int32_t h;
+};
+
+// The start of a picture of `length` pixels: centred over the `inner`
+// pixels of the well's inner area, measured from the control's edge at
+// `start`, where it fits; from the control's edge where it does not.
+int32_t PictureStart(int32_t start, int32_t inner, int32_t length) {
+  if (length > inner) return start;
+  return start + (inner - length) / 2;
+}
+
+// The picture's rectangle, in the same coordinates as the well, at the
+// picture's own size (no scaling).
+ControlBounds PictureRect(const WellRect& well, const PictureDescription& description) {
+  const int16_t pw = static_cast<int16_t>(description.width);
+  const int16_t ph = static_cast<int16_t>(description.height);
+  const int32_t left = PictureStart(well.x, well.w - 2 * kFrameInset, pw);
+  const int32_t top = PictureStart(well.y, well.h - 2 * kFrameInset, ph);
+  return ControlBounds{static_cast<int16_t>(top), static_cast<int16_t>(left), static_cast<int16_t>(top + ph),
+                       static_cast<int16_t>(left + pw)};
+}
+
+void SetSourceGrey(cairo_t* cr, double grey) { cairo_set_source_rgba(cr, grey, grey, grey, 1.0); }
+
+void FillWell(cairo_t* cr, const WellRect& r) {
+  cairo_save(cr);
+  SetSourceGrey(cr, 1.0);
+  cairo_rectangle(cr, r.x, r.y, r.w, r.h);
+  cairo_fill(cr);
+  cairo_restore(cr);
+}
+
+// A picture larger than the well is cut at the control's edges, so that it
+// never paints over its neighbours; the frame drawn afterwards covers its
+// border.
+void DrawPicture(cairo_t* cr, HostObject graphics, const ImageViewerData& data, const WellRect& r) {
+  const ControlBounds destination = PictureRect(r, data.description);
+  cairo_save(cr);
+  cairo_rectangle(cr, r.x, r.y, r.w, r.h);
+  cairo_clip(cr);
+  host::REALDrawPicturePrimitive(graphics, data.image, &destination, kPictureDrawOption);
+  cairo_restore(cr);
+}
+
+void StrokeLine(cairo_t* cr, double fromX, double fromY, double toX, double toY) {
+  cairo_move_to(cr, fromX, fromY);
+  cairo_line_to(cr, toX, toY);
+  cairo_stroke(cr);
+}
+
+// Black inside, white outside, grey shadow along the top and left: a sunken
+// frame.
+void DrawFrame(cairo_t* cr, const WellRect& r) {
+  cairo_save(cr);
+  SetSourceGrey(cr, 0.0);
+  cairo_rectangle(cr, r.x + 1, r.y + 1, r.w - 3, r.h - 3);
+  cairo_stroke(cr);
+  SetSourceGrey(cr, 1.0);
+  cairo_rectangle(cr, r.x, r.y, r.w - 1, r.h - 1);
+  cairo_stroke(cr);
+  SetSourceGrey(cr, kShadowGrey);
+  StrokeLine(cr, r.x, r.y, r.x, r.y + r.h);
+  StrokeLine(cr, r.x, r.y, r.x + r.w, r.y);
+  cairo_restore(cr);
+}
+
+// The position of the native widget in its parent. A widget the host never
+// placed has no meaningful allocation; the Graphics is then taken to start
+// at the control's top-left corner.
+GdkPoint AllocationOrigin(GtkWidget* widget) {
+  if (widget == nullptr || gtk_widget_get_parent(widget) == nullptr) return GdkPoint{0, 0};
+  GtkAllocation allocation{};
+  gtk_widget_get_allocation(widget, &allocation);
+  return GdkPoint{allocation.x, allocation.y};
+}
+
+// Where the well's top-left corner lies in the Graphics: at the bounds when
+// drawing into someone else's Graphics, at the native widget's allocation
+// when the Graphics is the control's own.
+WellRect WellPlacement(const ImageViewerData& data, const ControlBounds& bounds, bool offscreen) {
+  GdkPoint origin{bounds.left, bounds.top};
+  if (!offscreen) origin = AllocationOrigin(data.widget);
+  return WellRect{origin.x, origin.y, bounds.right - bounds.left, bounds.bottom - bounds.top};
+}
+
+void DrawImageViewer(HostObject graphics, const ImageViewerData& data, const ControlBounds& bounds, bool offscreen) {
+  cairo_t* cr = GetCairoContext(graphics, kCairoGraphicsType);
+  if (cr == nullptr) return;
+  const WellRect well = WellPlacement(data, bounds, offscreen);
+  FillWell(cr, well);
+  if (data.image != nullptr) DrawPicture(cr, graphics, data, well);
+  DrawFrame(cr, well);
+}
+
+void Redraw(ControlInstance instance, HostObject graphics) {
+  DrawImageViewer(graphics, *Data(instance), host::GetControlBounds(instance), false);
+}
+
+void RedrawAt(ControlInstance instance, HostObject graphics) {
+  DrawImageViewer(graphics, *Data(instance), host::GetControlBounds(instance), true);
+}
+
+void Construct(ControlInstance instance) { Data(instance)->widget = gtk_fixed_new(); }
+void Destruct(ControlInstance instance) { ReleaseImage(Data(instance)); }
+void* NativeHandle(ControlInstance instance) { return Data(instance)->widget; }
+
+void* EventHandler(ControlInstance instance, ImageViewerEvent event) {
+  return LookupEvent(instance, gDesktopImageViewerEvents[event], gImageWellEvents[event]);
+}
+
+bool MouseDown(ControlInstance instance, int32_t x, int32_t y, int32_t) {
+  if (!host::REALGetControlEnabled(instance)) return false;
+  ControlPoint point = RelativeToControl(host::GetControlBounds(instance), x, y);
+  return CallBooleanEventHandler(EventHandler(instance, kMouseDownEvent), instance, point.x, point.y);
+}
+
+// Drags and releases reach the program whether or not the control is enabled.
+void RaisePositionEvent(ControlInstance instance, ImageViewerEvent event, int32_t x, int32_t y) {
+  ControlPoint point = RelativeToControl(host::GetControlBounds(instance), x, y);
+  CallEventHandler(EventHandler(instance, event), instance, point.x, point.y);
+}
+
+void MouseDrag(ControlInstance instance, int32_t x, int32_t y) { RaisePositionEvent(instance, kMouseDragEvent, x, y); }
+void MouseUp(ControlInstance instance, int32_t x, int32_t y) { RaisePositionEvent(instance, kMouseUpEvent, x, y); }
+
+const PropertyDefinition kImageViewerProperties[] = {
+    {"Appearance", "Image", "Picture", 1, ToAnyFunction(GetImage), ToAnyFunction(SetImage),
+     offsetof(ImageViewerData, image), 0, 0, nullptr, 0, nullptr},
+};
+
+constexpr ControlBehaviour MakeImageViewerBehaviour() {
+  ControlBehaviour behaviour{};
+  behaviour.construct = Construct;
+  behaviour.destruct = Destruct;
+  behaviour.redraw = Redraw;
+  behaviour.mouseDown = MouseDown;
+  behaviour.mouseDrag = MouseDrag;
+  behaviour.mouseUp = MouseUp;
+  behaviour.slot9 = IgnoreCall;
+  behaviour.slot10 = IgnoreCall;
+  behaviour.redrawAt = RedrawAt;
+  behaviour.slot19 = IgnoreCallWithValue;
+  behaviour.nativeHandle = NativeHandle;
+  return behaviour;
+}
+
+constexpr ControlBehaviour kImageViewerBehaviour = MakeImageViewerBehaviour();
+
+ControlDefinition MakeImageViewerDefinition(const char* name, uint32_t flags, EventDefinition* events,
+                                            const AttributeDefinition* attributes) {
+  ControlDefinition definition{};
+  definition.version = kDefinitionVersion;
+  definition.name = name;
+  definition.dataSize = sizeof(ImageViewerData);
+  definition.flags = flags;
+  definition.toolbarPicture = 182;
+  definition.toolbarDownPicture = 183;
+  definition.defaultWidth = 32;
+  definition.defaultHeight = 32;
+  definition.properties = kImageViewerProperties;
+  definition.propertyCount = CountOf(kImageViewerProperties);
+  definition.events = events;
+  definition.eventCount = CountOf(gImageWellEvents);
+  definition.behaviour = &kImageViewerBehaviour;
+  definition.attributes = attributes;
+  definition.attributeCount = 1;
+  return definition;
+}
+
+}  // namespace
+
+ControlDefinition gImageWellDefinition =
+    MakeImageViewerDefinition("ImageWell", 0x1d8, gImageWellEvents, kImageWellAttributes);
+ControlDefinition gDesktopImageViewerDefinition = MakeImageViewerDefinition(
+    "DesktopImageViewer", 0x11d8, gDesktopImageViewerEvents, kDesktopImageViewerAttributes);
+
+}  // namespace vantrel

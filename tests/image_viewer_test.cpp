@@ -1,0 +1,397 @@
+// The image viewer: its records, the Image property's locks, where the
+// picture lands for smaller, larger and odd-sized pictures, the well and
+// frame on a real surface, and the mouse events.
+#include <gtk/gtk.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "support/HostTest.h"
+
+namespace vantrel_test {
+namespace {
+
+constexpr uint32_t kRed = 0xFFFF0000;
+constexpr uint32_t kWhite = 0xFFFFFFFF;
+constexpr uint32_t kBlack = 0xFF000000;
+constexpr uint32_t kShadow = 0xFF8F8F8F;  // grey 0.56
+
+std::string Hex(uint32_t value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08X", value);
+  return text;
+}
+
+::testing::AssertionResult PixelIs(const workbench::Graphics& graphics, int x, int y, uint32_t expected) {
+  const uint32_t actual = graphics.Pixel(x, y);
+  if (actual == expected) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << Hex(actual) << ", expected "
+                                       << Hex(expected);
+}
+
+struct Rect {
+  int top;
+  int left;
+  int bottom;
+  int right;
+  bool operator==(const Rect&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Rect& r) {
+  return out << "{top " << r.top << ", left " << r.left << ", bottom " << r.bottom << ", right " << r.right << "}";
+}
+
+Rect RectOf(const workbench::abi::ControlBounds& b) { return Rect{b.top, b.left, b.bottom, b.right}; }
+
+// Gives every widget in the host's window its allocation now, instead of at
+// the window's next frame.
+void LayOutWindow(workbench::Host& host) {
+  gtk_container_check_resize(GTK_CONTAINER(host.window()));
+  host.PumpEvents();
+}
+
+class ImageViewerTest : public HostTestWithParam<std::string> {
+ protected:
+  workbench::Control& NewViewer(int top, int left, int bottom, int right) {
+    return Create(GetParam(), top, left, bottom, right);
+  }
+
+  workbench::Graphics& NewGraphics() {
+    workbench::Graphics& graphics = host().MakeGraphics(64, 64);
+    cairo_set_line_width(graphics.context(), 2.0);
+    return graphics;
+  }
+
+  // The rectangles of every picture drawn into `graphics`.
+  std::vector<Rect> PicturesDrawnInto(const workbench::Graphics& graphics) const {
+    std::vector<Rect> rects;
+    for (const workbench::PictureDraw& draw : host().pictureDraws()) {
+      if (draw.graphics == &graphics) rects.push_back(RectOf(draw.destination));
+    }
+    return rects;
+  }
+};
+
+// The picture is drawn at its own size, centred over the well's inner area
+// (two pixels in from each edge) but measured from the control's edge, with
+// odd remainders truncated; one larger than the inner area starts at the
+// control's top-left corner.
+TEST_P(ImageViewerTest, PlacesThePictureInTheWellAtItsOwnSize) {
+  struct Case {
+    const char* what;
+    Rect bounds;
+    int pictureWidth;
+    int pictureHeight;
+    Rect expected;
+  };
+  const Case cases[] = {
+      {"smaller, centred", {0, 0, 32, 32}, 16, 16, {6, 6, 22, 22}},
+      {"wider than the well", {10, 10, 42, 42}, 40, 20, {14, 10, 34, 50}},
+      {"odd remainder", {0, 5, 32, 37}, 15, 9, {9, 11, 18, 26}},
+      {"exactly the inner area", {0, 0, 32, 32}, 28, 28, {0, 0, 28, 28}},
+      {"one pixel over", {0, 0, 32, 32}, 29, 29, {0, 0, 29, 29}},
+      {"not square", {20, 4, 40, 64}, 10, 30, {20, 27, 50, 37}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    workbench::Control& viewer = NewViewer(c.bounds.top, c.bounds.left, c.bounds.bottom, c.bounds.right);
+    workbench::Picture& picture = host().MakePicture(c.pictureWidth, c.pictureHeight);
+    viewer.SetObject("Image", picture);
+    workbench::Graphics& graphics = NewGraphics();
+    viewer.RedrawAt(graphics);
+    ASSERT_EQ(PicturesDrawnInto(graphics), std::vector<Rect>{c.expected});
+    EXPECT_EQ(host().pictureDraws().back().picture, &picture);
+    EXPECT_EQ(host().pictureDraws().back().option, 0);
+    host().Destroy(viewer);
+  }
+}
+
+TEST_P(ImageViewerTest, DrawsAWhiteWellWithASunkenFrame) {
+  workbench::Control& viewer = NewViewer(10, 10, 42, 42);
+  workbench::Graphics& g = NewGraphics();
+  viewer.RedrawAt(g);
+  EXPECT_TRUE(PicturesDrawnInto(g).empty());
+  // Across the middle row, from the left edge to past the right edge.
+  EXPECT_TRUE(PixelIs(g, 10, 26, kShadow));
+  EXPECT_TRUE(PixelIs(g, 11, 26, kBlack));
+  EXPECT_TRUE(PixelIs(g, 12, 26, kWhite));
+  EXPECT_TRUE(PixelIs(g, 38, 26, kWhite));
+  EXPECT_TRUE(PixelIs(g, 39, 26, kBlack));
+  EXPECT_TRUE(PixelIs(g, 40, 26, kWhite));
+  EXPECT_TRUE(PixelIs(g, 41, 26, kWhite));
+  EXPECT_TRUE(PixelIs(g, 42, 26, 0));
+  // Down the middle column.
+  EXPECT_TRUE(PixelIs(g, 26, 10, kShadow));
+  EXPECT_TRUE(PixelIs(g, 26, 11, kBlack));
+  EXPECT_TRUE(PixelIs(g, 26, 12, kWhite));
+  EXPECT_TRUE(PixelIs(g, 26, 39, kBlack));
+  EXPECT_TRUE(PixelIs(g, 26, 41, kWhite));
+  EXPECT_TRUE(PixelIs(g, 26, 42, 0));
+}
+
+TEST_P(ImageViewerTest, TheFrameLiesOverAPictureThatReachesItAndNothingSpillsOut) {
+  workbench::Control& viewer = NewViewer(10, 10, 42, 42);
+  viewer.SetObject("Image", host().MakePicture(40, 20, kRed));
+  workbench::Graphics& g = NewGraphics();
+  viewer.RedrawAt(g);
+  ASSERT_EQ(PicturesDrawnInto(g), (std::vector<Rect>{{14, 10, 34, 50}}));
+  EXPECT_TRUE(PixelIs(g, 11, 20, kBlack));
+  EXPECT_TRUE(PixelIs(g, 12, 20, kRed));
+  EXPECT_TRUE(PixelIs(g, 38, 20, kRed));
+  EXPECT_TRUE(PixelIs(g, 39, 20, kBlack));
+  EXPECT_TRUE(PixelIs(g, 40, 20, kWhite));
+  EXPECT_TRUE(PixelIs(g, 41, 20, kWhite));
+  // The rest of the picture, beyond the control's right edge, is cut off.
+  EXPECT_TRUE(PixelIs(g, 42, 20, 0));
+  EXPECT_TRUE(PixelIs(g, 50, 20, 0));
+  // Above and below it the well is white.
+  EXPECT_TRUE(PixelIs(g, 20, 13, kWhite));
+  EXPECT_TRUE(PixelIs(g, 20, 14, kRed));
+  EXPECT_TRUE(PixelIs(g, 20, 33, kRed));
+  EXPECT_TRUE(PixelIs(g, 20, 34, kWhite));
+}
+
+TEST_P(ImageViewerTest, ASmallPictureIsSurroundedByTheWell) {
+  workbench::Control& viewer = NewViewer(10, 10, 42, 42);
+  viewer.SetObject("Image", host().MakePicture(16, 16, kRed));
+  workbench::Graphics& g = NewGraphics();
+  viewer.RedrawAt(g);
+  EXPECT_TRUE(PixelIs(g, 15, 16, kWhite));
+  EXPECT_TRUE(PixelIs(g, 16, 15, kWhite));
+  EXPECT_TRUE(PixelIs(g, 16, 16, kRed));
+  EXPECT_TRUE(PixelIs(g, 31, 31, kRed));
+  EXPECT_TRUE(PixelIs(g, 32, 31, kWhite));
+  EXPECT_TRUE(PixelIs(g, 31, 32, kWhite));
+}
+
+TEST_P(ImageViewerTest, RedrawDrawsWellAndPictureAtTheNativeWidgetsAllocation) {
+  workbench::Control& viewer = NewViewer(10, 10, 42, 42);
+  viewer.SetObject("Image", host().MakePicture(16, 16, kRed));
+  ASSERT_TRUE(viewer.widgetFromPlugin());
+  LayOutWindow(host());
+  workbench::Graphics& at = NewGraphics();
+  viewer.RedrawAt(at);
+  workbench::Graphics& own = NewGraphics();
+  viewer.Redraw(own);
+  EXPECT_EQ(PicturesDrawnInto(own), PicturesDrawnInto(at));
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 64; ++x) ASSERT_EQ(own.Pixel(x, y), at.Pixel(x, y)) << x << ", " << y;
+  }
+
+  // The picture stays inside its frame when the widget is elsewhere.
+  gtk_fixed_move(GTK_FIXED(host().fixed()), viewer.widget(), 20, 4);
+  LayOutWindow(host());
+  workbench::Graphics& moved = NewGraphics();
+  viewer.Redraw(moved);
+  EXPECT_EQ(PicturesDrawnInto(moved), (std::vector<Rect>{{10, 26, 26, 42}}));
+  EXPECT_TRUE(PixelIs(moved, 21, 20, kBlack));
+  EXPECT_TRUE(PixelIs(moved, 28, 12, kRed));
+}
+
+TEST_P(ImageViewerTest, ImageLocksStayBalancedAcrossSetReplaceReadNilAndDestruct) {
+  workbench::Control& viewer = NewViewer(0, 0, 32, 32);
+  workbench::Picture& first = host().MakePicture(8, 8);
+  workbench::Picture& second = host().MakePicture(12, 12);
+  EXPECT_FALSE(viewer.GetObject("Image"));
+
+  viewer.SetObject("Image", first);
+  EXPECT_EQ(first.pluginHolds(), 1);
+  EXPECT_EQ(first.descriptionLocks(), 1);
+
+  // Setting the same picture again gives both locks back and takes them anew.
+  viewer.SetObject("Image", first);
+  EXPECT_EQ(first.pluginHolds(), 1);
+  EXPECT_EQ(first.descriptionLocks(), 1);
+  EXPECT_EQ(first.descriptionLockCalls(), 2);
+  EXPECT_EQ(first.descriptionUnlockCalls(), 1);
+
+  viewer.SetObject("Image", second);
+  EXPECT_EQ(first.pluginHolds(), 0);
+  EXPECT_EQ(first.descriptionLocks(), 0);
+  EXPECT_EQ(second.pluginHolds(), 1);
+  EXPECT_EQ(second.descriptionLocks(), 1);
+  {
+    workbench::HostRef one = viewer.GetObject("Image");
+    workbench::HostRef two = viewer.GetObject("Image");
+    EXPECT_EQ(one.object(), second.handle());
+    EXPECT_EQ(two.object(), second.handle());
+    EXPECT_EQ(second.hostHolds(), 3);
+    EXPECT_EQ(second.pluginHolds(), 1);
+  }
+  EXPECT_EQ(second.hostHolds(), 1);
+
+  viewer.SetObject("Image", nullptr);
+  EXPECT_EQ(second.pluginHolds(), 0);
+  EXPECT_EQ(second.descriptionLocks(), 0);
+  EXPECT_FALSE(viewer.GetObject("Image"));
+  EXPECT_EQ(viewer.invalidations().size(), 4u);
+
+  viewer.SetObject("Image", first);
+  host().Destroy(viewer);
+  EXPECT_EQ(first.pluginHolds(), 0);
+  EXPECT_EQ(first.descriptionLocks(), 0);
+}
+
+TEST_P(ImageViewerTest, EverySetAsksForARedraw) {
+  workbench::Control& viewer = NewViewer(0, 0, 32, 32);
+  viewer.SetObject("Image", host().MakePicture(8, 8));
+  viewer.SetObject("Image", nullptr);
+  viewer.SetObject("Image", nullptr);
+  ASSERT_EQ(viewer.invalidations().size(), 3u);
+  for (const workbench::Invalidation& request : viewer.invalidations()) EXPECT_TRUE(request.argument);
+}
+
+TEST_P(ImageViewerTest, AfterSettingNilOnlyTheWellAndFrameAreDrawn) {
+  workbench::Control& viewer = NewViewer(10, 10, 42, 42);
+  viewer.SetObject("Image", host().MakePicture(16, 16, kRed));
+  viewer.SetObject("Image", nullptr);
+  workbench::Graphics& g = NewGraphics();
+  viewer.RedrawAt(g);
+  EXPECT_TRUE(PicturesDrawnInto(g).empty());
+  EXPECT_TRUE(PixelIs(g, 26, 26, kWhite));
+}
+
+TEST_P(ImageViewerTest, WithoutACairoContextNothingIsDrawnNotEvenThePicture) {
+  workbench::Control& viewer = NewViewer(0, 0, 32, 32);
+  viewer.SetObject("Image", host().MakePicture(16, 16, kRed));
+  workbench::Graphics& g = NewGraphics();
+  g.SetHandleMode(workbench::HandleMode::Zero);
+  viewer.RedrawAt(g);
+  viewer.Redraw(g);
+  EXPECT_TRUE(PicturesDrawnInto(g).empty());
+  EXPECT_EQ(g.CountInkPixels(), 0);
+}
+
+TEST_P(ImageViewerTest, MouseEventsGetControlRelativePositions) {
+  workbench::Control& viewer = NewViewer(10, 20, 42, 52);
+  viewer.Handle("MouseDown", {.result = true});
+  viewer.Handle("MouseDrag");
+  viewer.Handle("MouseUp");
+  EXPECT_TRUE(viewer.MouseDown(20, 10));
+  viewer.MouseDrag(25, 17);
+  viewer.MouseUp(60, 5);
+  ASSERT_EQ(host().EventNames(), (std::vector<std::string>{"MouseDown", "MouseDrag", "MouseUp"}));
+  const std::vector<workbench::RaisedEvent>& log = host().eventLog();
+  for (const workbench::RaisedEvent& event : log) EXPECT_EQ(event.eventClass, GetParam());
+  EXPECT_EQ(log[0].Int(0), 0);
+  EXPECT_EQ(log[0].Int(1), 0);
+  EXPECT_EQ(log[1].Int(0), 5);
+  EXPECT_EQ(log[1].Int(1), 7);
+  EXPECT_EQ(log[2].Int(0), 40);
+  EXPECT_EQ(log[2].Int(1), -5);
+
+  viewer.Handle("MouseDown", {.result = false});
+  EXPECT_FALSE(viewer.MouseDown(20, 10));
+  viewer.Unhandle("MouseDown");
+  EXPECT_FALSE(viewer.MouseDown(20, 10));
+}
+
+TEST_P(ImageViewerTest, ADisabledViewerRefusesThePressButStillReportsDragsAndReleases) {
+  workbench::Control& viewer = NewViewer(10, 20, 42, 52);
+  viewer.SetEnabled(false);
+  viewer.Handle("MouseDown", {.result = true});
+  viewer.Handle("MouseDrag");
+  viewer.Handle("MouseUp");
+  EXPECT_FALSE(viewer.MouseDown(25, 15));
+  viewer.MouseDrag(25, 15);
+  viewer.MouseUp(25, 15);
+  EXPECT_EQ(host().EventNames(), (std::vector<std::string>{"MouseDrag", "MouseUp"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothClasses, ImageViewerTest, ::testing::Values("ImageWell", "DesktopImageViewer"));
+
+// A viewer the host never places has no allocation: redraw then treats the
+// Graphics as starting at the control's corner, picture included.
+class UnplacedImageViewerTest : public HostTest {
+ protected:
+  void ConfigureHost(workbench::HostOptions& options) override { options.widgetMode = workbench::WidgetMode::None; }
+};
+
+TEST_F(UnplacedImageViewerTest, RedrawDrawsFromTheGraphicsOrigin) {
+  workbench::Control& viewer = Create("DesktopImageViewer", 10, 10, 42, 42);
+  viewer.SetObject("Image", host().MakePicture(16, 16, kRed));
+  workbench::Graphics& g = host().MakeGraphics(64, 64);
+  viewer.Redraw(g);
+  ASSERT_EQ(host().pictureDraws().size(), 1u);
+  EXPECT_EQ(RectOf(host().pictureDraws()[0].destination), (Rect{6, 6, 22, 22}));
+  EXPECT_TRUE(PixelIs(g, 1, 16, kBlack));
+  EXPECT_TRUE(PixelIs(g, 8, 8, kRed));
+  EXPECT_TRUE(PixelIs(g, 33, 16, 0));
+}
+
+class ImageViewerRecordsTest : public HostTest {};
+
+TEST_F(ImageViewerRecordsTest, BothClassesShareBehaviourAndPropertiesButNotEvents) {
+  const workbench::ClassInfo& classic = host().Class("ImageWell");
+  const workbench::ClassInfo& desktop = host().Class("DesktopImageViewer");
+  EXPECT_EQ(classic.registrationIndex, 7u);
+  EXPECT_EQ(desktop.registrationIndex, 14u);
+  EXPECT_EQ(classic.flags, 0x1d8u);
+  EXPECT_EQ(desktop.flags, 0x11d8u);
+  EXPECT_EQ(classic.behaviourTable, desktop.behaviourTable);
+  EXPECT_EQ(classic.propertiesTable, desktop.propertiesTable);
+  EXPECT_NE(classic.eventsTable, desktop.eventsTable);
+  EXPECT_EQ(classic.attributes,
+            (std::vector<workbench::AttributeInfo>{{"Deprecated", std::string("\"DesktopImageViewer\"")}}));
+  EXPECT_EQ(desktop.attributes, (std::vector<workbench::AttributeInfo>{{"DefaultEvent", std::string("\"Opening\"")}}));
+
+  for (const workbench::ClassInfo* info : {&classic, &desktop}) {
+    SCOPED_TRACE(info->name);
+    EXPECT_EQ(info->version, 13);
+    EXPECT_EQ(info->toolbarPicture, 182u);
+    EXPECT_EQ(info->toolbarDownPicture, 183u);
+    EXPECT_EQ(info->defaultWidth, 32u);
+    EXPECT_EQ(info->defaultHeight, 32u);
+    EXPECT_EQ(info->dataSize, 48u);
+    EXPECT_TRUE(info->layoutFaults.empty());
+    EXPECT_TRUE(info->methods.empty());
+    EXPECT_TRUE(info->enums.empty());
+
+    ASSERT_EQ(info->properties.size(), 1u);
+    const workbench::PropertyInfo& image = info->properties[0];
+    EXPECT_EQ(image.group, "Appearance");
+    EXPECT_EQ(image.name, "Image");
+    EXPECT_EQ(image.type, "Picture");
+    EXPECT_EQ(image.flags, 1u);
+    EXPECT_EQ(image.param, 32u);
+    EXPECT_TRUE(image.enumEntries.empty());
+    EXPECT_TRUE(image.attributes.empty());
+
+    std::vector<std::string> events;
+    for (const workbench::EventInfo& event : info->events) events.push_back(event.declaration);
+    EXPECT_EQ(events, (std::vector<std::string>{"MouseDown(X As Integer, Y As Integer) As Boolean",
+                                                "MouseDrag(X As Integer, Y As Integer)",
+                                                "MouseUp(X As Integer, Y As Integer)"}));
+  }
+
+  const std::vector<size_t> filled = {0, 1, 2, 3, 4, 5, 9, 10, 12, 19, 21};
+  for (size_t slot = 0; slot < classic.behaviour.size(); ++slot) {
+    const bool expected = std::find(filled.begin(), filled.end(), slot) != filled.end();
+    EXPECT_EQ(classic.behaviour[slot] != nullptr, expected) << "slot " << slot;
+  }
+}
+
+// Without "DesktopUIControl" every instance is classic: a Desktop viewer
+// finds its data at the classic offset and raises the classic events.
+class ImageViewerWithoutDesktopClassTest : public HostTest {
+ protected:
+  void ConfigureHost(workbench::HostOptions& options) override {
+    options.omittedClasses.insert(workbench::abi::names::kDesktopUIControl);
+  }
+};
+
+TEST_F(ImageViewerWithoutDesktopClassTest, ADesktopViewerUsesTheClassicTables) {
+  workbench::Control& viewer = Create("DesktopImageViewer", 0, 0, 32, 32);
+  viewer.Handle("MouseDown", {.result = true});
+  EXPECT_TRUE(viewer.MouseDown(3, 3));
+  ASSERT_EQ(host().eventLog().size(), 1u);
+  EXPECT_EQ(host().eventLog()[0].eventClass, "ImageWell");
+}
+
+}  // namespace
+}  // namespace vantrel_test

@@ -1,0 +1,365 @@
+// The placard: its record, its fill, outline and bevel on a real surface for
+// both values and the disabled look, where each drawing path puts it, the
+// Value property and the mouse events.
+#include <gtk/gtk.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/HostTest.h"
+
+namespace vantrel_test {
+namespace {
+
+struct Rgb {
+  int red;
+  int green;
+  int blue;
+};
+
+Rgb RgbOf(uint32_t argb) {
+  return Rgb{static_cast<int>((argb >> 16) & 0xFF), static_cast<int>((argb >> 8) & 0xFF),
+             static_cast<int>(argb & 0xFF)};
+}
+
+// An opaque pixel within one step per channel of `expected`.
+::testing::AssertionResult PixelIs(const workbench::Graphics& graphics, int x, int y, Rgb expected) {
+  const uint32_t argb = graphics.Pixel(x, y);
+  const Rgb actual = RgbOf(argb);
+  const bool opaque = (argb >> 24) == 0xFF;
+  const bool close = std::abs(actual.red - expected.red) <= 1 && std::abs(actual.green - expected.green) <= 1 &&
+                     std::abs(actual.blue - expected.blue) <= 1;
+  if (opaque && close) return ::testing::AssertionSuccess();
+  char text[96];
+  std::snprintf(text, sizeof text, "pixel (%d, %d) is 0x%08X, expected opaque %d,%d,%d", x, y, argb, expected.red,
+                expected.green, expected.blue);
+  return ::testing::AssertionFailure() << text;
+}
+
+constexpr Rgb kBlack{0, 0, 0};
+constexpr Rgb kWhite{255, 255, 255};
+constexpr Rgb kGrey{204, 204, 204};
+
+// Toolbar colours a test theme gives, so that the raised, pressed and
+// disabled fills can be told apart.
+constexpr Rgb kToolbar{0x33, 0x66, 0x99};
+constexpr Rgb kToolbarPressed{0x22, 0x44, 0x66};  // each channel divided by 1.5
+constexpr Rgb kToolbarInsensitive{0x99, 0x66, 0x33};
+constexpr char kToolbarCss[] =
+    ".toolbar { background-color: #336699; } .toolbar:disabled { background-color: #996633; }";
+
+// Adwaita's window background, which shows through its transparent toolbars.
+constexpr Rgb kAdwaitaWindow{0xF6, 0xF5, 0xF4};
+constexpr Rgb kAdwaitaWindowPressed{0xA4, 0xA3, 0xA3};
+
+// A style sheet for the whole screen while the test runs.
+class ScreenCss {
+ public:
+  explicit ScreenCss(const char* css) : provider_(gtk_css_provider_new()) {
+    gtk_css_provider_load_from_data(provider_, css, -1, nullptr);
+    gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(provider_),
+                                              GTK_STYLE_PROVIDER_PRIORITY_USER);
+  }
+  ~ScreenCss() {
+    gtk_style_context_remove_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(provider_));
+    g_object_unref(provider_);
+  }
+  ScreenCss(const ScreenCss&) = delete;
+  ScreenCss& operator=(const ScreenCss&) = delete;
+
+ private:
+  GtkCssProvider* provider_;
+};
+
+// Gives every widget in the host's window its allocation now, instead of at
+// the window's next frame.
+void LayOutWindow(workbench::Host& host) {
+  gtk_container_check_resize(GTK_CONTAINER(host.window()));
+  host.PumpEvents();
+}
+
+// A placard at left 20, top 10, 64 x 64, drawn on a transparent surface
+// with the default line width of 2.
+class PlacardTest : public HostTest {
+ protected:
+  workbench::Control& NewPlacard() { return Create("Placard", 10, 20, 74, 84); }
+
+  workbench::Graphics& DrawAt(workbench::Control& placard) {
+    workbench::Graphics& graphics = host().MakeGraphics(100, 90);
+    cairo_set_line_width(graphics.context(), 2.0);
+    placard.RedrawAt(graphics);
+    return graphics;
+  }
+};
+
+class ThemedPlacardTest : public PlacardTest {
+ protected:
+  void SetUp() override {
+    PlacardTest::SetUp();
+    css_ = std::make_unique<ScreenCss>(kToolbarCss);
+  }
+  void TearDown() override {
+    PlacardTest::TearDown();
+    css_.reset();
+  }
+
+ private:
+  std::unique_ptr<ScreenCss> css_;
+};
+
+TEST_F(ThemedPlacardTest, ARaisedPlacardIsFilledOutlinedAndLitFromTheTopLeft) {
+  workbench::Control& placard = NewPlacard();
+  const workbench::Graphics& g = DrawAt(placard);
+  EXPECT_TRUE(PixelIs(g, 50, 40, kToolbar));
+  EXPECT_TRUE(PixelIs(g, 23, 13, kToolbar));
+  EXPECT_TRUE(PixelIs(g, 80, 69, kToolbar));
+  // Outline: (20, 10, 64, 64) stroked 2 wide; its outer half lies outside.
+  EXPECT_TRUE(PixelIs(g, 19, 40, kBlack));
+  EXPECT_TRUE(PixelIs(g, 83, 40, kBlack));
+  EXPECT_TRUE(PixelIs(g, 84, 40, kBlack));
+  EXPECT_TRUE(PixelIs(g, 50, 9, kBlack));
+  EXPECT_TRUE(PixelIs(g, 50, 73, kBlack));
+  EXPECT_TRUE(PixelIs(g, 83, 73, kBlack));
+  EXPECT_EQ(g.Pixel(18, 40), 0u);
+  EXPECT_EQ(g.Pixel(85, 40), 0u);
+  // White along y = 11 from x = 21 to 82 and along x = 21 from y = 11 to 72.
+  EXPECT_TRUE(PixelIs(g, 21, 10, kWhite));
+  EXPECT_TRUE(PixelIs(g, 50, 11, kWhite));
+  EXPECT_TRUE(PixelIs(g, 80, 11, kWhite));
+  EXPECT_TRUE(PixelIs(g, 20, 40, kWhite));
+  EXPECT_TRUE(PixelIs(g, 21, 70, kWhite));
+  // Grey 0.8 along x = 82 from y = 12 to 72 and along y = 72 from x = 22 to 82.
+  EXPECT_TRUE(PixelIs(g, 81, 40, kGrey));
+  EXPECT_TRUE(PixelIs(g, 82, 13, kGrey));
+  EXPECT_TRUE(PixelIs(g, 82, 70, kGrey));
+  EXPECT_TRUE(PixelIs(g, 50, 71, kGrey));
+  EXPECT_TRUE(PixelIs(g, 22, 72, kGrey));
+  EXPECT_TRUE(PixelIs(g, 50, 72, kGrey));
+  // The highlight stops at x = 82 and the shadow starts at y = 12: the
+  // corner between them shows the fill.
+  EXPECT_TRUE(PixelIs(g, 82, 11, kToolbar));
+}
+
+TEST_F(ThemedPlacardTest, APressedPlacardIsDarkerAndLitFromTheBottomRight) {
+  workbench::Control& placard = NewPlacard();
+  placard.SetBoolean("Value", true);
+  const workbench::Graphics& g = DrawAt(placard);
+  EXPECT_TRUE(PixelIs(g, 50, 40, kToolbarPressed));
+  EXPECT_TRUE(PixelIs(g, 50, 11, kGrey));
+  EXPECT_TRUE(PixelIs(g, 20, 40, kGrey));
+  EXPECT_TRUE(PixelIs(g, 81, 40, kWhite));
+  EXPECT_TRUE(PixelIs(g, 50, 72, kWhite));
+  EXPECT_TRUE(PixelIs(g, 84, 40, kBlack));
+}
+
+TEST_F(ThemedPlacardTest, ADisabledPlacardHasTheInsensitiveFillTheOutlineAndNoBevel) {
+  for (bool value : {false, true}) {
+    SCOPED_TRACE(value ? "pressed" : "raised");
+    workbench::Control& placard = NewPlacard();
+    placard.SetBoolean("Value", value);
+    placard.SetEnabled(false);
+    const workbench::Graphics& g = DrawAt(placard);
+    EXPECT_TRUE(PixelIs(g, 50, 40, kToolbarInsensitive));
+    // Where the bevel lines would be, the fill shows.
+    EXPECT_TRUE(PixelIs(g, 50, 12, kToolbarInsensitive));
+    EXPECT_TRUE(PixelIs(g, 22, 40, kToolbarInsensitive));
+    EXPECT_TRUE(PixelIs(g, 81, 40, kToolbarInsensitive));
+    EXPECT_TRUE(PixelIs(g, 50, 71, kToolbarInsensitive));
+    EXPECT_TRUE(PixelIs(g, 50, 10, kBlack));
+    EXPECT_TRUE(PixelIs(g, 20, 40, kBlack));
+    EXPECT_TRUE(PixelIs(g, 83, 40, kBlack));
+    EXPECT_TRUE(PixelIs(g, 50, 73, kBlack));
+    host().Destroy(placard);
+  }
+}
+
+TEST_F(PlacardTest, TheToolbarColoursAreReadOnceForTheProcess) {
+  std::unique_ptr<ScreenCss> css = std::make_unique<ScreenCss>(kToolbarCss);
+  workbench::Control& first = NewPlacard();
+  EXPECT_TRUE(PixelIs(DrawAt(first), 50, 40, kToolbar));
+  css.reset();
+  workbench::Control& second = NewPlacard();
+  EXPECT_TRUE(PixelIs(DrawAt(second), 50, 40, kToolbar));
+  EXPECT_TRUE(PixelIs(DrawAt(first), 50, 40, kToolbar));
+}
+
+// Adwaita's toolbars have no background of their own; the placard then takes
+// the window background they show, so that it is filled and its pressed
+// look is darker.
+TEST_F(PlacardTest, UnderAThemeWithTransparentToolbarsTheWindowBackgroundFills) {
+  workbench::Control& raised = NewPlacard();
+  EXPECT_TRUE(PixelIs(DrawAt(raised), 50, 40, kAdwaitaWindow));
+  raised.SetBoolean("Value", true);
+  EXPECT_TRUE(PixelIs(DrawAt(raised), 50, 40, kAdwaitaWindowPressed));
+  raised.SetEnabled(false);
+  EXPECT_TRUE(PixelIs(DrawAt(raised), 50, 40, kAdwaitaWindow));
+}
+
+TEST_F(PlacardTest, RedrawDrawsAtTheNativeWidgetsAllocation) {
+  workbench::Control& placard = NewPlacard();
+  ASSERT_TRUE(placard.widgetFromPlugin());
+  LayOutWindow(host());
+  workbench::Graphics& at = DrawAt(placard);
+  workbench::Graphics& own = host().MakeGraphics(100, 90);
+  cairo_set_line_width(own.context(), 2.0);
+  placard.Redraw(own);
+  for (int y = 0; y < 90; ++y) {
+    for (int x = 0; x < 100; ++x) ASSERT_EQ(own.Pixel(x, y), at.Pixel(x, y)) << x << ", " << y;
+  }
+
+  // Moved by someone else, the widget takes the drawing with it.
+  gtk_fixed_move(GTK_FIXED(host().fixed()), placard.widget(), 30, 20);
+  LayOutWindow(host());
+  workbench::Graphics& moved = host().MakeGraphics(100, 90);
+  placard.Redraw(moved);
+  EXPECT_EQ(moved.Pixel(28, 40), 0u);
+  EXPECT_EQ(moved.Pixel(40, 18), 0u);
+  EXPECT_TRUE(PixelIs(moved, 29, 40, kBlack));
+  EXPECT_TRUE(PixelIs(moved, 60, 50, kAdwaitaWindow));
+  EXPECT_EQ(moved.Pixel(95, 50), 0u);
+}
+
+TEST_F(PlacardTest, WithoutACairoContextNothingIsDrawn) {
+  workbench::Control& placard = NewPlacard();
+  for (workbench::HandleMode mode : {workbench::HandleMode::Zero, workbench::HandleMode::Absent}) {
+    workbench::Graphics& g = host().MakeGraphics(100, 90);
+    g.SetHandleMode(mode);
+    placard.RedrawAt(g);
+    placard.Redraw(g);
+    EXPECT_EQ(g.CountInkPixels(), 0);
+  }
+}
+
+// A placard the host never places has no allocation: redraw then treats
+// the Graphics as starting at the control's corner.
+class UnplacedPlacardTest : public PlacardTest {
+ protected:
+  void ConfigureHost(workbench::HostOptions& options) override { options.widgetMode = workbench::WidgetMode::None; }
+};
+
+TEST_F(UnplacedPlacardTest, RedrawDrawsFromTheGraphicsOrigin) {
+  workbench::Control& placard = NewPlacard();
+  workbench::Graphics& g = host().MakeGraphics(100, 90);
+  cairo_set_line_width(g.context(), 2.0);
+  placard.Redraw(g);
+  EXPECT_TRUE(PixelIs(g, 0, 30, kWhite));
+  EXPECT_TRUE(PixelIs(g, 30, 1, kWhite));
+  EXPECT_TRUE(PixelIs(g, 63, 30, kBlack));
+  EXPECT_TRUE(PixelIs(g, 30, 63, kBlack));
+  EXPECT_EQ(g.Pixel(65, 30), 0u);
+}
+
+TEST_F(PlacardTest, SettingValueAsksForARedrawEvenWhenUnchanged) {
+  workbench::Control& placard = NewPlacard();
+  EXPECT_FALSE(placard.GetBoolean("Value"));
+  placard.SetBoolean("Value", true);
+  EXPECT_TRUE(placard.GetBoolean("Value"));
+  placard.SetBoolean("Value", true);
+  placard.SetBoolean("Value", false);
+  EXPECT_FALSE(placard.GetBoolean("Value"));
+  ASSERT_EQ(placard.invalidations().size(), 3u);
+  for (const workbench::Invalidation& request : placard.invalidations()) {
+    EXPECT_EQ(request.method, workbench::abi::names::kInvalidate);
+    EXPECT_TRUE(request.argument);
+  }
+  EXPECT_TRUE(host().eventLog().empty());
+}
+
+TEST_F(PlacardTest, MouseEventsGetControlRelativePositions) {
+  workbench::Control& placard = NewPlacard();
+  placard.Handle("MouseDown", {.result = true});
+  placard.Handle("MouseDrag");
+  placard.Handle("MouseUp");
+  EXPECT_TRUE(placard.MouseDown(25, 17));
+  placard.MouseDrag(100, 5);
+  placard.MouseUp(20, 10);
+  const std::vector<workbench::RaisedEvent>& log = host().eventLog();
+  ASSERT_EQ(host().EventNames(), (std::vector<std::string>{"MouseDown", "MouseDrag", "MouseUp"}));
+  EXPECT_EQ(log[0].Int(0), 5);
+  EXPECT_EQ(log[0].Int(1), 7);
+  EXPECT_EQ(log[1].Int(0), 80);
+  EXPECT_EQ(log[1].Int(1), -5);
+  EXPECT_EQ(log[2].Int(0), 0);
+  EXPECT_EQ(log[2].Int(1), 0);
+
+  placard.Handle("MouseDown", {.result = false});
+  EXPECT_FALSE(placard.MouseDown(25, 17));
+}
+
+TEST_F(PlacardTest, ADisabledPlacardStillReportsTheMouseAndAClickNeverChangesValue) {
+  workbench::Control& placard = NewPlacard();
+  placard.SetEnabled(false);
+  placard.Handle("MouseDown", {.result = true});
+  placard.Handle("MouseUp");
+  EXPECT_TRUE(placard.MouseDown(30, 30));
+  placard.MouseUp(30, 30);
+  EXPECT_EQ(host().EventNames(), (std::vector<std::string>{"MouseDown", "MouseUp"}));
+  EXPECT_FALSE(placard.GetBoolean("Value"));
+  EXPECT_TRUE(placard.invalidations().empty());
+}
+
+TEST_F(PlacardTest, WithoutHandlersTheMouseDoesNothing) {
+  workbench::Control& placard = NewPlacard();
+  EXPECT_FALSE(placard.MouseDown(30, 30));
+  placard.MouseDrag(31, 31);
+  placard.MouseUp(31, 31);
+  EXPECT_TRUE(host().eventLog().empty());
+}
+
+TEST_F(PlacardTest, TheRecordDescribesAClassicOnlyPanel) {
+  const workbench::ClassInfo& info = host().Class("Placard");
+  EXPECT_EQ(info.registrationIndex, 3u);
+  EXPECT_EQ(info.version, 13);
+  EXPECT_EQ(info.flags, 0x158u);
+  EXPECT_EQ(info.toolbarPicture, 186u);
+  EXPECT_EQ(info.toolbarDownPicture, 187u);
+  EXPECT_EQ(info.defaultWidth, 64u);
+  EXPECT_EQ(info.defaultHeight, 64u);
+  EXPECT_EQ(info.dataSize, 16u);
+  EXPECT_TRUE(info.layoutFaults.empty());
+  EXPECT_EQ(info.attributes, (std::vector<workbench::AttributeInfo>{{"Deprecated", std::nullopt}}));
+  EXPECT_EQ(host().FindClass("DesktopPlacard"), nullptr);
+
+  ASSERT_EQ(info.properties.size(), 1u);
+  const workbench::PropertyInfo& value = info.properties[0];
+  EXPECT_EQ(value.group, "Initial State");
+  EXPECT_EQ(value.name, "Value");
+  EXPECT_EQ(value.type, "Boolean");
+  EXPECT_EQ(value.flags, 1u);
+  EXPECT_EQ(value.param, 8u);
+  EXPECT_TRUE(value.enumEntries.empty());
+  EXPECT_TRUE(value.attributes.empty());
+
+  std::vector<std::string> events;
+  for (const workbench::EventInfo& event : info.events) {
+    events.push_back(event.declaration);
+    EXPECT_TRUE(event.attributes.empty());
+  }
+  EXPECT_EQ(events, (std::vector<std::string>{"MouseDown(X As Integer, Y As Integer) As Boolean",
+                                              "MouseDrag(X As Integer, Y As Integer)",
+                                              "MouseUp(X As Integer, Y As Integer)"}));
+  EXPECT_TRUE(info.methods.empty());
+  EXPECT_TRUE(info.enums.empty());
+
+  const std::vector<size_t> filled = {0, 2, 3, 4, 5, 9, 10, 12, 13, 19, 21};
+  for (size_t slot = 0; slot < info.behaviour.size(); ++slot) {
+    const bool expected = std::find(filled.begin(), filled.end(), slot) != filled.end();
+    EXPECT_EQ(info.behaviour[slot] != nullptr, expected) << "slot " << slot;
+  }
+}
+
+TEST_F(PlacardTest, TheNativeHandleIsAFixedTheHostShows) {
+  workbench::Control& placard = NewPlacard();
+  ASSERT_NE(placard.nativeHandleResult(), nullptr);
+  EXPECT_TRUE(GTK_IS_FIXED(placard.nativeHandleResult()));
+  EXPECT_EQ(placard.widget(), placard.nativeHandleResult());
+}
+
+}  // namespace
+}  // namespace vantrel_test
