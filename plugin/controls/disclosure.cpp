@@ -1,0 +1,345 @@
+// The disclosure triangle: a themed arrow that points sideways (right or
+// left) while collapsed and down while expanded. A click inside it, or space
+// or return while it has focus, flips its Value and raises the value event.
+// Its native widget is a GtkFixed whose style context and allocation the
+// drawing uses.
+#include <gtk/gtk.h>
+
+#include <cstddef>
+
+#include "common/ControlServices.h"
+#include "common/Definitions.h"
+#include "common/StandardGetters.h"
+#include "controls/Controls.h"
+#include "host/HostMethods.h"
+#include "host/PluginMain.h"
+
+namespace vantrel {
+namespace {
+
+struct DisclosureTriangleData {
+  int32_t facing;  // 0 right; anything else left
+  uint8_t value;   // expanded
+  uint8_t pressed;
+  uint8_t hover;
+  uint8_t allowFocus;
+  uint8_t hasFocus;
+  GtkWidget* widget;  // GtkFixed handed to the host as the native handle
+};
+
+enum DisclosureFacing : int32_t { kFacingRight, kFacingLeft };
+
+enum DisclosureEvent { kValueEvent, kFocusGainedEvent, kFocusLostEvent };
+
+constexpr int kTriangleSize = 12;
+constexpr int32_t kSpaceKey = 32;
+constexpr int32_t kReturnKey = 13;
+
+constexpr double kPointsRight = 1.5707963267948966;
+constexpr double kPointsDown = 3.141592653589793;
+constexpr double kPointsLeft = 4.71238898038469;
+
+EventDefinition gClassicEvents[] = {
+    {"Action", 0, 0, nullptr},
+    {"GotFocus", 0, 0, nullptr},
+    {"LostFocus", 0, 0, nullptr},
+};
+
+EventDefinition gDesktopEvents[] = {
+    {"ValueChanged", 0, 0, nullptr},
+    {"FocusReceived", 0, 0, nullptr},
+    {"FocusLost", 0, 0, nullptr},
+};
+
+constexpr const char* kFacingNames[] = {"Right", "Left"};
+constexpr const char* kFacingDesignerEntries[] = {"=#497", "=#498"};
+
+constexpr EnumDefinition kDisclosureEnums[] = {
+    {"FacingDirections", "Integer", kEnumFlags, kFacingNames, CountOf(kFacingNames), 0, nullptr},
+};
+
+constexpr AttributeDefinition kFacingAttributes[] = {{"Deprecated", "\"FacingDirection\""}};
+constexpr AttributeDefinition kAcceptFocusAttributes[] = {{"Deprecated", "\"AllowFocus\""}};
+constexpr AttributeDefinition kDisclosureAttributes[] = {{"Deprecated", "\"DesktopDisclosureTriangle\""}};
+
+using Accessors = StandardAccessors<gDesktopDisclosureTriangleDefinition, gDisclosureTriangleDefinition>;
+
+DisclosureTriangleData* Data(ControlInstance instance) {
+  return GetControlData<DisclosureTriangleData>(instance, gDesktopDisclosureTriangleDefinition,
+                                                gDisclosureTriangleDefinition);
+}
+
+void RaiseEvent(ControlInstance instance, DisclosureEvent event) {
+  CallEventHandler(LookupEvent(instance, gDesktopEvents[event], gClassicEvents[event]), instance);
+}
+
+// ---- Drawing ---------------------------------------------------------------
+
+double TriangleAngle(int32_t facing, bool expanded) {
+  if (expanded) return kPointsDown;
+  return facing == kFacingRight ? kPointsRight : kPointsLeft;
+}
+
+GtkStateFlags TriangleState(bool enabled, bool pressed) {
+  if (!enabled) return GTK_STATE_FLAG_INSENSITIVE;
+  return pressed ? GTK_STATE_FLAG_ACTIVE : GTK_STATE_FLAG_NORMAL;
+}
+
+// Where the 12-pixel square goes along one axis: centred in the control's
+// extent, the half-difference truncated toward zero.
+int CentredOffset(int extent) { return static_cast<int>((extent - kTriangleSize) / 2.0); }
+
+// Hover is handed in with the rest of the state but changes nothing in the
+// look. Without a widget there is neither a style nor an allocation to draw
+// with, so nothing is drawn.
+void DrawDisclosureTriangle(ControlInstance instance, HostObject graphics, const ControlBounds& bounds,
+                            int32_t facing, bool value, bool enabled, bool pressed, bool offscreen, bool hover) {
+  (void)hover;
+  if (graphics == nullptr) return;
+  cairo_t* cr = GetCairoContext(graphics, kCairoGraphicsType);
+  GtkWidget* widget = NativeControlHandle(instance);
+  if (cr == nullptr || widget == nullptr) return;
+  GtkStyleContext* style = gtk_widget_get_style_context(widget);
+  if (style == nullptr) return;
+
+  int originX = bounds.left;
+  int originY = bounds.top;
+  if (!offscreen) {
+    GtkAllocation allocation;
+    gtk_widget_get_allocation(widget, &allocation);
+    originX = allocation.x;
+    originY = allocation.y;
+  }
+  int x = originX + CentredOffset(bounds.right - bounds.left);
+  int y = originY + CentredOffset(bounds.bottom - bounds.top);
+
+  cairo_save(cr);
+  gtk_style_context_save(style);
+  gtk_style_context_set_state(style, TriangleState(enabled, pressed));
+  gtk_render_arrow(style, cr, TriangleAngle(facing, value), x, y, kTriangleSize);
+  gtk_style_context_restore(style);
+  cairo_restore(cr);
+}
+
+void DrawWith(ControlInstance instance, HostObject graphics, bool offscreen) {
+  DisclosureTriangleData* data = Data(instance);
+  DrawDisclosureTriangle(instance, graphics, host::GetControlBounds(instance), data->facing, data->value != 0,
+                         host::REALGetControlEnabled(instance), data->pressed != 0, offscreen, data->hover != 0);
+}
+
+void Redraw(ControlInstance instance, HostObject graphics) { DrawWith(instance, graphics, false); }
+void RedrawAt(ControlInstance instance, HostObject graphics) { DrawWith(instance, graphics, true); }
+
+// Press feedback goes straight into the control's own Graphics.
+void DrawPressStateNow(ControlInstance instance, const DisclosureTriangleData& data, bool pressed) {
+  HostObject graphics = host::REALGetControlGraphics(instance);
+  DrawDisclosureTriangle(instance, graphics, host::GetControlBounds(instance), data.facing, data.value != 0, true,
+                         pressed, false, data.hover != 0);
+  host::REALUnlockObject(graphics);
+}
+
+// ---- Input -----------------------------------------------------------------
+
+bool Contains(const ControlBounds& bounds, int32_t x, int32_t y) {
+  return bounds.left <= x && x < bounds.right && bounds.top <= y && y < bounds.bottom;
+}
+
+void SetPressedAndShow(ControlInstance instance, DisclosureTriangleData* data, bool pressed) {
+  data->pressed = pressed ? 1 : 0;
+  DrawPressStateNow(instance, *data, pressed);
+}
+
+bool MouseDown(ControlInstance instance, int32_t x, int32_t y, int32_t) {
+  if (!host::REALGetControlEnabled(instance)) return true;
+  if (!Contains(host::GetControlBounds(instance), x, y)) return false;
+  SetPressedAndShow(instance, Data(instance), true);
+  return true;
+}
+
+void MouseDrag(ControlInstance instance, int32_t x, int32_t y) {
+  if (!host::REALGetControlEnabled(instance)) return;
+  DisclosureTriangleData* data = Data(instance);
+  bool inside = Contains(host::GetControlBounds(instance), x, y);
+  if (inside != (data->pressed != 0)) SetPressedAndShow(instance, data, inside);
+}
+
+void MouseUp(ControlInstance instance, int32_t x, int32_t y) {
+  if (!host::REALGetControlEnabled(instance)) return;
+  if (!Contains(host::GetControlBounds(instance), x, y)) return;
+  DisclosureTriangleData* data = Data(instance);
+  data->value = data->value != 0 ? 0 : 1;
+  data->pressed = 0;
+  InvalidateControl(instance, true);
+  RaiseEvent(instance, kValueEvent);
+}
+
+// Space or return with focus is a click in the control's centre; it counts
+// as handled even when the control is disabled and nothing toggles.
+bool KeyDown(ControlInstance instance, int32_t character, int32_t, int32_t further) {
+  if (!Data(instance)->hasFocus) return false;
+  if (character != kSpaceKey && character != kReturnKey) return false;
+  ControlBounds bounds = host::GetControlBounds(instance);
+  int32_t centreX = (bounds.left + bounds.right) / 2;
+  int32_t centreY = (bounds.top + bounds.bottom) / 2;
+  MouseDown(instance, centreX, centreY, further);
+  MouseUp(instance, centreX, centreY);
+  return true;
+}
+
+void FocusGained(ControlInstance instance) {
+  DisclosureTriangleData* data = Data(instance);
+  if (!data->allowFocus || data->hasFocus) return;
+  data->hasFocus = 1;
+  InvalidateControl(instance, true);
+  RaiseEvent(instance, kFocusGainedEvent);
+}
+
+void FocusLost(ControlInstance instance) {
+  DisclosureTriangleData* data = Data(instance);
+  if (!data->allowFocus || !data->hasFocus) return;
+  data->hasFocus = 0;
+  InvalidateControl(instance, true);
+  RaiseEvent(instance, kFocusLostEvent);
+}
+
+void MouseEnter(ControlInstance instance) { Data(instance)->hover = 1; }
+void MouseExit(ControlInstance instance) { Data(instance)->hover = 0; }
+
+void ActionRequested(ControlInstance instance, int32_t) { RaiseEvent(instance, kValueEvent); }
+
+bool AcceptsFocus(ControlInstance instance) { return Data(instance)->allowFocus != 0; }
+
+void* NativeHandle(ControlInstance instance) { return Data(instance)->widget; }
+
+// The zero-filled data already holds the host's initial facing, value and
+// hover; the rest is set here.
+void Construct(ControlInstance instance) {
+  DisclosureTriangleData* data = Data(instance);
+  data->pressed = 0;
+  data->allowFocus = 0;
+  data->hasFocus = 0;
+  data->widget = gtk_fixed_new();
+}
+
+// ---- Properties ---------------------------------------------------------------
+
+// Setting Value raises the value event and redraws even when it is unchanged.
+void SetValue(ControlInstance instance, uint64_t, uint8_t value) {
+  Data(instance)->value = value != 0 ? 1 : 0;
+  RaiseEvent(instance, kValueEvent);
+  InvalidateControl(instance, true);
+}
+
+void SetFacing(ControlInstance instance, uint64_t, int32_t facing) { Data(instance)->facing = facing; }
+
+void SetAllowFocus(ControlInstance instance, uint64_t, uint8_t allow) {
+  Data(instance)->allowFocus = allow != 0 ? 1 : 0;
+}
+
+PropertyDefinition BooleanProperty(const char* group, const char* name, uint64_t param, AnyFunction setter,
+                                   const AttributeDefinition* attributes, uint64_t attributeCount) {
+  return PropertyDefinition{group,       name,   "Boolean", 0, ToAnyFunction(Accessors::GetByte),
+                            setter,      param,  0,         0, nullptr,
+                            attributeCount, attributes};
+}
+
+PropertyDefinition FacingProperty(const char* name, const char* type, const char* const* entries,
+                                  uint64_t entryCount, const AttributeDefinition* attributes,
+                                  uint64_t attributeCount) {
+  return PropertyDefinition{"Appearance",
+                            name,
+                            type,
+                            1,
+                            ToAnyFunction(Accessors::GetInt32),
+                            ToAnyFunction(SetFacing),
+                            offsetof(DisclosureTriangleData, facing),
+                            0,
+                            entryCount,
+                            entries,
+                            attributeCount,
+                            attributes};
+}
+
+const PropertyDefinition kValueProperty = BooleanProperty(
+    "Initial State", "Value", offsetof(DisclosureTriangleData, value), ToAnyFunction(SetValue), nullptr, 0);
+const PropertyDefinition kFacingDirectionProperty =
+    FacingProperty("FacingDirection", "FacingDirections", kFacingNames, CountOf(kFacingNames), nullptr, 0);
+const PropertyDefinition kAllowFocusProperty =
+    BooleanProperty("Behavior", "AllowFocus", offsetof(DisclosureTriangleData, allowFocus),
+                    ToAnyFunction(SetAllowFocus), nullptr, 0);
+
+const PropertyDefinition kClassicProperties[] = {
+    kValueProperty,
+    FacingProperty("Facing", "Integer", kFacingDesignerEntries, CountOf(kFacingDesignerEntries), kFacingAttributes,
+                   CountOf(kFacingAttributes)),
+    kFacingDirectionProperty,
+    BooleanProperty("Behavior", "AcceptFocus", offsetof(DisclosureTriangleData, allowFocus),
+                    ToAnyFunction(SetAllowFocus), kAcceptFocusAttributes, CountOf(kAcceptFocusAttributes)),
+    kAllowFocusProperty,
+};
+
+const PropertyDefinition kDesktopProperties[] = {kValueProperty, kFacingDirectionProperty, kAllowFocusProperty};
+
+// ---- Records -------------------------------------------------------------------
+
+constexpr ControlBehaviour MakeDisclosureBehaviour() {
+  ControlBehaviour behaviour{};
+  behaviour.construct = Construct;
+  behaviour.destruct = IgnoreCall;  // the host owns the GtkFixed
+  behaviour.redraw = Redraw;
+  behaviour.mouseDown = MouseDown;
+  behaviour.mouseDrag = MouseDrag;
+  behaviour.mouseUp = MouseUp;
+  behaviour.focusGained = FocusGained;
+  behaviour.focusLost = FocusLost;
+  behaviour.keyDown = KeyDown;
+  behaviour.slot9 = IgnoreCall;
+  behaviour.slot10 = IgnoreCall;
+  behaviour.redrawAt = RedrawAt;
+  behaviour.mouseEnter = MouseEnter;
+  behaviour.mouseExit = MouseExit;
+  behaviour.slot19 = IgnoreCallWithValue;
+  behaviour.actionRequested = ActionRequested;
+  behaviour.nativeHandle = NativeHandle;
+  behaviour.acceptsFocus = AcceptsFocus;
+  return behaviour;
+}
+
+constexpr ControlBehaviour kDisclosureBehaviour = MakeDisclosureBehaviour();
+
+ControlDefinition MakeDisclosureDefinition(const char* name, uint32_t flags, const PropertyDefinition* properties,
+                                           uint64_t propertyCount, EventDefinition* events,
+                                           const AttributeDefinition* attributes, uint64_t attributeCount) {
+  ControlDefinition definition{};
+  definition.version = kDefinitionVersion;
+  definition.name = name;
+  definition.dataSize = sizeof(DisclosureTriangleData);
+  definition.flags = flags;
+  definition.toolbarPicture = 174;
+  definition.toolbarDownPicture = 175;
+  definition.defaultWidth = 18;
+  definition.defaultHeight = 18;
+  definition.properties = properties;
+  definition.propertyCount = propertyCount;
+  definition.events = events;
+  definition.eventCount = 3;
+  definition.behaviour = &kDisclosureBehaviour;
+  definition.attributes = attributes;
+  definition.attributeCount = attributeCount;
+  definition.enums = kDisclosureEnums;
+  definition.enumCount = CountOf(kDisclosureEnums);
+  return definition;
+}
+
+static_assert(CountOf(gClassicEvents) == 3 && CountOf(gDesktopEvents) == 3);
+
+}  // namespace
+
+ControlDefinition gDisclosureTriangleDefinition =
+    MakeDisclosureDefinition("DisclosureTriangle", 0xd0, kClassicProperties, CountOf(kClassicProperties),
+                             gClassicEvents, kDisclosureAttributes, CountOf(kDisclosureAttributes));
+ControlDefinition gDesktopDisclosureTriangleDefinition =
+    MakeDisclosureDefinition("DesktopDisclosureTriangle", 0x10d0, kDesktopProperties, CountOf(kDesktopProperties),
+                             gDesktopEvents, nullptr, 0);
+
+}  // namespace vantrel

@@ -1,0 +1,408 @@
+// The up/down arrows: a stepper of two stacked button faces with an up and a
+// down glyph. A press on a half raises its event; holding it repeats the
+// event, paced by the tick clock inside the host's mouseDrag calls. With
+// focus, the up- and down-arrow keys raise the same events. The control
+// counts nothing itself; the program's handlers do.
+#include <gtk/gtk.h>
+
+#include <cstddef>
+
+#include "common/CommonMacFunctions.h"
+#include "common/ControlServices.h"
+#include "common/Definitions.h"
+#include "common/StandardGetters.h"
+#include "common/WidgetHolder.h"
+#include "controls/Controls.h"
+#include "controls/popupArrow.h"
+#include "host/HostMethods.h"
+#include "host/PluginMain.h"
+
+namespace vantrel {
+namespace {
+
+enum ArrowPart : int32_t { kNoPart, kUpperPart, kLowerPart };
+
+struct UpDownArrowsData {
+  WidgetHolder button;  // hidden GtkButton: the style source of the faces
+  uint8_t allowFocus;
+  uint8_t hasFocus;
+  int32_t pressedPart;  // ArrowPart
+  int32_t shownPart;    // the part last drawn pressed; decides when a drag invalidates
+  int32_t pressTicks;   // low 32 bits of the tick count at the press
+  int32_t hoverPart;    // ArrowPart under the pointer, as mouseMove saw it
+};
+
+enum UpDownEvent { kUpEvent, kDownEvent, kFocusGainedEvent, kFocusLostEvent };
+
+// Geometry in the coordinates of the control's bounds.
+constexpr int kHitWidth = 13;
+constexpr int kHitHeight = 23;
+constexpr int kSplit = 12;  // rows above top + 12 belong to the upper half
+constexpr double kFaceWidth = 14.0;
+constexpr double kFaceHeight = 12.0;
+constexpr int kGlyphLeft = 3;
+constexpr int kGlyphTop = 2;
+
+constexpr int32_t kUpKey = 30;
+constexpr int32_t kDownKey = 31;
+
+// Ticks between the press and the first repeat must exceed this; later
+// repeats of one direction must be more than kRepeatInterval apart.
+constexpr int32_t kRepeatDelay = 15;
+constexpr int64_t kRepeatInterval = 1;
+
+EventDefinition gClassicEvents[] = {
+    {"Up", 0, 0, nullptr},
+    {"Down", 0, 0, nullptr},
+    {"GotFocus", 0, 0, nullptr},
+    {"LostFocus", 0, 0, nullptr},
+};
+
+EventDefinition gDesktopEvents[] = {
+    {"UpPressed", 0, 0, nullptr},
+    {"DownPressed", 0, 0, nullptr},
+    {"FocusReceived", 0, 0, nullptr},
+    {"FocusLost", 0, 0, nullptr},
+};
+
+constexpr AttributeDefinition kAcceptFocusAttributes[] = {{"Deprecated", "\"AllowFocus\""}};
+constexpr AttributeDefinition kUpDownArrowsAttributes[] = {{"Deprecated", "\"DesktopUpDownArrows\""}};
+constexpr AttributeDefinition kDesktopUpDownArrowsAttributes[] = {{"DefaultEvent", "\"DownPressed\""}};
+
+// Tick stamps of the last repeated event of each direction, shared by every
+// instance of both classes: two steppers repeating one direction in turn
+// share one rate.
+int64_t gLastUpRepeatTicks = 0;
+int64_t gLastDownRepeatTicks = 0;
+
+using Accessors = StandardAccessors<gDesktopUpDownArrowsDefinition, gUpDownArrowsDefinition>;
+
+UpDownArrowsData* Data(ControlInstance instance) {
+  return GetControlData<UpDownArrowsData>(instance, gDesktopUpDownArrowsDefinition, gUpDownArrowsDefinition);
+}
+
+void* EventHandler(ControlInstance instance, UpDownEvent event) {
+  return LookupEvent(instance, gDesktopEvents[event], gClassicEvents[event]);
+}
+
+void RaiseEvent(ControlInstance instance, UpDownEvent event) {
+  CallEventHandler(EventHandler(instance, event), instance);
+}
+
+// ---- Geometry ------------------------------------------------------------------
+
+bool InHitArea(const ControlBounds& bounds, int32_t x, int32_t y) {
+  return bounds.left <= x && x < bounds.left + kHitWidth && bounds.top <= y && y < bounds.top + kHitHeight;
+}
+
+bool InUpperHalf(const ControlBounds& bounds, int32_t y) { return y < bounds.top + kSplit; }
+
+// ---- Drawing ----------------------------------------------------------------------
+
+GtkStateFlags FaceState(ArrowPart part, int32_t pressedPart, int32_t hoverPart, bool enabled) {
+  if (!enabled) return GTK_STATE_FLAG_INSENSITIVE;
+  if (hoverPart != part) return GTK_STATE_FLAG_NORMAL;
+  return pressedPart == part ? GTK_STATE_FLAG_ACTIVE : GTK_STATE_FLAG_PRELIGHT;
+}
+
+void DrawFace(GtkStyleContext* style, cairo_t* cr, GtkStateFlags state, double x, double y) {
+  cairo_save(cr);
+  gtk_style_context_save(style);
+  gtk_style_context_set_state(style, state);
+  gtk_render_background(style, cr, x, y, kFaceWidth, kFaceHeight);
+  gtk_render_frame(style, cr, x, y, kFaceWidth, kFaceHeight);
+  gtk_style_context_restore(style);
+  cairo_restore(cr);
+}
+
+void DrawFocusRing(GtkStyleContext* style, cairo_t* cr, bool enabled, double x, double y) {
+  GtkStateFlags state = enabled ? GTK_STATE_FLAG_FOCUSED
+                                : static_cast<GtkStateFlags>(GTK_STATE_FLAG_FOCUSED | GTK_STATE_FLAG_INSENSITIVE);
+  cairo_save(cr);
+  gtk_style_context_save(style);
+  gtk_style_context_set_state(style, state);
+  gtk_render_focus(style, cr, x, y, kFaceWidth, 2 * kFaceHeight);
+  gtk_style_context_restore(style);
+  cairo_restore(cr);
+}
+
+// The glyph's box is handed over already in the Graphics' coordinates. As
+// bounds plus origin, to be taken off again by the arrow routine, it would
+// land on the same pixels, but on the redrawAt path that sum overflows the
+// 16-bit rectangle for a control placed beyond 16383.
+void DrawGlyph(ControlInstance instance, HostObject graphics, int x, int y, int32_t direction) {
+  ControlBounds position{};
+  position.left = static_cast<int16_t>(x);
+  position.top = static_cast<int16_t>(y);
+  position.right = static_cast<int16_t>(x + kFaceWidth);
+  position.bottom = static_cast<int16_t>(y + kFaceHeight);
+  DrawControlArrow(instance, graphics, position, direction, true);
+}
+
+void DrawInto(ControlInstance instance, HostObject graphics, const ControlBounds& bounds, int32_t pressedPart,
+              bool enabled, bool offscreen) {
+  if (graphics == nullptr) return;
+  cairo_t* cr = GetCairoContext(graphics, kCairoGraphicsType);
+  if (cr == nullptr) return;
+  UpDownArrowsData* data = Data(instance);
+  GtkWidget* button = data->button.get();
+  GtkStyleContext* style = button != nullptr ? gtk_widget_get_style_context(button) : nullptr;
+  if (style == nullptr) return;
+  int originX = offscreen ? bounds.left : 0;
+  int originY = offscreen ? bounds.top : 0;
+
+  // Faces, focus, then glyphs, the order of a themed button.
+  DrawFace(style, cr, FaceState(kUpperPart, pressedPart, data->hoverPart, enabled), originX, originY);
+  DrawFace(style, cr, FaceState(kLowerPart, pressedPart, data->hoverPart, enabled), originX, originY + kSplit);
+  if (data->hasFocus) DrawFocusRing(style, cr, enabled, originX, originY);
+  DrawGlyph(instance, graphics, originX + kGlyphLeft, originY + kGlyphTop, kFacingSmallNorth);
+  DrawGlyph(instance, graphics, originX + kGlyphLeft, originY + kSplit + kGlyphTop, kFacingSmallSouth);
+}
+
+// Draws the whole control. Without a Graphics, the control's own is taken
+// and given back afterwards.
+void DrawUpDownArrows(ControlInstance instance, HostObject graphics, const ControlBounds& bounds,
+                      int32_t pressedPart, bool enabled, bool offscreen) {
+  if (graphics != nullptr) {
+    DrawInto(instance, graphics, bounds, pressedPart, enabled, offscreen);
+    return;
+  }
+  HostObject own = host::REALGetControlGraphics(instance);
+  DrawInto(instance, own, bounds, pressedPart, enabled, offscreen);
+  host::REALUnlockObject(own);
+}
+
+void Redraw(ControlInstance instance, HostObject graphics) {
+  UpDownArrowsData* data = Data(instance);
+  DrawUpDownArrows(instance, graphics, host::GetControlBounds(instance), data->pressedPart,
+                   host::REALGetControlEnabled(instance), false);
+  data->shownPart = data->pressedPart;
+}
+
+void RedrawAt(ControlInstance instance, HostObject graphics) {
+  DrawUpDownArrows(instance, graphics, host::GetControlBounds(instance), Data(instance)->pressedPart,
+                   host::REALGetControlEnabled(instance), true);
+}
+
+// ---- Auto-repeat -------------------------------------------------------------------
+
+// Ticks since the press. The stamp keeps only 32 bits, so the difference is
+// taken modulo 2^32: the delay then holds however long the machine has run.
+int64_t TicksSincePress(const UpDownArrowsData& data) {
+  uint32_t now = static_cast<uint32_t>(CurrentTicks());
+  return static_cast<int32_t>(now - static_cast<uint32_t>(data.pressTicks));
+}
+
+// The stamp advances whether or not the program handles the event.
+void RepeatIfDue(ControlInstance instance, const UpDownArrowsData& data, UpDownEvent event, int64_t* lastRepeat) {
+  if (TicksSincePress(data) <= kRepeatDelay) return;
+  void* handler = EventHandler(instance, event);
+  int64_t now = CurrentTicks();
+  if (now <= *lastRepeat + kRepeatInterval) return;
+  *lastRepeat = now;
+  CallEventHandler(handler, instance);
+}
+
+// Shows `part` pressed (invalidating once when the shown state changes) and
+// repeats its event when due.
+void HoldPart(ControlInstance instance, UpDownArrowsData* data, ArrowPart part) {
+  if (data->shownPart != part) {
+    InvalidateControl(instance, true);
+    data->shownPart = part;
+  }
+  if (part == kUpperPart) {
+    RepeatIfDue(instance, *data, kUpEvent, &gLastUpRepeatTicks);
+  } else {
+    RepeatIfDue(instance, *data, kDownEvent, &gLastDownRepeatTicks);
+  }
+}
+
+// ---- Input ----------------------------------------------------------------------------
+
+bool MouseDown(ControlInstance instance, int32_t x, int32_t y, int32_t) {
+  if (!host::REALGetControlEnabled(instance)) return false;
+  ControlBounds bounds = host::GetControlBounds(instance);
+  if (x >= bounds.left + kHitWidth || y >= bounds.top + kHitHeight) return false;
+  UpDownArrowsData* data = Data(instance);
+  data->pressTicks = static_cast<int32_t>(CurrentTicks());
+  if (InUpperHalf(bounds, y)) {
+    RaiseEvent(instance, kUpEvent);
+    data->pressedPart = kUpperPart;
+  } else {
+    RaiseEvent(instance, kDownEvent);
+    data->pressedPart = kLowerPart;
+  }
+  data->shownPart = data->pressedPart;
+  InvalidateControl(instance, true);
+  return true;
+}
+
+void MouseDrag(ControlInstance instance, int32_t x, int32_t y) {
+  UpDownArrowsData* data = Data(instance);
+  ControlBounds bounds = host::GetControlBounds(instance);
+  bool over = false;
+  if (InHitArea(bounds, x, y)) {
+    ArrowPart part = InUpperHalf(bounds, y) ? kUpperPart : kLowerPart;
+    if (data->pressedPart == part) {
+      over = true;
+      HoldPart(instance, data, part);
+    }
+  }
+  if (!over && data->shownPart != kNoPart) {
+    InvalidateControl(instance, true);
+    data->shownPart = kNoPart;
+  }
+}
+
+void MouseUp(ControlInstance instance, int32_t, int32_t) {
+  Data(instance)->pressedPart = kNoPart;
+  InvalidateControl(instance, true);
+}
+
+void MouseMove(ControlInstance instance, int32_t x, int32_t y) {
+  ControlBounds bounds = host::GetControlBounds(instance);
+  UpDownArrowsData* data = Data(instance);
+  if (x >= bounds.left + kHitWidth || y >= bounds.top + kHitHeight) {
+    data->hoverPart = kNoPart;
+  } else {
+    data->hoverPart = InUpperHalf(bounds, y) ? kUpperPart : kLowerPart;
+  }
+  InvalidateControl(instance, true);
+}
+
+void MouseExit(ControlInstance instance) {
+  Data(instance)->hoverPart = kNoPart;
+  InvalidateControl(instance, true);
+}
+
+// A key press is a press and release at once; it needs focus but not the
+// enabled state, and never repeats by itself.
+bool KeyDown(ControlInstance instance, int32_t character, int32_t, int32_t) {
+  UpDownArrowsData* data = Data(instance);
+  if (!data->hasFocus) return false;
+  if (character == kUpKey) {
+    RaiseEvent(instance, kUpEvent);
+    data->pressedPart = kUpperPart;
+  } else if (character == kDownKey) {
+    RaiseEvent(instance, kDownEvent);
+    data->pressedPart = kLowerPart;
+  } else {
+    return false;
+  }
+  InvalidateControl(instance, true);
+  data->shownPart = data->pressedPart;
+  data->pressedPart = kNoPart;
+  InvalidateControl(instance, true);
+  return true;
+}
+
+void FocusGained(ControlInstance instance) {
+  UpDownArrowsData* data = Data(instance);
+  if (!data->allowFocus) return;
+  data->hasFocus = 1;
+  InvalidateControl(instance, true);
+  RaiseEvent(instance, kFocusGainedEvent);
+}
+
+void FocusLost(ControlInstance instance) {
+  UpDownArrowsData* data = Data(instance);
+  if (!data->allowFocus) return;
+  data->hasFocus = 0;
+  InvalidateControl(instance, true);
+  RaiseEvent(instance, kFocusLostEvent);
+}
+
+bool AcceptsFocus(ControlInstance instance) { return Data(instance)->allowFocus != 0; }
+
+void Construct(ControlInstance instance) {
+  UpDownArrowsData* data = Data(instance);
+  data->hoverPart = kNoPart;
+  data->button.Store(gtk_button_new());
+  data->hasFocus = 0;
+  data->allowFocus = 0;
+}
+
+void Destruct(ControlInstance instance) { Data(instance)->button.Clear(); }
+
+// ---- Records ----------------------------------------------------------------------------
+
+PropertyDefinition FocusProperty(const char* name, const AttributeDefinition* attributes, uint64_t attributeCount) {
+  return PropertyDefinition{"Behavior",
+                            name,
+                            "Boolean",
+                            0,
+                            ToAnyFunction(Accessors::GetByte),
+                            ToAnyFunction(Accessors::SetByte),
+                            offsetof(UpDownArrowsData, allowFocus),
+                            0,
+                            0,
+                            nullptr,
+                            attributeCount,
+                            attributes};
+}
+
+const PropertyDefinition kClassicProperties[] = {
+    FocusProperty("AcceptFocus", kAcceptFocusAttributes, CountOf(kAcceptFocusAttributes)),
+    FocusProperty("AllowFocus", nullptr, 0),
+};
+
+const PropertyDefinition kDesktopProperties[] = {kClassicProperties[1]};
+
+constexpr ControlBehaviour MakeUpDownArrowsBehaviour() {
+  ControlBehaviour behaviour{};
+  behaviour.construct = Construct;
+  behaviour.destruct = Destruct;
+  behaviour.redraw = Redraw;
+  behaviour.mouseDown = MouseDown;
+  behaviour.mouseDrag = MouseDrag;
+  behaviour.mouseUp = MouseUp;
+  behaviour.focusGained = FocusGained;
+  behaviour.focusLost = FocusLost;
+  behaviour.keyDown = KeyDown;
+  behaviour.slot9 = IgnoreCall;
+  behaviour.slot10 = IgnoreCall;
+  behaviour.redrawAt = RedrawAt;
+  behaviour.mouseExit = MouseExit;
+  behaviour.mouseMove = MouseMove;
+  behaviour.slot19 = IgnoreCallWithValue;
+  behaviour.nativeHandle = NoNativeHandle;
+  behaviour.acceptsFocus = AcceptsFocus;
+  return behaviour;
+}
+
+constexpr ControlBehaviour kUpDownArrowsBehaviour = MakeUpDownArrowsBehaviour();
+
+ControlDefinition MakeUpDownArrowsDefinition(const char* name, uint32_t flags, uint32_t width,
+                                             const PropertyDefinition* properties, uint64_t propertyCount,
+                                             EventDefinition* events, const AttributeDefinition* attributes) {
+  ControlDefinition definition{};
+  definition.version = kDefinitionVersion;
+  definition.name = name;
+  definition.dataSize = sizeof(UpDownArrowsData);
+  definition.flags = flags;
+  definition.toolbarPicture = 176;
+  definition.toolbarDownPicture = 177;
+  definition.defaultWidth = width;
+  definition.defaultHeight = 23;
+  definition.properties = properties;
+  definition.propertyCount = propertyCount;
+  definition.events = events;
+  definition.eventCount = 4;
+  definition.behaviour = &kUpDownArrowsBehaviour;
+  definition.attributes = attributes;
+  definition.attributeCount = 1;
+  return definition;
+}
+
+static_assert(CountOf(gClassicEvents) == 4 && CountOf(gDesktopEvents) == 4);
+
+}  // namespace
+
+ControlDefinition gUpDownArrowsDefinition =
+    MakeUpDownArrowsDefinition("UpDownArrows", 0xd0, 13, kClassicProperties, CountOf(kClassicProperties),
+                               gClassicEvents, kUpDownArrowsAttributes);
+ControlDefinition gDesktopUpDownArrowsDefinition =
+    MakeUpDownArrowsDefinition("DesktopUpDownArrows", 0x10d0, 14, kDesktopProperties, CountOf(kDesktopProperties),
+                               gDesktopEvents, kDesktopUpDownArrowsAttributes);
+
+}  // namespace vantrel
