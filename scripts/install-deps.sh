@@ -7,7 +7,7 @@ native_packages=(
   build-essential cmake pkg-config
   libgtk-3-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth x11-xserver-utils fonts-dejavu-core fonts-dejavu-extra
-  binutils qemu-user
+  binutils qemu-user weston
 )
 arm64_packages=(
   g++-aarch64-linux-gnu binutils-aarch64-linux-gnu pkg-config

@@ -13,21 +13,21 @@ HostClass gDesktopUIControlClass = nullptr;
 // The host lists the classes in this order; classic classes first, then
 // their Desktop successors.
 ControlDefinition* const kRegistrationOrder[] = {
-    // &gBevelButtonDefinition,
-    // &gProgressWheelDefinition,
-    // &gUpDownArrowsDefinition,
-    // &gPlacardDefinition,
+    &gBevelButtonDefinition,
+    &gProgressWheelDefinition,
+    &gUpDownArrowsDefinition,
+    &gPlacardDefinition,
     &gSeparatorDefinition,
     &gPopupArrowDefinition,
-    // &gDisclosureTriangleDefinition,
-    // &gImageWellDefinition,
-    // &gDesktopBevelButtonDefinition,
-    // &gDesktopProgressWheelDefinition,
-    // &gDesktopUpDownArrowsDefinition,
+    &gDisclosureTriangleDefinition,
+    &gImageWellDefinition,
+    &gDesktopBevelButtonDefinition,
+    &gDesktopProgressWheelDefinition,
+    &gDesktopUpDownArrowsDefinition,
     &gDesktopSeparatorDefinition,
     &gDesktopPopupArrowDefinition,
-    // &gDesktopDisclosureTriangleDefinition,
-    // &gDesktopImageViewerDefinition,
+    &gDesktopDisclosureTriangleDefinition,
+    &gDesktopImageViewerDefinition,
 };
 
 }  // namespace

@@ -1,0 +1,496 @@
+// Drawing of the bevel button with GTK 3, and the GTK side of its legacy row
+// menu. The theme's button look comes from the hidden GtkButton's style
+// context; icon and caption go through the host's Graphics; the menu arrow is
+// the shared arrow glyph.
+#include <gdk/gdk.h>
+#ifdef GDK_WINDOWING_X11
+#include <gdk/gdkx.h>
+#endif
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <string>
+
+#include "common/ControlServices.h"
+#include "controls/bevelButton.h"
+#include "controls/popupArrow.h"
+#include "host/HostMethods.h"
+#include "host/PluginMain.h"
+#include "host/PluginValues.h"
+
+namespace vantrel::bevel {
+namespace {
+
+constexpr int kHoverLightening = 25;
+constexpr int kActiveDarkening = 50;
+constexpr int kContentInset = 2;
+constexpr int kMenuArrowSize = 10;
+constexpr int kCaptionIconGap = 2;
+
+// The host's "TextColor() As Color"; kept once found, asked again while the
+// host has none.
+TextColorMethod gDefaultTextColorMethod = nullptr;
+
+// The row chosen in the open legacy menu, or -1.
+int64_t gChosenRowIndex = -1;
+
+struct FrameRect {
+  int32_t x;
+  int32_t y;
+  int32_t width;
+  int32_t height;
+};
+
+struct IconPlacement {
+  int32_t x;
+  int32_t y;
+  int32_t width;
+  int32_t height;
+};
+
+struct CaptionPlacement {
+  int32_t x;
+  int32_t y;
+};
+
+// Rounded styles draw as Small; Disclosure becomes a Small toggle button. The
+// change stays in the instance data.
+void NormaliseStyle(BevelButtonData* data) {
+  switch (data->bevelStyle) {
+    case kBevelRounded:
+    case kBevelRound:
+    case kBevelLargeRound:
+      data->bevelStyle = kBevelSmall;
+      break;
+    case kBevelDisclosure:
+      data->bevelStyle = kBevelSmall;
+      data->buttonStyle = kToggleButton;
+      break;
+    default:
+      break;
+  }
+}
+
+FrameRect FrameRectangle(const ControlBounds& bounds, bool offscreen) {
+  return FrameRect{offscreen ? bounds.left : 0, offscreen ? bounds.top : 0, bounds.right - bounds.left,
+                   bounds.bottom - bounds.top};
+}
+
+ControlBounds ContentRect(const ControlBounds& bounds) {
+  return ControlBounds{static_cast<int16_t>(bounds.top + kContentInset),
+                       static_cast<int16_t>(bounds.left + kContentInset),
+                       static_cast<int16_t>(bounds.bottom - kContentInset),
+                       static_cast<int16_t>(bounds.right - kContentInset)};
+}
+
+GtkStateFlags ButtonState(const BevelButtonData* data, bool enabled) {
+  if (data->pressed || data->value) return GTK_STATE_FLAG_ACTIVE;
+  if (enabled && data->hover) return GTK_STATE_FLAG_PRELIGHT;
+  if (enabled) return GTK_STATE_FLAG_NORMAL;
+  return GTK_STATE_FLAG_INSENSITIVE;
+}
+
+void DropBackgroundProvider(BevelButtonData* data, GtkStyleContext* style) {
+  if (data->cssProvider == nullptr) return;
+  gtk_style_context_remove_provider(style, GTK_STYLE_PROVIDER(data->cssProvider));
+  g_object_unref(data->cssProvider);
+  data->cssProvider = nullptr;
+}
+
+// A custom background colour is a fresh CSS provider on the button's style
+// context; without one the theme's background shows.
+void ApplyBackgroundProvider(BevelButtonData* data, GtkStyleContext* style) {
+  DropBackgroundProvider(data, style);
+  if (!data->hasBackgroundColor) return;
+  data->cssProvider = gtk_css_provider_new();
+  std::string css = BackgroundCss(data->backgroundColor);
+  gtk_css_provider_load_from_data(data->cssProvider, css.c_str(), -1, nullptr);
+  gtk_style_context_add_provider(style, GTK_STYLE_PROVIDER(data->cssProvider), GTK_STYLE_PROVIDER_PRIORITY_USER);
+}
+
+int32_t Centred(int32_t low, int32_t high, int32_t extent) { return low + (high - low - extent) / 2; }
+
+IconPlacement PlaceIcon(const BevelButtonData* data, const ControlBounds& r) {
+  const int32_t iw = data->iconDescription.width;
+  const int32_t ih = data->iconDescription.height;
+  const int32_t dx = data->iconDeltaX;
+  const int32_t dy = data->iconDeltaY;
+  const int32_t left = r.left + dx;
+  const int32_t right = r.right - iw - dx;
+  const int32_t centreX = Centred(r.left, r.right, iw);
+  const int32_t top = r.top + dy;
+  const int32_t bottom = r.bottom - ih - dy;
+  const int32_t centreY = Centred(r.top, r.bottom, ih);
+  switch (data->iconAlignment) {
+    case kIconCentered:
+      return {centreX, centreY, iw, ih};
+    case kIconRight:
+      return {right, centreY, iw, ih};
+    case kIconTop:
+      return {centreX, top, iw, ih};
+    case kIconBottom:
+      return {centreX, bottom, iw, ih};
+    case kIconTopLeft:
+      return {left, top, iw, ih};
+    case kIconBottomLeft:
+      return {left, bottom, iw, ih};
+    case kIconTopRight:
+      return {right, top, iw, ih};
+    case kIconBottomRight:
+      return {right, bottom, iw, ih};
+    default:
+      return {left, centreY, iw, ih};
+  }
+}
+
+// The icon rectangle in the Graphics' coordinates: on the redraw path and for
+// immediate drawing the Graphics starts at the control's top-left corner, so
+// the rectangle moves by the bounds' left and top like the caption does.
+void DrawIcon(HostObject graphics, const BevelButtonData* data, const IconPlacement& icon,
+              const ControlBounds& bounds, bool offscreen, int32_t iconFlag) {
+  const int32_t shiftX = offscreen ? 0 : bounds.left;
+  const int32_t shiftY = offscreen ? 0 : bounds.top;
+  ControlBounds rect{static_cast<int16_t>(icon.y - shiftY), static_cast<int16_t>(icon.x - shiftX),
+                     static_cast<int16_t>(icon.y + icon.height - shiftY),
+                     static_cast<int16_t>(icon.x + icon.width - shiftX)};
+  host::REALDrawPicturePrimitive(graphics, data->icon, &rect, iconFlag);
+}
+
+HostColor PackColor(const GdkRGBA& rgba) {
+  auto channel = [](double value) { return static_cast<HostColor>(std::clamp(value, 0.0, 1.0) * 255.0 + 0.5); };
+  return channel(rgba.red) << 16 | channel(rgba.green) << 8 | channel(rgba.blue);
+}
+
+// The caption colour when the program set none: the host's default text
+// colour, or without one the theme's foreground of the button in its state.
+HostColor DefaultTextColor(GtkStyleContext* style) {
+  if (gDefaultTextColorMethod == nullptr) {
+    gDefaultTextColorMethod = reinterpret_cast<TextColorMethod>(host::REALLoadGlobalMethod(kTextColorDeclaration));
+  }
+  if (gDefaultTextColorMethod != nullptr) return gDefaultTextColorMethod();
+  GdkRGBA rgba{};
+  gtk_style_context_get_color(style, gtk_style_context_get_state(style), &rgba);
+  return PackColor(rgba);
+}
+
+void SetUpText(const PluginGraphics& text, const BevelButtonData* data, GtkStyleContext* style) {
+  text.SetForeColor(PluginColor(data->textColor != 0 ? data->textColor : DefaultTextColor(style)));
+  if (data->fontName != nullptr) text.SetFontName(data->fontName);
+  text.SetTextSize(data->fontSize);
+  text.SetTextUnit(data->fontUnit);
+  if (data->bold) text.SetBold(true);
+  if (data->italic) text.SetItalic(true);
+}
+
+CaptionPlacement PlaceCaption(const BevelButtonData* data, const ControlBounds& r, const IconPlacement* icon,
+                              int32_t tw, int32_t th) {
+  CaptionPlacement at{Centred(r.left, r.right, tw), Centred(r.top, r.bottom, th)};
+  const int32_t delta = data->captionDelta;
+  bool besideIcon = false;
+  if (icon != nullptr) {
+    switch (data->captionPosition) {
+      case kCaptionRightOfIcon:
+        at.x = icon->x + icon->width + delta;
+        besideIcon = true;
+        break;
+      case kCaptionLeftOfIcon:
+        at.x = icon->x - tw - delta;
+        besideIcon = true;
+        break;
+      case kCaptionBelowIcon:
+        at.y = icon->y + icon->height + kCaptionIconGap;
+        break;
+      case kCaptionAboveIcon:
+        at.y = icon->y - th - kCaptionIconGap;
+        break;
+      default:
+        break;
+    }
+  }
+  if (besideIcon) return at;
+  switch (data->captionAlignment) {
+    case kAlignLeft:
+    case kAlignSystemDirection:
+      at.x = r.left + delta;
+      break;
+    case kAlignRight:
+      at.x = r.right - tw - delta;
+      break;
+    default:
+      break;
+  }
+  return at;
+}
+
+void DrawCaption(const PluginGraphics& text, const BevelButtonData* data, HostString caption,
+                 const ControlBounds& content, const IconPlacement* icon, const ControlBounds& bounds,
+                 bool offscreen) {
+  const int32_t tw = static_cast<int32_t>(text.StringWidth(caption));
+  const int32_t th = static_cast<int32_t>(text.TextHeight());
+  CaptionPlacement at = PlaceCaption(data, content, icon, tw, th);
+  if (!offscreen) {
+    at.x -= bounds.left;
+    at.y -= bounds.top;
+  }
+  text.DrawString(caption, at.x, static_cast<int32_t>(at.y + text.TextAscent()), 0, false);
+}
+
+// The menu arrow sits at the right end of the content rectangle, inside the
+// button's padding. On the redraw path its box is in bounds coordinates and
+// the arrow routine makes it relative to the control; on the redrawAt path
+// the bounds already are the Graphics' coordinates and the box is drawn as is.
+void DrawMenuArrow(ControlInstance instance, HostObject graphics, const BevelButtonData* data,
+                   GtkStyleContext* style, const ControlBounds& content, bool offscreen) {
+  if (data->menuStyle != kMenuDown && data->menuStyle != kMenuRight) return;
+  GtkBorder padding{};
+  gtk_style_context_get_padding(style, GTK_STATE_FLAG_NORMAL, &padding);
+  const int32_t left = content.right - kMenuArrowSize - padding.right;
+  const int32_t top = static_cast<int32_t>(content.top + (content.bottom - content.top - kMenuArrowSize) / 2.0);
+  ControlBounds box{static_cast<int16_t>(top), static_cast<int16_t>(left), static_cast<int16_t>(top + kMenuArrowSize),
+                    static_cast<int16_t>(left + kMenuArrowSize)};
+  const int32_t direction = data->menuStyle == kMenuDown ? kFacingSouth : kFacingEast;
+  DrawControlArrow(instance, graphics, box, direction, offscreen);
+}
+
+int32_t IconFlag(const BevelButtonData* data) {
+  return data->icon != nullptr ? static_cast<int32_t>(data->iconDescription.drawOption) : 0;
+}
+
+GtkStyleContext* ButtonStyleContext(const BevelButtonData* data) {
+  GtkWidget* button = data->button.get();
+  return button != nullptr ? gtk_widget_get_style_context(button) : nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// The legacy row menu.
+
+void RowActivated(GtkMenuItem*, gpointer index) { gChosenRowIndex = GPOINTER_TO_INT(index); }
+
+// The item for one row, or null when the host cannot give the row's text.
+// The check mark is set before "activate" is connected, since setting it
+// activates the item.
+GtkWidget* MakeRowItem(const MenuRow* row, int index, int16_t menuValue) {
+  if (row->isSeparator) return gtk_separator_menu_item_new();
+  StringData text{};
+  if (row->text != nullptr && !host::PluginGetStringData(row->text, kEncodingUTF8, &text)) return nullptr;
+  const char* label = text.text != nullptr ? text.text : "";
+  GtkWidget* item = nullptr;
+  if (index == menuValue) {
+    item = gtk_check_menu_item_new_with_label(label);
+    gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(item), TRUE);
+  } else {
+    item = gtk_menu_item_new_with_label(label);
+  }
+  if (row->text != nullptr) host::PluginDisposeStringData(&text);
+  g_signal_connect_data(item, "activate", G_CALLBACK(RowActivated), GINT_TO_POINTER(index), nullptr,
+                        static_cast<GConnectFlags>(0));
+  return item;
+}
+
+// Fills the menu; answers the number of items placed.
+int FillRowMenu(GtkWidget* menu, const BevelButtonData* data) {
+  int count = 0;
+  for (const MenuRow* row = data->rows; row != nullptr; row = row->next) {
+    GtkWidget* item = MakeRowItem(row, count, data->menuValue);
+    if (item == nullptr) continue;
+    gtk_widget_show(item);
+    gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
+    ++count;
+  }
+  return count;
+}
+
+GdkWindow* ControlWindow(ControlInstance instance) {
+  GtkWidget* widget = NativeControlHandle(instance);
+  return widget != nullptr ? gtk_widget_get_window(widget) : nullptr;
+}
+
+// Below the control for Down, to its right for Right and any other style.
+void PositionRowMenu(GtkMenu*, gint* x, gint* y, gboolean*, gpointer user) {
+  ControlInstance instance = static_cast<ControlInstance>(user);
+  ControlBounds bounds = host::GetControlBounds(instance);
+  GdkWindow* window = ControlWindow(instance);
+  if (window == nullptr) return;
+  gdk_window_get_origin(window, x, y);
+  if (GetBevelButtonData(instance)->menuStyle == kMenuDown) {
+    *y += bounds.bottom - bounds.top;
+  } else {
+    *x += bounds.right - bounds.left;
+  }
+}
+
+bool HasGlobalCoordinates(GdkDisplay* display) {
+#ifdef GDK_WINDOWING_X11
+  return display != nullptr && GDK_IS_X11_DISPLAY(display);
+#else
+  (void)display;
+  return false;
+#endif
+}
+
+struct PopupTrigger {
+  guint button;
+  guint32 time;
+};
+
+PopupTrigger CurrentTrigger() {
+  PopupTrigger trigger{0, gtk_get_current_event_time()};
+  if (GdkEvent* event = gtk_get_current_event()) {
+    if (event->type == GDK_BUTTON_PRESS) trigger.button = event->button.button;
+    gdk_event_free(event);
+  }
+  return trigger;
+}
+
+// X11 places the menu through the position function in root coordinates. A
+// backend without global coordinates anchors the menu to the control's window
+// at the same spot instead. Without a window the menu opens at the pointer.
+void ShowRowMenu(GtkWidget* menu, ControlInstance instance, const ControlBounds& bounds, PopupTrigger trigger) {
+  GdkWindow* window = ControlWindow(instance);
+  GdkDisplay* display = window != nullptr ? gdk_window_get_display(window) : gdk_display_get_default();
+  if (HasGlobalCoordinates(display)) {
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    gtk_menu_popup(GTK_MENU(menu), nullptr, nullptr, window != nullptr ? PositionRowMenu : nullptr, instance,
+                   trigger.button, trigger.time);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    return;
+  }
+  if (window == nullptr) {
+    gtk_menu_popup_at_pointer(GTK_MENU(menu), nullptr);
+    return;
+  }
+  GdkRectangle control{0, 0, bounds.right - bounds.left, bounds.bottom - bounds.top};
+  const bool down = GetBevelButtonData(instance)->menuStyle == kMenuDown;
+  gtk_menu_popup_at_rect(GTK_MENU(menu), window, &control, down ? GDK_GRAVITY_SOUTH_WEST : GDK_GRAVITY_NORTH_EAST,
+                         GDK_GRAVITY_NORTH_WEST, nullptr);
+}
+
+// Whether the pointer is over the control, edges included; false without a
+// window to ask.
+bool PointerOverControl(ControlInstance instance, const ControlBounds& bounds) {
+  GdkWindow* window = ControlWindow(instance);
+  if (window == nullptr) return false;
+  GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(window));
+  GdkDevice* pointer = seat != nullptr ? gdk_seat_get_pointer(seat) : nullptr;
+  if (pointer == nullptr) return false;
+  gint px = 0;
+  gint py = 0;
+  gdk_window_get_device_position(window, pointer, &px, &py, nullptr);
+  return 0 <= px && px <= bounds.right - bounds.left && 0 <= py && py <= bounds.bottom - bounds.top;
+}
+
+void FinishRowMenu(ControlInstance instance, BevelButtonData* data, const ControlBounds& bounds) {
+  const int64_t chosen = gChosenRowIndex;
+  data->hover = PointerOverControl(instance, bounds) ? 1 : 0;
+  data->pressed = 0;
+  DrawBevelButton(instance, nullptr, data, bounds, false);
+  if (chosen == -1) return;
+  data->menuValue = static_cast<int16_t>(chosen);
+  TriggerAction(instance);
+}
+
+}  // namespace
+
+std::string ColorToCss(HostColor color) {
+  return "rgb(" + std::to_string((color >> 16) & 0xFF) + ", " + std::to_string((color >> 8) & 0xFF) + ", " +
+         std::to_string(color & 0xFF) + ")";
+}
+
+HostColor LightenColor(HostColor color, int amount) {
+  auto channel = [&](int shift) {
+    return static_cast<HostColor>(std::min(255, static_cast<int>((color >> shift) & 0xFF) + amount)) << shift;
+  };
+  return channel(16) | channel(8) | channel(0);
+}
+
+HostColor DarkenColor(HostColor color, int amount) {
+  auto channel = [&](int shift) {
+    return static_cast<HostColor>(std::max(0, static_cast<int>((color >> shift) & 0xFF) - amount)) << shift;
+  };
+  return channel(16) | channel(8) | channel(0);
+}
+
+std::string BackgroundCss(HostColor color) {
+  return "button { background:" + ColorToCss(color) + " } " + "button:hover { background:" +
+         ColorToCss(LightenColor(color, kHoverLightening)) + " } " + "button:active { background:" +
+         ColorToCss(DarkenColor(color, kActiveDarkening)) + " } ";
+}
+
+// "&" marks the accelerator key and is dropped; "&&" stands for one "&".
+std::string StripAcceleratorMarks(std::string_view caption) {
+  std::string text;
+  text.reserve(caption.size() + 1);
+  for (size_t i = 0; i < caption.size(); ++i) {
+    if (caption[i] != '&') {
+      text.push_back(caption[i]);
+    } else if (i + 1 < caption.size() && caption[i + 1] == '&') {
+      text.push_back('&');
+      ++i;
+    }
+  }
+  return text;
+}
+
+void DrawBevelButton(ControlInstance instance, HostObject graphics, BevelButtonData* data,
+                     const ControlBounds& bounds, bool offscreen) {
+  NormaliseStyle(data);
+  const int32_t iconFlag = IconFlag(data);
+  HostObject obtained = graphics == nullptr ? host::REALGetControlGraphics(instance) : nullptr;
+  HostObject target = graphics != nullptr ? graphics : obtained;
+  cairo_t* cr = target != nullptr ? GetCairoContext(target, kCairoGraphicsType) : nullptr;
+  if (cr == nullptr) {
+    host::REALUnlockObject(obtained);
+    return;
+  }
+  const FrameRect frame = FrameRectangle(bounds, offscreen);
+  const bool enabled = host::REALGetControlEnabled(instance);
+  GtkStyleContext* style = ButtonStyleContext(data);
+  if (style == nullptr) {
+    host::REALUnlockObject(obtained);
+    return;
+  }
+
+  cairo_save(cr);
+  gtk_style_context_save(style);
+  ApplyBackgroundProvider(data, style);
+  gtk_style_context_set_state(style, ButtonState(data, enabled));
+  gtk_render_background(style, cr, frame.x, frame.y, frame.width, frame.height);
+  gtk_render_frame(style, cr, frame.x, frame.y, frame.width, frame.height);
+  if (data->hasFocus) gtk_render_focus(style, cr, frame.x, frame.y, frame.width, frame.height);
+
+  const ControlBounds content = ContentRect(bounds);
+  IconPlacement icon{};
+  const bool hasIcon = data->icon != nullptr;
+  if (hasIcon) {
+    icon = PlaceIcon(data, content);
+    DrawIcon(target, data, icon, bounds, offscreen, iconFlag);
+  }
+  PluginGraphics text(PluginObject(target), 0, 0);
+  SetUpText(text, data, style);
+  std::string captionText = StripAcceleratorMarks(ReadHostStringBytes(data->caption));
+  PluginString caption(captionText.c_str());
+  DrawCaption(text, data, caption.handle(), content, hasIcon ? &icon : nullptr, bounds, offscreen);
+  DrawMenuArrow(instance, target, data, style, content, offscreen);
+
+  gtk_style_context_restore(style);
+  cairo_restore(cr);
+  host::REALUnlockObject(obtained);
+}
+
+void PopupRowMenu(ControlInstance instance, const ControlBounds& bounds) {
+  BevelButtonData* data = GetBevelButtonData(instance);
+  GtkWidget* menu = gtk_menu_new();
+  if (FillRowMenu(menu, data) > 0) {
+    PopupTrigger trigger = CurrentTrigger();
+    gChosenRowIndex = -1;
+    DestructionWatch watch(data);
+    watch.WatchMenu(menu);
+    ShowRowMenu(menu, instance, bounds, trigger);
+    while (gtk_widget_get_visible(menu)) gtk_main_iteration_do(FALSE);
+    watch.WatchMenu(nullptr);
+    if (!watch.InstanceDestroyed()) FinishRowMenu(instance, data, bounds);
+  }
+  gtk_widget_destroy(menu);
+}
+
+}  // namespace vantrel::bevel

@@ -1,0 +1,154 @@
+// The bevel button's instance data and the operations its two source files
+// share: bevelButton.cpp keeps the model, the input handling and the menus,
+// BevelButtonGTK.cpp draws and runs the legacy row menu's GTK side.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "common/WidgetHolder.h"
+#include "host/HostTypes.h"
+
+namespace vantrel::bevel {
+
+struct MenuRow {
+  MenuRow* next;
+  HostString text;  // held; null for a separator
+  uint8_t isSeparator;
+};
+
+struct ReceiverNode {
+  ReceiverNode* next;
+  HostObject receiver;  // held
+};
+
+enum BevelStyle : int32_t {
+  kBevelSmall,
+  kBevelNormal,
+  kBevelLarge,
+  kBevelRounded,
+  kBevelNone,
+  kBevelRound,
+  kBevelLargeRound,
+  kBevelDisclosure,
+};
+
+enum ButtonStyle : int32_t { kPushButton, kToggleButton, kStickyButton };
+
+enum CaptionPosition : int32_t {
+  kCaptionSystemDirection,
+  kCaptionNormal,
+  kCaptionRightOfIcon,
+  kCaptionLeftOfIcon,
+  kCaptionBelowIcon,
+  kCaptionAboveIcon,
+};
+
+enum CaptionAlignment : int32_t { kAlignLeft, kAlignRight, kAlignSystemDirection, kAlignCentered };
+
+enum IconAlignment : int32_t {
+  kIconSystemDirection,
+  kIconCentered,
+  kIconLeft,
+  kIconRight,
+  kIconTop,
+  kIconBottom,
+  kIconTopLeft,
+  kIconBottomLeft,
+  kIconTopRight,
+  kIconBottomRight,
+};
+
+enum MenuStyle : int32_t { kMenuNone, kMenuDown, kMenuRight };
+
+// The instance data of both classes. The host hands it over zero-filled;
+// construct sets only what differs from zero.
+struct BevelButtonData {
+  WidgetHolder button;  // hidden GtkButton: the style source of the drawing
+  GtkCssProvider* cssProvider;
+  HostString caption;
+  int32_t menuStyle;
+  int32_t iconAlignment;
+  int32_t captionAlignment;
+  int32_t captionPosition;
+  MenuRow* rows;
+  HostString fontName;
+  float fontSize;
+  uint8_t fontUnit;
+  uint8_t bold;
+  uint8_t italic;
+  uint8_t underline;
+  PictureDescription iconDescription;
+  HostObject icon;
+  HostObject menu;
+  int32_t iconDeltaX;
+  int32_t iconDeltaY;
+  int32_t captionDelta;
+  int32_t bevelStyle;
+  int32_t buttonStyle;
+  ReceiverNode* receivers;
+  uint8_t allowFocus;
+  uint8_t hasFocus;
+  uint8_t pressed;
+  uint8_t hover;
+  uint8_t mouseDownHandled;
+  uint8_t value;
+  int16_t menuValue;
+  uint8_t hasBackgroundColor;
+  HostColor backgroundColor;
+  HostColor textColor;
+  HostObject backgroundColorGroup;
+  HostObject textColorGroup;
+};
+
+BevelButtonData* GetBevelButtonData(ControlInstance instance);
+
+// Code that lets program code run (event handlers, receivers, the nested
+// loop of the row menu) keeps a watch on its instance: destruct marks every
+// watch on the dying instance, and pops down a row menu open for it, so the
+// code after the call can tell that it must not touch the instance again.
+class DestructionWatch {
+ public:
+  explicit DestructionWatch(const BevelButtonData* data);
+  ~DestructionWatch();
+  DestructionWatch(const DestructionWatch&) = delete;
+  DestructionWatch& operator=(const DestructionWatch&) = delete;
+
+  bool InstanceDestroyed() const { return destroyed_; }
+  // The row menu open for the instance while this watch lives, or null.
+  void WatchMenu(GtkWidget* menu) { menu_ = menu; }
+
+  static void InstanceGoing(const BevelButtonData* data);
+
+ private:
+  const BevelButtonData* data_;
+  GtkWidget* menu_ = nullptr;
+  bool destroyed_ = false;
+  DestructionWatch* outer_;
+};
+
+// Rendering (BevelButtonGTK.cpp). A null graphics draws at once into the
+// control's own Graphics. With offscreen false the Graphics has its origin at
+// the control's top-left corner; with offscreen true the bounds are in the
+// Graphics' coordinates.
+void DrawBevelButton(ControlInstance instance, HostObject graphics, BevelButtonData* data,
+                     const ControlBounds& bounds, bool offscreen);
+void DrawNow(ControlInstance instance, BevelButtonData* data);
+
+std::string ColorToCss(HostColor color);
+HostColor LightenColor(HostColor color, int amount);
+HostColor DarkenColor(HostColor color, int amount);
+std::string BackgroundCss(HostColor color);
+std::string StripAcceleratorMarks(std::string_view caption);
+
+// Shows the legacy rows in a GTK pop-up menu and waits in a nested loop until
+// it closes; a chosen row becomes `menuValue` and triggers the action.
+void PopupRowMenu(ControlInstance instance, const ControlBounds& bounds);
+
+// Input and events (bevelButton.cpp).
+void TriggerAction(ControlInstance instance);
+
+}  // namespace vantrel::bevel

@@ -1,0 +1,645 @@
+// The bevel button's menus: the legacy row list and its methods, the `Menu`
+// property popped up through the host, and the legacy rows shown as a real
+// GTK pop-up menu under X, driven from a timeout while the button's nested
+// loop runs: check mark, separators, choice and dismissal, placement, hover
+// afterwards, and an instance that goes away while its menu is open.
+#include <gtk/gtk.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/HostTest.h"
+
+namespace {
+
+using workbench::Control;
+using workbench::EventScript;
+using workbench::RaisedEvent;
+
+constexpr const char kAddRow[] = "AddRow(text As String)";
+constexpr const char kAddSeparator[] = "AddSeparator";
+constexpr const char kInsertRow[] = "InsertRow(row As Integer, text As String)";
+constexpr const char kRemoveRow[] = "RemoveRow(row As Integer)";
+constexpr const char kDeleteAllRows[] = "DeleteAllRows";
+constexpr const char kList[] = "List(row As Integer) As String";
+
+// ---------------------------------------------------------------------------
+// The open GTK pop-up menu, as a test sees it.
+
+struct MenuEntry {
+  enum Kind { Item, Check, Separator } kind;
+  std::string label;
+  bool active = false;
+
+  bool operator==(const MenuEntry&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const MenuEntry& entry) {
+  const char* kinds[] = {"item", "check", "separator"};
+  return out << kinds[entry.kind] << " \"" << entry.label << "\"" << (entry.active ? " (active)" : "");
+}
+
+// The visible GtkMenu in one of GTK's pop-up windows, or null.
+GtkMenu* FindOpenMenu() {
+  GtkMenu* found = nullptr;
+  GList* toplevels = gtk_window_list_toplevels();
+  for (GList* link = toplevels; link != nullptr; link = link->next) {
+    GtkWidget* window = GTK_WIDGET(link->data);
+    if (!GTK_IS_WINDOW(window) || !gtk_widget_get_visible(window)) continue;
+    GtkWidget* child = gtk_bin_get_child(GTK_BIN(window));
+    if (child != nullptr && GTK_IS_MENU(child) && gtk_widget_get_visible(child)) found = GTK_MENU(child);
+  }
+  g_list_free(toplevels);
+  return found;
+}
+
+std::vector<GtkWidget*> MenuItems(GtkMenu* menu) {
+  std::vector<GtkWidget*> items;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(menu));
+  for (GList* link = children; link != nullptr; link = link->next) items.push_back(GTK_WIDGET(link->data));
+  g_list_free(children);
+  return items;
+}
+
+std::vector<MenuEntry> Entries(GtkMenu* menu) {
+  std::vector<MenuEntry> entries;
+  for (GtkWidget* item : MenuItems(menu)) {
+    if (GTK_IS_SEPARATOR_MENU_ITEM(item)) {
+      entries.push_back({MenuEntry::Separator, "", false});
+    } else if (GTK_IS_CHECK_MENU_ITEM(item)) {
+      entries.push_back({MenuEntry::Check, gtk_menu_item_get_label(GTK_MENU_ITEM(item)),
+                         gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(item)) != FALSE});
+    } else {
+      entries.push_back({MenuEntry::Item, gtk_menu_item_get_label(GTK_MENU_ITEM(item)), false});
+    }
+  }
+  return entries;
+}
+
+struct ScreenPoint {
+  int x = 0;
+  int y = 0;
+  bool operator==(const ScreenPoint&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const ScreenPoint& point) {
+  return out << "(" << point.x << ", " << point.y << ")";
+}
+
+ScreenPoint WindowOrigin(GdkWindow* window) {
+  ScreenPoint point;
+  gdk_window_get_origin(window, &point.x, &point.y);
+  return point;
+}
+
+GdkDevice* Pointer() { return gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default())); }
+
+void WarpPointer(int x, int y) {
+  gdk_device_warp(Pointer(), gdk_screen_get_default(), x, y);
+  gdk_display_sync(gdk_display_get_default());
+}
+
+// A real toplevel at a known place on the X screen. The host's own window is
+// offscreen, so a control's widget is moved here where menus are placed
+// relative to it and the pointer is asked about it.
+class OnScreenWindow {
+ public:
+  static constexpr int kX = 100;
+  static constexpr int kY = 200;
+
+  OnScreenWindow() : window_(gtk_window_new(GTK_WINDOW_POPUP)), fixed_(gtk_fixed_new()) {
+    gtk_container_add(GTK_CONTAINER(window_), fixed_);
+    gtk_window_move(GTK_WINDOW(window_), kX, kY);
+    gtk_window_resize(GTK_WINDOW(window_), 200, 100);
+    gtk_widget_show_all(window_);
+    Pump();
+  }
+  ~OnScreenWindow() { gtk_widget_destroy(window_); }
+
+  // Moves the control's widget to the window's top-left corner.
+  void Take(Control& control) {
+    GtkWidget* widget = control.widget();
+    g_object_ref(widget);
+    gtk_container_remove(GTK_CONTAINER(gtk_widget_get_parent(widget)), widget);
+    gtk_fixed_put(GTK_FIXED(fixed_), widget, 0, 0);
+    g_object_unref(widget);
+    gtk_widget_show(widget);
+    Pump();
+  }
+
+  static void Pump() {
+    gdk_display_sync(gdk_display_get_default());
+    for (int i = 0; i < 200 && gtk_events_pending(); ++i) gtk_main_iteration_do(FALSE);
+  }
+
+ private:
+  GtkWidget* window_;
+  GtkWidget* fixed_;
+};
+
+// Waits, from inside the button's nested loop, for its menu to open; then
+// notes what it shows and where, and runs `act` on it. Gives up after about
+// two seconds so that a menu that never opens fails the test instead of
+// hanging it; a menu still open then is dismissed.
+class MenuDriver {
+ public:
+  using Action = std::function<void(GtkMenu*)>;
+
+  explicit MenuDriver(Action act) : act_(std::move(act)) {
+    source_ = g_timeout_add(10, &MenuDriver::Tick, this);
+  }
+  ~MenuDriver() {
+    if (source_ != 0) g_source_remove(source_);
+    if (menu_ != nullptr) g_object_remove_weak_pointer(G_OBJECT(menu_), reinterpret_cast<gpointer*>(&menu_));
+  }
+
+  bool opened() const { return opened_; }
+  const std::vector<MenuEntry>& entries() const { return entries_; }
+  ScreenPoint position() const { return position_; }
+  // Whether the GtkMenu seen open is gone (finalised) now.
+  bool menuGone() const { return opened_ && menu_ == nullptr; }
+
+  // Actions.
+  static Action Choose(int index) {
+    return [index](GtkMenu* menu) {
+      gtk_menu_shell_activate_item(GTK_MENU_SHELL(menu), MenuItems(menu).at(index), TRUE);
+    };
+  }
+  static Action Dismiss() {
+    return [](GtkMenu* menu) { gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu)); };
+  }
+
+ private:
+  static gboolean Tick(gpointer self) { return static_cast<MenuDriver*>(self)->Step(); }
+
+  gboolean Step() {
+    GtkMenu* menu = FindOpenMenu();
+    if (menu == nullptr || !gtk_widget_get_mapped(GTK_WIDGET(menu))) {
+      if (++ticks_ < 200) return G_SOURCE_CONTINUE;
+      source_ = 0;
+      return G_SOURCE_REMOVE;
+    }
+    opened_ = true;
+    entries_ = Entries(menu);
+    position_ = WindowOrigin(gtk_widget_get_window(gtk_widget_get_toplevel(GTK_WIDGET(menu))));
+    menu_ = GTK_WIDGET(menu);
+    g_object_add_weak_pointer(G_OBJECT(menu_), reinterpret_cast<gpointer*>(&menu_));
+    act_(menu);
+    source_ = 0;
+    return G_SOURCE_REMOVE;
+  }
+
+  Action act_;
+  guint source_ = 0;
+  int ticks_ = 0;
+  bool opened_ = false;
+  std::vector<MenuEntry> entries_;
+  ScreenPoint position_;
+  GtkWidget* menu_ = nullptr;
+};
+
+// Ensures that no GTK menu opens during a press: any menu found is
+// dismissed at once and noted.
+class NoMenuExpected {
+ public:
+  NoMenuExpected() : driver_(MenuDriver::Dismiss()) {}
+  bool menuOpened() const { return driver_.opened(); }
+
+ private:
+  MenuDriver driver_;
+};
+
+// ---------------------------------------------------------------------------
+
+class BevelButtonRowsTest : public vantrel_test::HostTest {
+ protected:
+  Control& Button() { return Create("BevelButton", 10, 20, 32, 80); }
+
+  static std::vector<std::string> Rows(Control& button) {
+    std::vector<std::string> rows;
+    for (int row = 0;; ++row) {
+      const size_t exceptions = button.host().raisedExceptions().size();
+      Control::CallResult result = button.Call(kList, {row});
+      if (button.host().raisedExceptions().size() != exceptions) break;
+      rows.push_back(result.handle ? result.text : "<none>");
+    }
+    return rows;
+  }
+};
+
+TEST_F(BevelButtonRowsTest, AddInsertRemoveAndList) {
+  Control& button = Button();
+  button.Call(kAddRow, {"A"});
+  button.Call(kAddSeparator);
+  button.Call(kAddRow, {"B"});
+  EXPECT_EQ(Rows(button), (std::vector<std::string>{"A", "<none>", "B"}));
+
+  struct InsertCase {
+    int row;
+    std::vector<std::string> after;
+  };
+  const InsertCase inserts[] = {
+      {0, {"N", "A", "<none>", "B"}},
+      {99, {"A", "<none>", "B", "N"}},
+      {-5, {"N", "A", "<none>", "B"}},
+      {2, {"A", "<none>", "N", "B"}},
+      {3, {"A", "<none>", "B", "N"}},
+  };
+  for (const InsertCase& c : inserts) {
+    SCOPED_TRACE("InsertRow " + std::to_string(c.row));
+    button.Call(kInsertRow, {c.row, "N"});
+    EXPECT_EQ(Rows(button), c.after);
+    button.Call(kRemoveRow, {static_cast<int>(std::find(c.after.begin(), c.after.end(), "N") - c.after.begin())});
+    EXPECT_EQ(Rows(button), (std::vector<std::string>{"A", "<none>", "B"}));
+  }
+  const size_t exceptions = host().raisedExceptions().size();
+  button.Call(kRemoveRow, {3});
+  button.Call(kRemoveRow, {-1});
+  EXPECT_EQ(Rows(button), (std::vector<std::string>{"A", "<none>", "B"}));
+  EXPECT_EQ(host().raisedExceptions().size(), exceptions + 1) << "only the List past the end in Rows() raised";
+
+  button.Call(kDeleteAllRows);
+  EXPECT_TRUE(Rows(button).empty());
+  EXPECT_EQ(button.invalidateCount(), 0) << "row methods never ask for a redraw";
+}
+
+TEST_F(BevelButtonRowsTest, ListOutOfRangeRaisesOutOfBounds) {
+  Control& button = Button();
+  Control::CallResult result = button.Call(kList, {0});
+  EXPECT_FALSE(result.handle);
+  ASSERT_EQ(host().raisedExceptions().size(), 1u);
+  EXPECT_EQ(host().raisedExceptions()[0].className, "OutOfBoundsException");
+
+  button.Call(kAddRow, {"A"});
+  button.Assign(kList, {1}, "X");
+  button.Call(kList, {-1});
+  EXPECT_EQ(host().raisedExceptions().size(), 3u);
+  EXPECT_EQ(Rows(button), std::vector<std::string>{"A"});
+}
+
+TEST_F(BevelButtonRowsTest, AssigningListReplacesTheTextAndKeepsSeparators) {
+  Control& button = Button();
+  button.Call(kAddRow, {"A"});
+  button.Call(kAddSeparator);
+  const workbench::abi::HostString original = host().MakeString("B");
+  button.Call(kAddRow, {original});
+  button.Assign(kList, {2}, "C");
+  EXPECT_EQ(host().FindString(original)->pluginHolds(), 0) << "the old text is released";
+  button.Assign(kList, {1}, "S");
+  EXPECT_EQ(Rows(button), (std::vector<std::string>{"A", "S", "C"}));
+  button.SetInteger("MenuStyle", 1);
+  MenuDriver driver(MenuDriver::Dismiss());
+  button.MouseDown(30, 15);
+  ASSERT_TRUE(driver.opened());
+  EXPECT_EQ(driver.entries()[1].kind, MenuEntry::Separator) << "a separator stays a separator";
+  EXPECT_EQ(button.GetInteger("MenuValue"), 0) << "row methods leave MenuValue";
+}
+
+// ---------------------------------------------------------------------------
+// The legacy row menu.
+
+class BevelButtonRowMenuTest : public vantrel_test::HostTest {
+ protected:
+  Control& Button(int menuStyle = 1) {
+    Control& button = Create("BevelButton", 10, 20, 32, 80);
+    button.SetInteger("MenuStyle", menuStyle);
+    button.Call(kAddRow, {"A"});
+    button.Call(kAddSeparator);
+    button.Call(kAddRow, {"B"});
+    for (const char* name : {"MouseDown", "MouseUp", "Action", "MenuSelected"}) {
+      button.Handle(name, EventScript{false, [this](const RaisedEvent& event) { trace.push_back(event.name); }});
+    }
+    return button;
+  }
+
+  std::vector<std::string> trace;
+};
+
+TEST_F(BevelButtonRowMenuTest, ShowsTheRowsWithACheckMarkAndReportsTheChoice) {
+  Control& button = Button();
+  workbench::Receiver& receiver = host().MakeReceiver("R");
+  receiver.OnPerform([this] { trace.push_back("PerformAction"); });
+  button.Call("addActionNotificationReceiver(receiver As actionNotificationReceiver)", {receiver.handle()});
+  MenuDriver driver(MenuDriver::Choose(2));
+  EXPECT_TRUE(button.MouseDown(30, 15));
+  ASSERT_TRUE(driver.opened());
+  EXPECT_EQ(driver.entries(), (std::vector<MenuEntry>{{MenuEntry::Check, "A", true},
+                                                      {MenuEntry::Separator, "", false},
+                                                      {MenuEntry::Item, "B", false}}));
+  EXPECT_EQ(button.GetInteger("MenuValue"), 2);
+  EXPECT_EQ(trace, (std::vector<std::string>{"MouseDown", "PerformAction", "Action"}));
+  EXPECT_TRUE(driver.menuGone()) << "the menu is destroyed before mouseDown returns";
+
+  button.MouseUp(30, 15);
+  EXPECT_EQ(trace, (std::vector<std::string>{"MouseDown", "PerformAction", "Action"}))
+      << "the release raises nothing";
+  EXPECT_EQ(button.screenGraphics().size(), 3u) << "pressed, after the menu, at the release";
+}
+
+TEST_F(BevelButtonRowMenuTest, CheckMarkFollowsMenuValueCountingSeparators) {
+  struct Case {
+    int menuValue;
+    std::vector<MenuEntry> shown;
+  };
+  const Case cases[] = {
+      {2, {{MenuEntry::Item, "A"}, {MenuEntry::Separator, ""}, {MenuEntry::Check, "B", true}}},
+      {1, {{MenuEntry::Item, "A"}, {MenuEntry::Separator, ""}, {MenuEntry::Item, "B"}}},
+      {-1, {{MenuEntry::Item, "A"}, {MenuEntry::Separator, ""}, {MenuEntry::Item, "B"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.menuValue);
+    Control& button = Button();
+    button.SetInteger("MenuValue", c.menuValue);
+    MenuDriver driver(MenuDriver::Dismiss());
+    button.MouseDown(30, 15);
+    ASSERT_TRUE(driver.opened());
+    EXPECT_EQ(driver.entries(), c.shown);
+    host().Destroy(button);
+  }
+}
+
+TEST_F(BevelButtonRowMenuTest, DismissingRaisesNothingAndKeepsMenuValue) {
+  Control& button = Button();
+  button.SetInteger("MenuValue", 2);
+  MenuDriver driver(MenuDriver::Dismiss());
+  button.MouseDown(30, 15);
+  ASSERT_TRUE(driver.opened());
+  EXPECT_EQ(button.GetInteger("MenuValue"), 2);
+  EXPECT_EQ(trace, std::vector<std::string>{"MouseDown"});
+  EXPECT_TRUE(driver.menuGone());
+}
+
+TEST_F(BevelButtonRowMenuTest, RowWhoseTextTheHostCannotGiveIsLeftOut) {
+  Control& button = Create("BevelButton", 10, 20, 32, 80);
+  button.SetInteger("MenuStyle", 1);
+  const workbench::abi::HostString refused = host().MakeString("hidden");
+  host().FindString(refused)->RefuseStringData(true);
+  button.Call(kAddRow, {refused});
+  button.Call(kAddRow, {"A"});
+  button.Call(kAddRow, {"B"});
+  MenuDriver driver(MenuDriver::Choose(1));
+  button.MouseDown(30, 15);
+  ASSERT_TRUE(driver.opened());
+  EXPECT_EQ(driver.entries(), (std::vector<MenuEntry>{{MenuEntry::Check, "A", true}, {MenuEntry::Item, "B"}}));
+  EXPECT_EQ(button.GetInteger("MenuValue"), 1) << "the index among the items placed";
+}
+
+TEST_F(BevelButtonRowMenuTest, OpensBelowForDownAndBesideForRight) {
+  struct Case {
+    int menuStyle;
+    int dx;
+    int dy;
+  };
+  for (const Case& c : {Case{1, 0, 22}, Case{2, 60, 0}, Case{7, 60, 0}}) {
+    SCOPED_TRACE(c.menuStyle);
+    OnScreenWindow screen;
+    Control& button = Button(c.menuStyle);
+    screen.Take(button);
+    const ScreenPoint origin = WindowOrigin(gtk_widget_get_window(button.widget()));
+    ASSERT_GE(origin.x, OnScreenWindow::kX - 2) << "the control is on the screen";
+    ASSERT_GE(origin.y, OnScreenWindow::kY - 2) << "the control is on the screen";
+    MenuDriver driver(MenuDriver::Dismiss());
+    button.MouseDown(30, 15);
+    ASSERT_TRUE(driver.opened());
+    EXPECT_EQ(driver.position(), (ScreenPoint{origin.x + c.dx, origin.y + c.dy}));
+    host().Destroy(button);
+  }
+}
+
+TEST_F(BevelButtonRowMenuTest, HoverIsRecomputedWhenTheMenuCloses) {
+  // Reference looks: the same button drawn with and without hover.
+  Control& reference = Create("BevelButton", 10, 20, 32, 80);
+  reference.SetString("Caption", "");
+  workbench::Graphics& hovered = host().MakeGraphics(60, 22);
+  workbench::Graphics& plain = host().MakeGraphics(60, 22);
+  reference.MouseEnter();
+  reference.Redraw(hovered);
+  reference.MouseExit();
+  reference.Redraw(plain);
+  ASSERT_NE(hovered.Pixel(30, 11), plain.Pixel(30, 11)) << "the theme must show hover";
+
+  struct Case {
+    const char* name;
+    int x;
+    int y;
+    bool hover;
+  };
+  const Case cases[] = {
+      {"inside", 30, 11, true},
+      {"on the bottom-right corner", 60, 22, true},
+      {"just right of it", 61, 11, false},
+      {"far away", 300, 300, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OnScreenWindow screen;
+    Control& button = Button();
+    button.SetString("Caption", "");
+    screen.Take(button);
+    const ScreenPoint origin = WindowOrigin(gtk_widget_get_window(button.widget()));
+    MenuDriver driver([&](GtkMenu* menu) {
+      WarpPointer(origin.x + c.x, origin.y + c.y);
+      gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu));
+    });
+    if (!c.hover) button.MouseEnter();
+    button.MouseDown(30, 15);
+    ASSERT_TRUE(driver.opened());
+    button.MouseUp(30, 15);
+    workbench::Graphics& after = host().MakeGraphics(60, 22);
+    button.Redraw(after);
+    EXPECT_EQ(after.Pixel(30, 11), (c.hover ? hovered : plain).Pixel(30, 11));
+    host().Destroy(button);
+  }
+}
+
+TEST_F(BevelButtonRowMenuTest, InstanceDestroyedWhileTheMenuIsOpen) {
+  Control& button = Button();
+  workbench::Receiver& receiver = host().MakeReceiver("R");
+  button.Call("addActionNotificationReceiver(receiver As actionNotificationReceiver)", {receiver.handle()});
+  MenuDriver driver([&](GtkMenu* menu) {
+    // The program closes the window holding the button; the user then
+    // picks a row of the menu that is still on screen.
+    host().Destroy(button);
+    gtk_menu_shell_activate_item(GTK_MENU_SHELL(menu), MenuItems(menu).at(2), TRUE);
+  });
+  EXPECT_TRUE(button.MouseDown(30, 15));
+  ASSERT_TRUE(driver.opened());
+  EXPECT_FALSE(button.alive());
+  EXPECT_EQ(trace, std::vector<std::string>{"MouseDown"}) << "nothing is raised for a destroyed instance";
+  EXPECT_EQ(receiver.performCount(), 0);
+  EXPECT_EQ(receiver.pluginHolds(), 0);
+  EXPECT_TRUE(driver.menuGone()) << "the menu is destroyed all the same";
+  EXPECT_EQ(FindOpenMenu(), nullptr);
+}
+
+TEST_F(BevelButtonRowMenuTest, KeyboardClickOpensTheMenu) {
+  Control& button = Button();
+  button.FocusGained();
+  MenuDriver driver(MenuDriver::Choose(0));
+  EXPECT_TRUE(button.KeyDown(32));
+  ASSERT_TRUE(driver.opened());
+  ASSERT_FALSE(host().eventLog().empty());
+  EXPECT_EQ(host().eventLog()[0].name, "MouseDown");
+  EXPECT_EQ(host().eventLog()[0].Int(0), 30);
+  EXPECT_EQ(host().eventLog()[0].Int(1), 11);
+  EXPECT_EQ(trace, (std::vector<std::string>{"MouseDown", "Action"}));
+  EXPECT_EQ(button.GetInteger("MenuValue"), 0);
+}
+
+TEST_F(BevelButtonRowMenuTest, MouseDownTrueOpensNoMenu) {
+  Control& button = Button();
+  button.Handle("MouseDown", EventScript{true, {}});
+  NoMenuExpected guard;
+  EXPECT_TRUE(button.MouseDown(30, 15));
+  EXPECT_FALSE(guard.menuOpened());
+  button.MouseUp(30, 15);
+  EXPECT_TRUE(trace.empty());
+}
+
+// ---------------------------------------------------------------------------
+// Without a native widget, or one without a GDK window.
+
+class BevelButtonMenuWithoutWindowTest
+    : public vantrel_test::HostTestWithParam<workbench::WidgetMode> {
+ protected:
+  void ConfigureHost(workbench::HostOptions& options) override { options.widgetMode = GetParam(); }
+};
+
+TEST_P(BevelButtonMenuWithoutWindowTest, OpensAtThePointerAndHoverReadsFalse) {
+  Control& reference = Create("BevelButton", 10, 20, 32, 80);
+  reference.SetString("Caption", "");
+  workbench::Graphics& plain = host().MakeGraphics(60, 22);
+  reference.Redraw(plain);
+
+  Control& button = Create("BevelButton", 10, 20, 32, 80);
+  button.SetString("Caption", "");
+  button.SetInteger("MenuStyle", 1);
+  button.Call(kAddRow, {"A"});
+  WarpPointer(400, 300);
+  MenuDriver driver(MenuDriver::Choose(0));
+  button.MouseEnter();
+  button.MouseDown(30, 15);
+  ASSERT_TRUE(driver.opened());
+  EXPECT_NEAR(driver.position().x, 400, 8) << "at the pointer";
+  EXPECT_NEAR(driver.position().y, 300, 8) << "at the pointer";
+  EXPECT_EQ(button.GetInteger("MenuValue"), 0);
+  button.MouseUp(30, 15);
+  workbench::Graphics& after = host().MakeGraphics(60, 22);
+  button.Redraw(after);
+  EXPECT_EQ(after.Pixel(30, 11), plain.Pixel(30, 11)) << "hover reads false without a window to ask";
+}
+
+INSTANTIATE_TEST_SUITE_P(Widgets, BevelButtonMenuWithoutWindowTest,
+                         ::testing::Values(workbench::WidgetMode::None, workbench::WidgetMode::Unrealised));
+
+// ---------------------------------------------------------------------------
+// The `Menu` property.
+
+class BevelButtonMenuPropertyTest : public vantrel_test::HostTestWithParam<const char*> {
+ protected:
+  bool IsDesktop() const { return std::string(GetParam()) == "DesktopBevelButton"; }
+  workbench::MenuKind Kind() const {
+    return IsDesktop() ? workbench::MenuKind::DesktopMenuItem : workbench::MenuKind::MenuItem;
+  }
+  Control& Button() {
+    Control& button = Create(GetParam(), 10, 20, 32, 80);
+    button.SetInteger("MenuStyle", 1);
+    for (const char* name : {"MouseDown", "MouseUp", IsDesktop() ? "Pressed" : "Action", "MenuSelected"}) {
+      button.Handle(name, EventScript{false, [this](const RaisedEvent& event) { trace.push_back(event.name); }});
+    }
+    return button;
+  }
+
+  std::vector<std::string> trace;
+};
+
+TEST_P(BevelButtonMenuPropertyTest, ChosenItemRaisesMenuSelected) {
+  Control& button = Button();
+  workbench::Menu& menu = host().MakeMenu(Kind(), "root");
+  workbench::Menu& second = menu.AddItem("second");
+  menu.AddItem("third");
+  menu.ChoosePopup(&second);
+  button.SetObject("Menu", menu);
+  if (!IsDesktop()) {
+    button.Call(kAddRow, {"row"});
+    button.SetInteger("MenuValue", 5);
+  }
+  NoMenuExpected guard;
+  button.MouseDown(30, 15);
+  EXPECT_FALSE(guard.menuOpened()) << "the Menu property goes before the rows";
+  EXPECT_EQ(menu.popupCount(), 1);
+  ASSERT_EQ(trace, (std::vector<std::string>{"MouseDown", "MenuSelected"}));
+  EXPECT_EQ(host().eventLog().back().Handle(0), second.handle());
+  EXPECT_EQ(second.pluginHolds(), 0) << "the item is passed on, neither held nor released";
+  button.MouseUp(30, 15);
+  EXPECT_EQ(trace, (std::vector<std::string>{"MouseDown", "MenuSelected"}));
+  if (!IsDesktop()) {
+    EXPECT_EQ(button.GetInteger("MenuValue"), 5);
+  }
+  EXPECT_EQ(button.screenGraphics().size(), 2u) << "drawn pressed, then at the release";
+}
+
+TEST_P(BevelButtonMenuPropertyTest, NothingChosenRaisesNothing) {
+  Control& button = Button();
+  workbench::Menu& menu = host().MakeMenu(Kind(), "root");
+  menu.AddItem("only");
+  button.SetObject("Menu", menu);
+  button.MouseDown(30, 15);
+  button.MouseUp(30, 15);
+  EXPECT_EQ(menu.popupCount(), 1);
+  EXPECT_EQ(trace, std::vector<std::string>{"MouseDown"});
+}
+
+TEST_P(BevelButtonMenuPropertyTest, MenuStyleNoneNeverOpensAMenu) {
+  Control& button = Button();
+  button.SetInteger("MenuStyle", 0);
+  workbench::Menu& menu = host().MakeMenu(Kind(), "root");
+  menu.ChoosePopup(&menu.AddItem("item"));
+  button.SetObject("Menu", menu);
+  if (!IsDesktop()) button.Call(kAddRow, {"row"});
+  NoMenuExpected guard;
+  button.MouseDown(30, 15);
+  button.MouseUp(30, 15);
+  EXPECT_FALSE(guard.menuOpened());
+  EXPECT_EQ(menu.popupCount(), 0);
+  EXPECT_EQ(trace, (std::vector<std::string>{"MouseDown", IsDesktop() ? "Pressed" : "Action"}));
+}
+
+TEST_P(BevelButtonMenuPropertyTest, ProgramReplacingTheMenuDuringPopupKeepsHoldsRight) {
+  Control& button = Button();
+  workbench::Menu& menu = host().MakeMenu(Kind(), "root");
+  workbench::Menu& item = menu.AddItem("item");
+  workbench::Menu& other = host().MakeMenu(Kind(), "other");
+  menu.ChoosePopupWith([&]() -> const workbench::Menu* {
+    button.SetObject("Menu", other);
+    host().Release(menu.handle());  // the program drops its last reference
+    return &item;
+  });
+  button.SetObject("Menu", menu);
+  button.MouseDown(30, 15);
+  EXPECT_EQ(trace, (std::vector<std::string>{"MouseDown", "MenuSelected"}));
+  EXPECT_EQ(menu.pluginHolds(), 0);
+  EXPECT_EQ(other.pluginHolds(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothGenerations, BevelButtonMenuPropertyTest,
+                         ::testing::Values("BevelButton", "DesktopBevelButton"));
+
+class ClassicMenuPropertyTest : public vantrel_test::HostTest {};
+
+TEST_F(ClassicMenuPropertyTest, MenuWithoutPopupFallsBackToTheRows) {
+  Control& button = Create("BevelButton", 10, 20, 32, 80);
+  button.SetInteger("MenuStyle", 2);
+  workbench::Menu& menu = host().MakeMenu(workbench::MenuKind::MenuItem, "root");
+  menu.OmitMethod(workbench::abi::names::kPopupMenuItem);
+  button.SetObject("Menu", menu);
+  button.Call(kAddRow, {"row"});
+  MenuDriver driver(MenuDriver::Choose(0));
+  button.MouseDown(30, 15);
+  EXPECT_TRUE(driver.opened());
+  EXPECT_EQ(menu.popupCount(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,608 @@
+// The workbench playing host to a control class built by hand: instance
+// blocks and data offsets, behaviour slots, properties, methods, event
+// handlers, widgets, screens and redraw requests.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "support/FakeControl.h"
+#include "support/HostTest.h"
+#include "workbench/EventHandlers.h"
+
+namespace {
+
+namespace abi = workbench::abi;
+namespace n = workbench::abi::names;
+using vantrel_test::FakeClass;
+using workbench::Control;
+using workbench::ErrorKind;
+using workbench::EventScript;
+using workbench::RaisedEvent;
+using workbench::WidgetMode;
+
+// ---------------------------------------------------------------------------
+// The fake plug-in. Instance data: int32 count at 0, byte flag at 4, float
+// size at 8, HostString caption at 16.
+
+struct FakePlugin {
+  FakeClass* cls = nullptr;
+  std::vector<std::string> calls;
+  bool constructSawZeroData = false;
+  uint32_t mouseDownAnswer = 0;
+  GtkWidget* native = nullptr;
+};
+FakePlugin g_plugin;
+
+template <typename F>
+F HostEntry(const char* name) {
+  return reinterpret_cast<F>(workbench::Host::Resolve(name));
+}
+
+char* Data(abi::ControlInstance instance) {
+  return reinterpret_cast<char*>(instance) + g_plugin.cls->dataOffset();
+}
+
+abi::HostString& Caption(abi::ControlInstance instance) {
+  return *reinterpret_cast<abi::HostString*>(Data(instance) + 16);
+}
+
+void Construct(abi::ControlInstance instance) {
+  g_plugin.calls.push_back("construct");
+  const char* data = Data(instance);
+  g_plugin.constructSawZeroData = std::all_of(data, data + 24, [](char c) { return c == 0; });
+  int32_t count = 7;
+  std::memcpy(Data(instance), &count, sizeof count);
+}
+
+void Destruct(abi::ControlInstance instance) {
+  g_plugin.calls.push_back("destruct");
+  if (Caption(instance)) HostEntry<abi::StringHoldFn>(n::kUnlockString)(Caption(instance));
+  Caption(instance) = nullptr;
+}
+
+void* NativeHandle(abi::ControlInstance) {
+  g_plugin.calls.push_back("nativeHandle");
+  return g_plugin.native;
+}
+
+uint32_t MouseDown(abi::ControlInstance, int32_t x, int32_t y, int32_t further) {
+  g_plugin.calls.push_back("mouseDown " + std::to_string(x) + "," + std::to_string(y) + "," +
+                           std::to_string(further));
+  return g_plugin.mouseDownAnswer;
+}
+
+void MouseDrag(abi::ControlInstance, int32_t x, int32_t y) {
+  g_plugin.calls.push_back("mouseDrag " + std::to_string(x) + "," + std::to_string(y));
+}
+
+void Slot14(abi::ControlInstance, uint64_t value) {
+  g_plugin.calls.push_back("slot14 " + std::to_string(value));
+}
+
+int32_t GetInt(abi::ControlInstance instance, uint64_t param) {
+  int32_t value;
+  std::memcpy(&value, Data(instance) + param, sizeof value);
+  return value;
+}
+void SetInt(abi::ControlInstance instance, uint64_t param, int32_t value) {
+  std::memcpy(Data(instance) + param, &value, sizeof value);
+}
+uint8_t GetByte(abi::ControlInstance instance, uint64_t param) {
+  return static_cast<uint8_t>(Data(instance)[param]);
+}
+void SetByte(abi::ControlInstance instance, uint64_t param, uint8_t value) {
+  Data(instance)[param] = static_cast<char>(value);
+}
+float GetFloat(abi::ControlInstance instance, uint64_t param) {
+  float value;
+  std::memcpy(&value, Data(instance) + param, sizeof value);
+  return value;
+}
+void SetFloat(abi::ControlInstance instance, uint64_t param, float value) {
+  std::memcpy(Data(instance) + param, &value, sizeof value);
+}
+void* GetCaption(abi::ControlInstance instance, uint64_t) {
+  if (Caption(instance)) HostEntry<abi::StringHoldFn>(n::kLockString)(Caption(instance));
+  return Caption(instance);
+}
+void SetCaption(abi::ControlInstance instance, uint64_t, void* value) {
+  auto string = static_cast<abi::HostString>(value);
+  if (string) HostEntry<abi::StringHoldFn>(n::kLockString)(string);
+  if (Caption(instance)) HostEntry<abi::StringHoldFn>(n::kUnlockString)(Caption(instance));
+  Caption(instance) = string;
+}
+// Keeps the string without a hold of its own.
+void SetCaptionSloppily(abi::ControlInstance instance, uint64_t, void* value) {
+  Caption(instance) = static_cast<abi::HostString>(value);
+}
+
+int64_t Add(abi::ControlInstance, int64_t a, int64_t b) { return a + b; }
+abi::HostString Echo(abi::ControlInstance, abi::HostString text) {
+  HostEntry<abi::StringHoldFn>(n::kLockString)(text);
+  return text;
+}
+
+void* Fn(auto function) { return reinterpret_cast<void*>(function); }
+
+std::unique_ptr<FakeClass> CounterClass(const std::string& name, uint32_t flags,
+                                        void* captionSetter = Fn(SetCaption)) {
+  auto fake = std::make_unique<FakeClass>(name, 24, flags);
+  fake->SetDefaultSize(40, 20);
+  fake->AddProperty("Behavior", "Count", "Integer", Fn(GetInt), Fn(SetInt), 0);
+  fake->AddProperty("Behavior", "Flag", "Boolean", Fn(GetByte), Fn(SetByte), 4);
+  fake->AddProperty("Font", "Size", "single", Fn(GetFloat), Fn(SetFloat), 8);
+  fake->AddProperty("Appearance", "Caption", "String", Fn(GetCaption), captionSetter, 0);
+  fake->AddMethod("Add(a As Integer, b As Integer) As Integer", Fn(Add));
+  fake->AddMethod("Echo(text As String) As String", Fn(Echo));
+  fake->AddEvent("MouseDown(X As Integer, Y As Integer) As Boolean");
+  fake->AddEvent("Action");
+  fake->AddEvent("MenuSelected(selectedItem As MenuItem)");
+  fake->SetSlot(0, Fn(Construct));
+  fake->SetSlot(1, Fn(Destruct));
+  fake->SetSlot(3, Fn(MouseDown));
+  fake->SetSlot(4, Fn(MouseDrag));
+  fake->SetSlot(14, Fn(Slot14));
+  fake->SetSlot(21, Fn(NativeHandle));
+  return fake;
+}
+
+class FakeHostTest : public vantrel_test::HostTest {
+ protected:
+  bool LoadsPlugin() const override { return false; }
+
+  void SetUp() override {
+    vantrel_test::HostTest::SetUp();
+    g_plugin = FakePlugin{};
+    fake_ = CounterClass("Counter", 0xd0, captionSetter_);
+    g_plugin.cls = fake_.get();
+    Register(*fake_);
+  }
+
+  void Register(FakeClass& fake) {
+    host().EntryPointAs<abi::PluginRegisterControlFn>(n::kPluginRegisterControl)(fake.Build());
+  }
+
+  void* EventHandler(Control& control, size_t event) {
+    return HostEntry<abi::GetEventInstanceFn>(n::kGetEventInstance)(control.handle(),
+                                                                    g_plugin.cls->token(event));
+  }
+
+  std::unique_ptr<FakeClass> fake_;
+  void* captionSetter_ = Fn(SetCaption);
+};
+
+TEST_F(FakeHostTest, CreatingAnInstanceZeroesItsDataConstructsAndAsksForTheWidget) {
+  Control& counter = host().Create("Counter");
+  EXPECT_EQ(g_plugin.calls, (std::vector<std::string>{"construct", "nativeHandle"}));
+  EXPECT_TRUE(g_plugin.constructSawZeroData);
+  EXPECT_EQ(counter.data(), reinterpret_cast<char*>(counter.handle()) + fake_->dataOffset());
+  EXPECT_EQ(counter.ReadData<int32_t>(0), 7);
+  EXPECT_EQ(counter.GetInteger("Count"), 7);
+  abi::ControlBounds bounds = counter.bounds();
+  EXPECT_EQ(bounds.bottom - bounds.top, 20);
+  EXPECT_EQ(bounds.right - bounds.left, 40);
+
+  host().Destroy(counter);
+  EXPECT_EQ(g_plugin.calls.back(), "destruct");
+  EXPECT_FALSE(counter.alive());
+  EXPECT_TRUE(host().ledger().IsDead(counter.handle()));
+  auto errors = CaptureErrors([&] { counter.MouseDrag(1, 1); });
+  EXPECT_EQ(errors.size(), 1u) << "a destroyed instance is not called";
+}
+
+TEST_F(FakeHostTest, SlotsGetTheirArgumentsAndBooleanResultsCountByTheLow8Bits) {
+  Control& counter = host().Create("Counter");
+  g_plugin.mouseDownAnswer = 0x100;
+  EXPECT_FALSE(counter.MouseDown(3, 4, 9));
+  g_plugin.mouseDownAnswer = 0x101;
+  EXPECT_TRUE(counter.MouseDown(5, 6));
+  counter.MouseDrag(-2, 8);
+  counter.Slot14(77);
+  EXPECT_THAT(g_plugin.calls, ::testing::ElementsAre("construct", "nativeHandle", "mouseDown 3,4,9",
+                                                     "mouseDown 5,6,0", "mouseDrag -2,8", "slot14 77"));
+  // Null slots do nothing and answer false or null.
+  EXPECT_FALSE(counter.KeyDown(32));
+  EXPECT_FALSE(counter.AcceptsFocus());
+  counter.Idle();
+  counter.MouseUp(1, 1);
+  EXPECT_EQ(g_plugin.calls.size(), 6u);
+}
+
+TEST_F(FakeHostTest, PropertiesTravelInTheirTypesForms) {
+  Control& counter = host().Create("Counter");
+  counter.SetInteger("Count", -12);
+  counter.SetBoolean("Flag", true);
+  counter.SetSingle("Size", 10.5f);
+  EXPECT_EQ(counter.GetInteger("Count"), -12);
+  EXPECT_TRUE(counter.GetBoolean("Flag"));
+  EXPECT_EQ(counter.GetBooleanByte("Flag"), 1);
+  EXPECT_EQ(counter.GetSingle("Size"), 10.5f);
+  EXPECT_EQ(counter.ReadData<float>(8), 10.5f);
+
+  auto errors = CaptureErrors([&] {
+    counter.SetBoolean("Count", true);
+    counter.GetInteger("Missing");
+  });
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_EQ(errors[0].kind, ErrorKind::Usage);
+  EXPECT_EQ(counter.GetInteger("Count"), -12);
+}
+
+TEST_F(FakeHostTest, AStringPropertyThePlugInHoldsSurvivesTheHostsTemporary) {
+  Control& counter = host().Create("Counter");
+  counter.SetString("Caption", "Hello");
+  abi::HostString stored = Caption(counter.handle());
+  EXPECT_EQ(host().ledger().PluginHolds(stored), 1);
+  EXPECT_EQ(host().ledger().HostHolds(stored), 0) << "the host's temporary is gone";
+  EXPECT_EQ(counter.GetString("Caption"), "Hello");
+  EXPECT_EQ(host().ledger().PluginHolds(stored), 1);
+  counter.SetString("Caption", "Bye");
+  EXPECT_TRUE(host().ledger().IsDead(stored));
+}
+
+class SloppyHostTest : public FakeHostTest {
+ protected:
+  SloppyHostTest() { captionSetter_ = Fn(SetCaptionSloppily); }
+};
+
+TEST_F(SloppyHostTest, AStringKeptWithoutAHoldIsCaughtAtItsNextUse) {
+  Control& counter = host().Create("Counter");
+  counter.SetString("Caption", "Hello");
+  EXPECT_TRUE(host().ledger().IsDead(Caption(counter.handle())));
+  auto errors = CaptureErrors([&] { counter.GetString("Caption"); });
+  ASSERT_FALSE(errors.empty());
+  EXPECT_EQ(errors[0].kind, ErrorKind::DeadHandle);
+  Caption(counter.handle()) = nullptr;
+}
+
+TEST_F(FakeHostTest, MethodsAreCalledByDeclarationAndTheirResultsAdopted) {
+  Control& counter = host().Create("Counter");
+  EXPECT_EQ(counter.Call("Add(a As Integer, b As Integer) As Integer", {2, 40}).integer, 42);
+  EXPECT_EQ(counter.Call("Add(a As Integer, b As Integer) As Integer", {int64_t{1} << 40, 1}).integer,
+            (int64_t{1} << 40) + 1);
+  Control::CallResult echoed = counter.Call("Echo(text As String) As String", {"abc"});
+  EXPECT_EQ(echoed.text, "abc");
+  EXPECT_EQ(host().ledger().HostHolds(echoed.handle.get()), 1);
+  EXPECT_EQ(host().ledger().PluginHolds(echoed.handle.get()), 0);
+
+  auto errors = CaptureErrors([&] {
+    counter.Call("Add(a As Integer, b As Integer) As Integer", {1});
+    counter.Call("Subtract(a As Integer)", {1});
+  });
+  EXPECT_EQ(errors.size(), 2u);
+}
+
+TEST_F(FakeHostTest, AHandlerExistsOnlyForScriptedEventsAndLogsEveryCall) {
+  Control& first = host().Create("Counter");
+  Control& second = host().Create("Counter");
+  EXPECT_EQ(EventHandler(first, 0), nullptr);
+
+  int callbacks = 0;
+  first.Handle("MouseDown", EventScript{true, [&](const RaisedEvent& event) {
+                                           ++callbacks;
+                                           EXPECT_EQ(event.Int(0), 11);
+                                           first.SetInteger("Count", 99);
+                                         }});
+  second.Handle("MouseDown");
+  second.Handle("Action");
+  void* firstDown = EventHandler(first, 0);
+  void* secondDown = EventHandler(second, 0);
+  void* secondAction = EventHandler(second, 1);
+  ASSERT_NE(firstDown, nullptr);
+  EXPECT_EQ(EventHandler(first, 0), firstDown) << "the same event keeps its handler";
+  EXPECT_NE(firstDown, secondDown);
+  EXPECT_NE(secondDown, secondAction);
+
+  using Down = bool (*)(abi::ControlInstance, int64_t, int64_t);
+  EXPECT_TRUE(reinterpret_cast<Down>(firstDown)(first.handle(), 11, -3));
+  EXPECT_FALSE(reinterpret_cast<Down>(secondDown)(second.handle(), 1, 2));
+  reinterpret_cast<void (*)(abi::ControlInstance)>(secondAction)(second.handle());
+  EXPECT_EQ(callbacks, 1);
+  EXPECT_EQ(first.GetInteger("Count"), 99);
+
+  ASSERT_EQ(host().eventLog().size(), 3u);
+  const RaisedEvent& event = host().eventLog()[0];
+  EXPECT_EQ(event.control, &first);
+  EXPECT_EQ(event.className, "Counter");
+  EXPECT_EQ(event.declaration, "MouseDown(X As Integer, Y As Integer) As Boolean");
+  EXPECT_EQ(event.Int(1), -3);
+  EXPECT_TRUE(event.result);
+  EXPECT_EQ(host().EventNames(), (std::vector<std::string>{"MouseDown", "MouseDown", "Action"}));
+  EXPECT_EQ(host().EventNamesFor(second), (std::vector<std::string>{"MouseDown", "Action"}));
+
+  // Called for the wrong instance, a handler reports it.
+  auto errors = CaptureErrors([&] { reinterpret_cast<Down>(firstDown)(second.handle(), 0, 0); });
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].kind, ErrorKind::HandlerMismatch);
+}
+
+TEST_F(FakeHostTest, AnObjectParameterArrivesAsItsHandle) {
+  Control& counter = host().Create("Counter");
+  workbench::Menu& item = host().MakeMenu(workbench::MenuKind::MenuItem, "Open");
+  counter.Handle("MenuSelected");
+  void* handler = EventHandler(counter, 2);
+  ASSERT_NE(handler, nullptr);
+  reinterpret_cast<void (*)(abi::ControlInstance, abi::HostObject)>(handler)(counter.handle(),
+                                                                             item.handle());
+  ASSERT_EQ(host().eventLog().size(), 1u);
+  EXPECT_EQ(host().eventLog()[0].Handle(0), item.handle());
+}
+
+TEST_F(FakeHostTest, TokensOfTheOtherGenerationWorkAndForeignTokensAreRefused) {
+  FakeClass desktop("DesktopCounter", 24, 0x10d0);
+  desktop.ShareTablesWith(*fake_);
+  Register(desktop);
+  FakeClass stranger("Stranger", 4, 0xd0);
+  stranger.AddEvent("Action");
+  Register(stranger);
+
+  Control& counter = host().Create("Counter");
+  counter.Handle("Action");
+  // The shared table now holds the Desktop registration's tokens.
+  EXPECT_EQ(host().TokenOwner(fake_->token(1))->classIndex, 1u);
+  EXPECT_NE(EventHandler(counter, 1), nullptr);
+
+  auto errors = CaptureErrors([&] {
+    EXPECT_EQ(HostEntry<abi::GetEventInstanceFn>(n::kGetEventInstance)(counter.handle(),
+                                                                       stranger.token(0)),
+              nullptr);
+    EXPECT_EQ(HostEntry<abi::GetEventInstanceFn>(n::kGetEventInstance)(counter.handle(), 12345),
+              nullptr);
+  });
+  EXPECT_EQ(errors.size(), 2u);
+}
+
+TEST_F(FakeHostTest, DesktopInstancesAreDesktopUIControls) {
+  FakeClass desktop("DesktopCounter", 24, 0x10d0);
+  desktop.ShareTablesWith(*fake_);
+  Register(desktop);
+  auto isa = HostEntry<abi::RuntimeObjectIsaFn>(n::kRuntimeObjectIsa);
+  abi::HostClass uiControl = host().ClassHandle(n::kDesktopUIControl);
+  Control& classic = host().Create("Counter");
+  Control& modern = host().Create("DesktopCounter");
+  EXPECT_EQ(isa(reinterpret_cast<abi::HostObject>(classic.handle()), uiControl), 0u);
+  EXPECT_EQ(isa(reinterpret_cast<abi::HostObject>(modern.handle()), uiControl), 1u);
+  EXPECT_NE(classic.dataOffset(), modern.dataOffset());
+}
+
+TEST_F(FakeHostTest, ControlStateIsAnsweredPerInstance) {
+  Control& counter = host().Create("Counter");
+  counter.SetBounds(5, 10, 27, 70);
+  abi::ControlBounds bounds{};
+  HostEntry<abi::GetControlBoundsFn>(n::kGetControlBounds)(counter.handle(), &bounds);
+  EXPECT_EQ(bounds.top, 5);
+  EXPECT_EQ(bounds.left, 10);
+  EXPECT_EQ(bounds.bottom, 27);
+  EXPECT_EQ(bounds.right, 70);
+
+  auto enabled = HostEntry<abi::ControlStateFn>(n::kGetControlEnabled);
+  auto visible = HostEntry<abi::ControlStateFn>(n::kGetControlVisible);
+  auto tabVisible = HostEntry<abi::ControlStateFn>(n::kGetTabPanelVisible);
+  EXPECT_EQ(enabled(counter.handle()), 1u);
+  counter.SetEnabledRaw(0x100);
+  counter.SetVisible(false);
+  counter.SetTabPanelVisibleRaw(0x101);
+  EXPECT_EQ(enabled(counter.handle()), 0x100u);
+  EXPECT_EQ(visible(counter.handle()), 0u);
+  EXPECT_EQ(tabVisible(counter.handle()), 0x101u);
+}
+
+TEST_F(FakeHostTest, TheHostShowsItsOwnRealisedWidgetAtTheBounds) {
+  Control& counter = host().Create("Counter");
+  counter.SetBounds(12, 30, 34, 90);
+  auto* widget = static_cast<GtkWidget*>(
+      HostEntry<abi::GetControlHandleFn>(n::kGetControlHandle)(counter.handle()));
+  ASSERT_NE(widget, nullptr);
+  EXPECT_TRUE(GTK_IS_DRAWING_AREA(widget));
+  EXPECT_FALSE(counter.widgetFromPlugin());
+  EXPECT_NE(gtk_widget_get_window(widget), nullptr);
+  GtkAllocation allocation;
+  gtk_widget_get_allocation(widget, &allocation);
+  EXPECT_EQ(allocation.x, 30);
+  EXPECT_EQ(allocation.y, 12);
+  EXPECT_EQ(allocation.width, 60);
+  EXPECT_EQ(allocation.height, 22);
+}
+
+TEST_F(FakeHostTest, ThePlugInsNativeWidgetIsShownInstead) {
+  g_plugin.native = gtk_fixed_new();
+  Control& counter = host().Create("Counter");
+  EXPECT_EQ(counter.widget(), g_plugin.native);
+  EXPECT_TRUE(counter.widgetFromPlugin());
+  EXPECT_NE(gtk_widget_get_window(counter.widget()), nullptr);
+  EXPECT_EQ(gtk_widget_get_parent(counter.widget()), host().fixed());
+}
+
+struct WidgetModeCase {
+  WidgetMode mode;
+  bool widget;
+  bool window;
+};
+
+class WidgetModeTest : public FakeHostTest, public ::testing::WithParamInterface<WidgetModeCase> {
+ protected:
+  void ConfigureHost(workbench::HostOptions& options) override { options.widgetMode = GetParam().mode; }
+};
+
+TEST_P(WidgetModeTest, TheReportedWidgetFollowsTheMode) {
+  Control& counter = host().Create("Counter");
+  auto* widget = static_cast<GtkWidget*>(
+      HostEntry<abi::GetControlHandleFn>(n::kGetControlHandle)(counter.handle()));
+  EXPECT_EQ(widget != nullptr, GetParam().widget);
+  if (widget) {
+    EXPECT_EQ(gtk_widget_get_window(widget) != nullptr, GetParam().window);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, WidgetModeTest,
+                         ::testing::Values(WidgetModeCase{WidgetMode::Realised, true, true},
+                                           WidgetModeCase{WidgetMode::Unrealised, true, false},
+                                           WidgetModeCase{WidgetMode::None, false, false}));
+
+TEST_F(FakeHostTest, ControlGraphicsDrawIntoTheScreenAndComeWithAHold) {
+  Control& counter = host().Create("Counter");
+  counter.SetBounds(20, 10, 30, 50);
+  abi::HostObject graphics = HostEntry<abi::GetControlGraphicsFn>(n::kGetControlGraphics)(counter.handle());
+  ASSERT_NE(graphics, nullptr);
+  EXPECT_EQ(host().ledger().PluginHolds(graphics), 1);
+  int32_t x = 0, y = 0;
+  HostEntry<abi::GetGraphicsOriginFn>(n::kGetGraphicsOrigin)(graphics, &x, &y);
+  EXPECT_EQ(x, 10);
+  EXPECT_EQ(y, 20);
+
+  auto handle = reinterpret_cast<abi::GraphicsHandleMethod>(
+      HostEntry<abi::LoadObjectMethodFn>(n::kLoadObjectMethod)(graphics, n::kGraphicsHandle));
+  ASSERT_NE(handle, nullptr);
+  auto* cr = reinterpret_cast<cairo_t*>(static_cast<intptr_t>(handle(graphics, 7)));
+  cairo_set_source_rgb(cr, 1, 0, 0);
+  cairo_rectangle(cr, 2, 3, 1, 1);
+  cairo_fill(cr);
+  EXPECT_EQ(counter.ScreenPixel(2, 3), 0xFFFF0000u);
+  EXPECT_EQ(counter.ScreenPixel(3, 3), 0u);
+  ASSERT_EQ(counter.screenGraphics().size(), 1u);
+
+  HostEntry<abi::ObjectHoldFn>(n::kUnlockObject)(graphics);
+  EXPECT_TRUE(host().ledger().IsDead(graphics));
+
+  counter.SetHasScreen(false);
+  EXPECT_EQ(HostEntry<abi::GetControlGraphicsFn>(n::kGetControlGraphics)(counter.handle()), nullptr);
+}
+
+TEST_F(FakeHostTest, RedrawRequestsAreRecordedAndEachMethodCanBeLeftOut) {
+  Control& counter = host().Create("Counter");
+  auto load = HostEntry<abi::LoadObjectMethodFn>(n::kLoadObjectMethod);
+  auto object = reinterpret_cast<abi::HostObject>(counter.handle());
+  auto invalidate = reinterpret_cast<abi::InvalidateMethod>(load(object, n::kInvalidate));
+  auto refresh = reinterpret_cast<abi::RefreshMethod>(load(object, n::kRefresh));
+  ASSERT_NE(invalidate, nullptr);
+  ASSERT_NE(refresh, nullptr);
+  invalidate(counter.handle(), 1);
+  refresh(counter.handle(), 0);
+  ASSERT_EQ(counter.invalidations().size(), 2u);
+  EXPECT_EQ(counter.invalidations()[0].method, n::kInvalidate);
+  EXPECT_TRUE(counter.invalidations()[0].argument);
+  EXPECT_EQ(counter.refreshCount(), 1);
+
+  counter.OmitMethod(n::kInvalidate);
+  EXPECT_EQ(load(object, n::kInvalidate), nullptr);
+  EXPECT_NE(load(object, n::kRefresh), nullptr);
+  EXPECT_EQ(load(object, n::kDrawString), nullptr) << "controls have no Graphics methods";
+}
+
+TEST_F(FakeHostTest, APopupAnswersTheScriptedItemWithoutAHoldForTheCaller) {
+  auto load = HostEntry<abi::LoadObjectMethodFn>(n::kLoadObjectMethod);
+  workbench::Menu& menu = host().MakeMenu(workbench::MenuKind::MenuItem, "File");
+  workbench::Menu& open = menu.AddItem("Open");
+  EXPECT_EQ(load(menu.handle(), n::kPopupDesktopMenuItem), nullptr) << "a MenuItem has the MenuItem form";
+  auto popup = reinterpret_cast<abi::PopupMethod>(load(menu.handle(), n::kPopupMenuItem));
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(popup(menu.handle()), nullptr) << "nothing chosen";
+  menu.ChoosePopup(&open);
+  EXPECT_EQ(popup(menu.handle()), open.handle());
+  EXPECT_EQ(host().ledger().PluginHolds(open.handle()), 0);
+  auto errors = CaptureErrors([&] { HostEntry<abi::ObjectHoldFn>(n::kUnlockObject)(open.handle()); });
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].kind, ErrorKind::OverRelease);
+
+  workbench::Menu& desktop = host().MakeMenu(workbench::MenuKind::DesktopMenuItem, "Edit");
+  int shown = 0;
+  desktop.ChoosePopupWith([&]() -> const workbench::Menu* {
+    ++shown;
+    return nullptr;
+  });
+  auto desktopPopup = reinterpret_cast<abi::PopupMethod>(load(desktop.handle(), n::kPopupDesktopMenuItem));
+  ASSERT_NE(desktopPopup, nullptr);
+  EXPECT_EQ(desktopPopup(desktop.handle()), nullptr);
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(menu.popupCount(), 2);
+}
+
+TEST_F(FakeHostTest, ColorGroupsConvertAndReceiversAreToldInOrder) {
+  auto load = HostEntry<abi::LoadObjectMethodFn>(n::kLoadObjectMethod);
+  workbench::ColorGroup& group = host().MakeColorGroup(0x336699);
+  auto convert = reinterpret_cast<abi::ColorConvertMethod>(load(group.handle(), n::kColorConvert));
+  ASSERT_NE(convert, nullptr);
+  EXPECT_EQ(convert(group.handle()), 0x336699u);
+  group.SetColor(0x010203);
+  EXPECT_EQ(convert(group.handle()), 0x010203u);
+  EXPECT_EQ(group.convertCount(), 2);
+
+  workbench::Receiver& first = host().MakeReceiver("first");
+  workbench::Receiver& second = host().MakeReceiver("second");
+  workbench::Receiver* added = nullptr;
+  first.OnPerform([&] { added = &host().MakeReceiver("added"); });
+  auto perform = reinterpret_cast<abi::PerformActionMethod>(load(first.handle(), n::kPerformAction));
+  ASSERT_NE(perform, nullptr);
+  perform(second.handle());
+  perform(first.handle());
+  EXPECT_NE(added, nullptr);
+  EXPECT_EQ(host().actionLog(), (std::vector<workbench::Receiver*>{&second, &first}));
+  EXPECT_EQ(first.performCount(), 1);
+  second.OmitMethod(n::kPerformAction);
+  EXPECT_EQ(load(second.handle(), n::kPerformAction), nullptr);
+}
+
+TEST_F(FakeHostTest, TheTickClockAndTheDefaultTextColourAreTheTests) {
+  auto global = HostEntry<abi::LoadGlobalMethodFn>(n::kLoadGlobalMethod);
+  auto ticks = reinterpret_cast<abi::TicksMethod>(global(nullptr, n::kTicks));
+  auto textColor = reinterpret_cast<abi::TextColorMethod>(global(nullptr, n::kTextColor));
+  ASSERT_NE(ticks, nullptr);
+  ASSERT_NE(textColor, nullptr);
+  host().SetTicks(500);
+  EXPECT_EQ(ticks(), 500);
+  host().AdvanceTicks(11);
+  EXPECT_EQ(ticks(), 511);
+  EXPECT_EQ(host().ticksCalls(), 2);
+  host().options().textColor = 0x123456;
+  EXPECT_EQ(textColor(), 0x123456u);
+}
+
+// ---------------------------------------------------------------------------
+// The handler pool by itself.
+
+workbench::HandlerBinding Binding(uintptr_t control, const char* declaration) {
+  workbench::HandlerBinding binding;
+  binding.control = reinterpret_cast<Control*>(control);
+  binding.declaration = declaration;
+  binding.signature = workbench::ParseDeclaration(declaration);
+  binding.name = binding.signature.name;
+  return binding;
+}
+
+TEST(HandlerPoolTest, EveryBindingGetsADistinctFunctionUntilThePoolIsExhausted) {
+  namespace pool = workbench::handler_pool;
+  std::set<void*> handed;
+  const char* declaration = "MouseUp(X As Integer, Y As Integer)";
+  for (uintptr_t i = 1; i <= pool::Capacity(); ++i) {
+    void* handler = pool::Acquire(Binding(i * 16, declaration));
+    ASSERT_NE(handler, nullptr);
+    handed.insert(handler);
+    EXPECT_EQ(pool::BindingOf(handler)->control, reinterpret_cast<Control*>(i * 16));
+  }
+  EXPECT_EQ(handed.size(), pool::Capacity());
+  EXPECT_EQ(pool::Acquire(Binding(9999 * 16, declaration)), nullptr);
+  // Another signature has its own functions.
+  void* other = pool::Acquire(Binding(16, "MouseUp(X As Integer, Y As Integer) As Boolean"));
+  EXPECT_NE(other, nullptr);
+  EXPECT_EQ(handed.count(other), 0u);
+
+  pool::ReleaseFor(reinterpret_cast<Control*>(16));
+  EXPECT_NE(pool::Acquire(Binding(9999 * 16, declaration)), nullptr);
+  for (uintptr_t i = 1; i <= pool::Capacity() + 1; ++i) pool::ReleaseFor(reinterpret_cast<Control*>(i * 16));
+  pool::ReleaseFor(reinterpret_cast<Control*>(9999 * 16));
+  EXPECT_EQ(pool::BoundCount(), 0u);
+}
+
+TEST(HandlerPoolTest, OnlyDeclaredSignaturesItCanTakeAreSupported) {
+  namespace pool = workbench::handler_pool;
+  for (const char* declaration : {"Action", "MouseDown(X As Integer, Y As Integer) As Boolean",
+                                  "MenuSelected(selectedItem As DesktopMenuItem)",
+                                  "Changed(value As Boolean)"}) {
+    EXPECT_TRUE(pool::Supports(workbench::ParseDeclaration(declaration))) << declaration;
+  }
+  EXPECT_FALSE(pool::Supports(workbench::ParseDeclaration("Scaled(factor As Double)")));
+  EXPECT_FALSE(pool::Supports(workbench::ParseDeclaration("Name() As String")));
+}
+
+}  // namespace

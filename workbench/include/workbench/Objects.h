@@ -1,0 +1,305 @@
+// Host objects the workbench plays: strings, Graphics, pictures, menu items,
+// colour groups, action receivers and exceptions. Control instances are in
+// Control.h.
+//
+// Every object lives in a block whose address is its handle. The block
+// starts with a BlockHeader; control instances carry their instance data
+// further on in the same block. Objects are never freed while their Host
+// lives, so a stale handle can always be recognised as dead.
+#pragma once
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "workbench/Abi.h"
+#include "workbench/Ledger.h"
+
+namespace workbench {
+
+class Host;
+class Control;
+struct ClassInfo;
+
+// The start of every host block.
+struct BlockHeader {
+  uint64_t tag;            // kBlockTag for a live block
+  uint32_t kind;           // ObjectKind
+  uint32_t serial;         // creation order within the Host
+  class HostItem* item;    // the host-side object
+  const ClassInfo* cls;    // the control class, null for other objects
+  HoldAccount* holds;      // the object's hold counts in the Host's ledger
+};
+inline constexpr uint64_t kBlockTag = 0x4b4c424e52544e56ull;  // "VNTRNBLK"
+static_assert(sizeof(BlockHeader) == 40);
+// Instance data never starts before this offset in a control's block.
+inline constexpr uint64_t kFirstDataOffset = 64;
+static_assert(sizeof(BlockHeader) <= kFirstDataOffset);
+inline constexpr uint64_t kDataOffsetStride = 16;
+
+// Base of every host object.
+class HostItem {
+ public:
+  HostItem(Host& host, ObjectKind kind, size_t blockSize, const ClassInfo* cls);
+  virtual ~HostItem();
+  HostItem(const HostItem&) = delete;
+  HostItem& operator=(const HostItem&) = delete;
+
+  Host& host() const { return host_; }
+  ObjectKind kind() const { return kind_; }
+  void* address() const { return block_; }
+  abi::HostObject object() const { return static_cast<abi::HostObject>(block_); }
+  uint32_t serial() const;
+
+  // The account of this object's holds.
+  const HoldAccount& account() const;
+  int64_t pluginHolds() const { return account().pluginHolds; }
+  int64_t hostHolds() const { return account().hostHolds; }
+  bool dead() const { return account().dead; }
+
+  // Declarations this object pretends not to have.
+  void OmitMethod(const std::string& declaration) { omittedMethods_.insert(declaration); }
+  void RestoreMethod(const std::string& declaration) { omittedMethods_.erase(declaration); }
+  bool HasMethodOmitted(const std::string& declaration) const {
+    return omittedMethods_.count(declaration) != 0;
+  }
+
+  virtual std::string Describe() const = 0;
+
+ private:
+  Host& host_;
+  ObjectKind kind_;
+  void* block_;
+  std::set<std::string> omittedMethods_{};
+};
+
+// A host string: bytes and an encoding.
+class StringObject : public HostItem {
+ public:
+  StringObject(Host& host, std::string bytes, uint32_t encoding);
+  abi::HostString handle() const { return static_cast<abi::HostString>(address()); }
+  const std::string& bytes() const { return bytes_; }
+  const char* terminated() const { return bytes_.c_str(); }
+  uint32_t encoding() const { return encoding_; }
+  // A string whose text the host refuses to hand out ("PluginGetStringData"
+  // answers false), as for text that cannot be converted.
+  void RefuseStringData(bool refuse) { refuseStringData_ = refuse; }
+  bool refusesStringData() const { return refuseStringData_; }
+  std::string Describe() const override;
+
+ private:
+  std::string bytes_{};
+  uint32_t encoding_;
+  bool refuseStringData_ = false;
+};
+
+// What "Handle(graphicsType As Integer) As Integer" does on a Graphics.
+enum class HandleMode {
+  CairoContext,  // type 7 answers the cairo_t
+  Zero,          // the method exists and answers 0
+  Absent,        // the method is not found
+};
+
+// One call of a Graphics method, with the Graphics state at the time.
+struct GraphicsCall {
+  std::string method{};           // the declaration
+  std::vector<int64_t> integers{};  // integer arguments in order
+  std::string text{};             // the string argument, if any
+  bool flag = false;            // the Boolean argument, if any
+  double result = 0.0;          // StringWidth's answer
+  abi::Color foreColor = 0;
+  bool bold = false;
+  bool italic = false;
+  std::string fontName{};
+  float textSize = 0.0f;
+  int64_t textUnit = 0;
+};
+
+struct GraphicsSetup {
+  int32_t originX = 0;  // the Graphics' (0, 0) in ControlBounds coordinates
+  int32_t originY = 0;
+  double scale = 1.0;   // device scale of the surface (HiDPI)
+  uint32_t background = 0x00000000;  // ARGB32 the surface starts with
+};
+
+// A Graphics: a cairo image surface (ARGB32) with an origin and text state.
+class Graphics : public HostItem {
+ public:
+  // Draws into `surface` (referenced), or into a new surface of the size.
+  Graphics(Host& host, int width, int height, const GraphicsSetup& setup,
+           cairo_surface_t* surface, const Control* screenOf);
+  ~Graphics() override;
+
+  abi::HostObject handle() const { return object(); }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  double scale() const { return scale_; }
+  cairo_surface_t* surface() const { return surface_; }
+  cairo_t* context() const { return context_; }
+  // The control whose screen this Graphics draws into, or null.
+  const Control* screenOf() const { return screenOf_; }
+
+  int32_t originX() const { return originX_; }
+  int32_t originY() const { return originY_; }
+  void SetOrigin(int32_t x, int32_t y) { originX_ = x; originY_ = y; }
+  HandleMode handleMode() const { return handleMode_; }
+  void SetHandleMode(HandleMode mode) { handleMode_ = mode; }
+
+  // Text and colour state, as the plug-in set it.
+  bool bold = false;
+  bool italic = false;
+  abi::Color foreColor = 0x000000;
+  std::string fontName = "DejaVu Sans";
+  float textSize = 0.0f;   // 0: the host's default size
+  int64_t textUnit = 0;
+
+  // Every method call in order.
+  const std::vector<GraphicsCall>& calls() const { return calls_; }
+  std::vector<GraphicsCall> CallsOf(const std::string& declaration) const;
+  void ClearCalls() { calls_.clear(); }
+
+  // A pixel of the surface in device pixels, as 0xAARRGGBB (premultiplied,
+  // the surface's own form; opaque pixels read as their colour).
+  uint32_t Pixel(int x, int y) const;
+  // Count of pixels that are not fully transparent.
+  int CountInkPixels() const;
+  bool WritePng(const std::string& path) const;
+  void Clear(uint32_t argb = 0);
+
+  // Used by the entry points.
+  void Record(GraphicsCall call);
+  GraphicsCall StateCall(const std::string& method) const;
+  std::string Describe() const override;
+
+ private:
+  int width_;
+  int height_;
+  double scale_;
+  int32_t originX_;
+  int32_t originY_;
+  cairo_surface_t* surface_;
+  cairo_t* context_;
+  const Control* screenOf_;
+  HandleMode handleMode_;
+  std::vector<GraphicsCall> calls_{};
+};
+
+// A picture with real pixels.
+class Picture : public HostItem {
+ public:
+  Picture(Host& host, int width, int height, uint32_t argb);
+  ~Picture() override;
+
+  abi::HostObject handle() const { return object(); }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  cairo_surface_t* surface() const { return surface_; }
+  // The signed value written at byte 28 of its PictureDescription.
+  int8_t drawOption = 0;
+
+  // Description locks now outstanding, and in total.
+  int64_t descriptionLocks() const { return descriptionLocks_; }
+  int64_t descriptionLockCalls() const { return lockCalls_; }
+  int64_t descriptionUnlockCalls() const { return unlockCalls_; }
+
+  void Fill(uint32_t argb);
+  void NoteDescriptionLock() { ++descriptionLocks_; ++lockCalls_; }
+  bool NoteDescriptionUnlock();  // false when none was outstanding
+  std::string Describe() const override;
+
+ private:
+  int width_;
+  int height_;
+  cairo_surface_t* surface_;
+  int64_t descriptionLocks_ = 0;
+  int64_t lockCalls_ = 0;
+  int64_t unlockCalls_ = 0;
+};
+
+enum class MenuKind { MenuItem, DesktopMenuItem };
+
+// A menu item with children. Its Popup method ("Popup() As MenuItem" on a
+// MenuItem, "Popup() As DesktopMenuItem" on a DesktopMenuItem) answers the
+// scripted choice. The chosen item comes with no hold for the caller: it
+// belongs to the menu, which the host holds.
+class Menu : public HostItem {
+ public:
+  Menu(Host& host, MenuKind kind, std::string text);
+
+  abi::HostObject handle() const { return object(); }
+  MenuKind menuKind() const { return menuKind_; }
+  const std::string& text() const { return text_; }
+  const std::vector<Menu*>& children() const { return children_; }
+  Menu& AddItem(const std::string& text);
+
+  // The item the next Popup calls answer (null: nothing chosen).
+  void ChoosePopup(const Menu* choice) { choice_ = choice; chooser_ = nullptr; }
+  // A callback that runs inside Popup and answers the choice.
+  void ChoosePopupWith(std::function<const Menu*()> chooser) { chooser_ = std::move(chooser); }
+  int popupCount() const { return popupCount_; }
+
+  abi::HostObject RunPopup();
+  std::string Describe() const override;
+
+ private:
+  MenuKind menuKind_;
+  std::string text_{};
+  std::vector<Menu*> children_{};
+  const Menu* choice_ = nullptr;
+  std::function<const Menu*()> chooser_{};
+  int popupCount_ = 0;
+};
+
+// A ColorGroup: "Operator_Convert() As Color" answers its colour.
+class ColorGroup : public HostItem {
+ public:
+  ColorGroup(Host& host, abi::Color color);
+  abi::HostObject handle() const { return object(); }
+  abi::Color color() const { return color_; }
+  void SetColor(abi::Color color) { color_ = color; }
+  int convertCount() const { return convertCount_; }
+  abi::Color Convert() { ++convertCount_; return color_; }
+  std::string Describe() const override;
+
+ private:
+  abi::Color color_;
+  int convertCount_ = 0;
+};
+
+// An action notification receiver: "PerformAction" is recorded and runs an
+// optional callback (which may add or remove receivers).
+class Receiver : public HostItem {
+ public:
+  Receiver(Host& host, std::string name);
+  abi::HostObject handle() const { return object(); }
+  const std::string& name() const { return name_; }
+  int performCount() const { return performCount_; }
+  void OnPerform(std::function<void()> callback) { callback_ = std::move(callback); }
+  void Perform();
+  std::string Describe() const override;
+
+ private:
+  std::string name_{};
+  int performCount_ = 0;
+  std::function<void()> callback_{};
+};
+
+// An instance of a host class made with "CreateInstance", such as an
+// "OutOfBoundsException".
+class GenericObject : public HostItem {
+ public:
+  GenericObject(Host& host, ObjectKind kind, std::string className);
+  abi::HostObject handle() const { return object(); }
+  const std::string& className() const { return className_; }
+  std::string Describe() const override;
+
+ private:
+  std::string className_{};
+};
+
+}  // namespace workbench

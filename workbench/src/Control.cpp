@@ -1,0 +1,458 @@
+#include "workbench/Control.h"
+
+#include <cmath>
+
+#include "workbench/Host.h"
+
+namespace workbench {
+namespace {
+
+constexpr size_t kMaxMethodArgs = 5;
+
+template <typename Result>
+Result CallWithIntegers(void* function, abi::ControlInstance instance,
+                        const std::vector<uint64_t>& a) {
+  using U = uint64_t;
+  using I = abi::ControlInstance;
+  switch (a.size()) {
+    case 0: return reinterpret_cast<Result (*)(I)>(function)(instance);
+    case 1: return reinterpret_cast<Result (*)(I, U)>(function)(instance, a[0]);
+    case 2: return reinterpret_cast<Result (*)(I, U, U)>(function)(instance, a[0], a[1]);
+    case 3: return reinterpret_cast<Result (*)(I, U, U, U)>(function)(instance, a[0], a[1], a[2]);
+    case 4:
+      return reinterpret_cast<Result (*)(I, U, U, U, U)>(function)(instance, a[0], a[1], a[2], a[3]);
+    default:
+      return reinterpret_cast<Result (*)(I, U, U, U, U, U)>(function)(instance, a[0], a[1], a[2],
+                                                                      a[3], a[4]);
+  }
+}
+
+bool Compatible(ParamKind declared, const Arg& given) {
+  if (declared == given.kind) return true;
+  // A null handle stands for a nil string as well as a nil object.
+  if (given.kind == ParamKind::Object && given.bits == 0 && !given.text) {
+    return declared == ParamKind::String || declared == ParamKind::Object;
+  }
+  auto integral = [](ParamKind kind) {
+    return kind == ParamKind::Integer || kind == ParamKind::Boolean || kind == ParamKind::Color;
+  };
+  return integral(declared) && integral(given.kind);
+}
+
+std::vector<ObjectKind> ObjectKinds() {
+  return {ObjectKind::Control, ObjectKind::Graphics, ObjectKind::Picture, ObjectKind::MenuItem,
+          ObjectKind::DesktopMenuItem, ObjectKind::ColorGroup, ObjectKind::Receiver,
+          ObjectKind::Exception, ObjectKind::Generic};
+}
+
+}  // namespace
+
+Control::Control(Host& host, const ClassInfo& cls, size_t blockSize)
+    : HostItem(host, ObjectKind::Control, blockSize, &cls),
+      cls_(&cls),
+      dataOffset_(cls.dataOffset) {}
+
+Control::~Control() {
+  if (screen_) cairo_surface_destroy(screen_);
+}
+
+const std::string& Control::className() const { return cls_->name; }
+
+void* Control::data() const { return static_cast<char*>(address()) + dataOffset_; }
+
+std::string Control::Describe() const { return cls_->name + " #" + std::to_string(serial()); }
+
+// ---------------------------------------------------------------------------
+// Host-side state
+
+void Control::SetBounds(int top, int left, int bottom, int right) {
+  SetBounds(abi::ControlBounds{static_cast<int16_t>(top), static_cast<int16_t>(left),
+                               static_cast<int16_t>(bottom), static_cast<int16_t>(right)});
+}
+
+void Control::SetBounds(const abi::ControlBounds& bounds) {
+  const bool resized = !screen_ || bounds.right - bounds.left != width() ||
+                       bounds.bottom - bounds.top != height();
+  bounds_ = bounds;
+  if (resized) ResizeScreen();
+  if (widget_ && gtk_widget_get_parent(widget_) && GTK_IS_FIXED(gtk_widget_get_parent(widget_))) {
+    gtk_fixed_move(GTK_FIXED(gtk_widget_get_parent(widget_)), widget_, bounds.left, bounds.top);
+    gtk_widget_set_size_request(widget_, std::max(1, width()), std::max(1, height()));
+    host().PumpEvents();
+  }
+}
+
+void Control::SetHasScreen(bool hasScreen) {
+  hasScreen_ = hasScreen;
+  ResizeScreen();
+}
+
+void Control::ResizeScreen() {
+  if (screen_) cairo_surface_destroy(screen_);
+  screen_ = nullptr;
+  if (!hasScreen_) return;
+  const double scale = host().options().scale;
+  const int deviceWidth = std::max(1, static_cast<int>(std::lround(width() * scale)));
+  const int deviceHeight = std::max(1, static_cast<int>(std::lround(height() * scale)));
+  screen_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, deviceWidth, deviceHeight);
+  cairo_surface_set_device_scale(screen_, scale, scale);
+}
+
+uint32_t Control::ScreenPixel(int x, int y) const {
+  if (!screen_) return 0;
+  cairo_surface_flush(screen_);
+  if (x < 0 || y < 0 || x >= cairo_image_surface_get_width(screen_) ||
+      y >= cairo_image_surface_get_height(screen_)) {
+    return 0;
+  }
+  const unsigned char* row =
+      cairo_image_surface_get_data(screen_) + y * cairo_image_surface_get_stride(screen_);
+  uint32_t pixel;
+  std::memcpy(&pixel, row + x * 4, sizeof pixel);
+  return pixel;
+}
+
+void Control::ClearScreen(uint32_t argb) {
+  if (!screen_) return;
+  cairo_t* cr = cairo_create(screen_);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_rgba(cr, ((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0,
+                        (argb & 0xFF) / 255.0, ((argb >> 24) & 0xFF) / 255.0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+}
+
+bool Control::WriteScreenPng(const std::string& path) const {
+  if (!screen_) return false;
+  cairo_surface_flush(screen_);
+  return cairo_surface_write_to_png(screen_, path.c_str()) == CAIRO_STATUS_SUCCESS;
+}
+
+int Control::invalidateCount() const {
+  int count = 0;
+  for (const Invalidation& entry : invalidations_) count += entry.method == abi::names::kInvalidate;
+  return count;
+}
+
+int Control::refreshCount() const {
+  int count = 0;
+  for (const Invalidation& entry : invalidations_) count += entry.method == abi::names::kRefresh;
+  return count;
+}
+
+void Control::AttachWidget(GtkWidget* shown, bool fromPlugin, GtkWidget* nativeResult,
+                           std::vector<GtkWidget*> owned) {
+  widget_ = shown;
+  widgetFromPlugin_ = fromPlugin;
+  nativeHandleResult_ = nativeResult;
+  for (GtkWidget* widget : owned) g_object_ref_sink(widget);
+  ownedWidgets_ = std::move(owned);
+}
+
+void Control::DetachWidget() {
+  for (GtkWidget* widget : ownedWidgets_) {
+    gtk_widget_destroy(widget);
+    g_object_unref(widget);
+  }
+  ownedWidgets_.clear();
+  widget_ = nullptr;
+  nativeHandleResult_ = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Behaviour slots
+
+void* Control::Slot(size_t slot) const {
+  if (!alive_) {
+    host().ReportError(ErrorKind::Usage, "behaviour slot " + std::to_string(slot),
+                       Describe() + " is destroyed");
+    return nullptr;
+  }
+  return cls_->behaviour[slot];
+}
+
+bool Control::HasSlot(size_t slot) const { return cls_->behaviour.at(slot) != nullptr; }
+
+template <typename Fn, typename... A>
+static void CallVoid(void* slot, abi::ControlInstance instance, A... args) {
+  if (slot) reinterpret_cast<Fn>(slot)(instance, args...);
+}
+
+void Control::CallConstruct() {
+  CallVoid<abi::SlotVoid>(Slot(abi::behaviour::kConstruct), handle());
+}
+void Control::CallDestruct() {
+  CallVoid<abi::SlotVoid>(Slot(abi::behaviour::kDestruct), handle());
+}
+void Control::Redraw(Graphics& graphics) { Redraw(graphics.handle()); }
+void Control::Redraw(abi::HostObject graphics) {
+  CallVoid<abi::SlotGraphics>(Slot(abi::behaviour::kRedraw), handle(), graphics);
+}
+bool Control::MouseDown(int32_t x, int32_t y, int32_t further) {
+  void* slot = Slot(abi::behaviour::kMouseDown);
+  return slot && reinterpret_cast<abi::SlotMouseDown>(slot)(handle(), x, y, further) != 0;
+}
+void Control::MouseDrag(int32_t x, int32_t y) {
+  CallVoid<abi::SlotPoint>(Slot(abi::behaviour::kMouseDrag), handle(), x, y);
+}
+void Control::MouseUp(int32_t x, int32_t y) {
+  CallVoid<abi::SlotPoint>(Slot(abi::behaviour::kMouseUp), handle(), x, y);
+}
+void Control::FocusGained() { CallVoid<abi::SlotVoid>(Slot(abi::behaviour::kFocusGained), handle()); }
+void Control::FocusLost() { CallVoid<abi::SlotVoid>(Slot(abi::behaviour::kFocusLost), handle()); }
+bool Control::KeyDown(int32_t code, int32_t first, int32_t second) {
+  void* slot = Slot(abi::behaviour::kKeyDown);
+  return slot && reinterpret_cast<abi::SlotKeyDown>(slot)(handle(), code, first, second) != 0;
+}
+void Control::Slot9() { CallVoid<abi::SlotVoid>(Slot(abi::behaviour::kSlot9), handle()); }
+void Control::Slot10() { CallVoid<abi::SlotVoid>(Slot(abi::behaviour::kSlot10), handle()); }
+void Control::Idle() { CallVoid<abi::SlotVoid>(Slot(abi::behaviour::kIdle), handle()); }
+void Control::RedrawAt(Graphics& graphics) { RedrawAt(graphics.handle()); }
+void Control::RedrawAt(abi::HostObject graphics) {
+  CallVoid<abi::SlotGraphics>(Slot(abi::behaviour::kRedrawAt), handle(), graphics);
+}
+void Control::Slot13() { CallVoid<abi::SlotVoid>(Slot(abi::behaviour::kSlot13), handle()); }
+void Control::Slot14(uint64_t value) {
+  CallVoid<abi::SlotUInt64>(Slot(abi::behaviour::kSlot14), handle(), value);
+}
+void Control::Slot15() { CallVoid<abi::SlotVoid>(Slot(abi::behaviour::kSlot15), handle()); }
+void Control::MouseEnter() { CallVoid<abi::SlotVoid>(Slot(abi::behaviour::kMouseEnter), handle()); }
+void Control::MouseExit() { CallVoid<abi::SlotVoid>(Slot(abi::behaviour::kMouseExit), handle()); }
+void Control::MouseMove(int32_t x, int32_t y) {
+  CallVoid<abi::SlotPoint>(Slot(abi::behaviour::kMouseMove), handle(), x, y);
+}
+void Control::Slot19(int32_t value) {
+  CallVoid<abi::SlotInt32>(Slot(abi::behaviour::kSlot19), handle(), value);
+}
+void Control::ActionRequested(int32_t value) {
+  CallVoid<abi::SlotInt32>(Slot(abi::behaviour::kActionRequested), handle(), value);
+}
+void* Control::NativeHandle() {
+  void* slot = Slot(abi::behaviour::kNativeHandle);
+  return slot ? reinterpret_cast<abi::SlotNativeHandle>(slot)(handle()) : nullptr;
+}
+bool Control::AcceptsFocus() {
+  void* slot = Slot(abi::behaviour::kAcceptsFocus);
+  return slot && reinterpret_cast<abi::SlotBoolean>(slot)(handle()) != 0;
+}
+
+// ---------------------------------------------------------------------------
+// Properties
+
+const PropertyInfo* Control::PropertyOfKind(const std::string& property, ValueKind kind,
+                                            bool forSetting) {
+  const std::string where = (forSetting ? "set " : "get ") + className() + "." + property;
+  if (!alive_) {
+    host().ReportError(ErrorKind::Usage, where, Describe() + " is destroyed");
+    return nullptr;
+  }
+  const PropertyInfo* info = cls_->FindProperty(property);
+  if (!info) {
+    host().ReportError(ErrorKind::Usage, where, className() + " has no property " + property);
+    return nullptr;
+  }
+  if (info->kind != kind) {
+    host().ReportError(ErrorKind::Usage, where,
+                       "the property's type " + info->type + " travels as " +
+                           ValueKindName(info->kind) + ", not as " + ValueKindName(kind));
+    return nullptr;
+  }
+  if (!(forSetting ? info->setter : info->getter)) {
+    host().ReportError(ErrorKind::Usage, where, forSetting ? "no setter" : "no getter");
+    return nullptr;
+  }
+  return info;
+}
+
+int32_t Control::GetInteger(const std::string& property) {
+  const PropertyInfo* info = PropertyOfKind(property, ValueKind::Integer, false);
+  return info ? reinterpret_cast<abi::GetterInt32>(info->getter)(handle(), info->param) : 0;
+}
+
+void Control::SetInteger(const std::string& property, int32_t value) {
+  if (const PropertyInfo* info = PropertyOfKind(property, ValueKind::Integer, true)) {
+    reinterpret_cast<abi::SetterInt32>(info->setter)(handle(), info->param, value);
+  }
+}
+
+uint8_t Control::GetBooleanByte(const std::string& property) {
+  const PropertyInfo* info = PropertyOfKind(property, ValueKind::Boolean, false);
+  return info ? reinterpret_cast<abi::GetterByte>(info->getter)(handle(), info->param) : 0;
+}
+
+bool Control::GetBoolean(const std::string& property) { return GetBooleanByte(property) != 0; }
+
+void Control::SetBoolean(const std::string& property, bool value) {
+  if (const PropertyInfo* info = PropertyOfKind(property, ValueKind::Boolean, true)) {
+    reinterpret_cast<abi::SetterByte>(info->setter)(handle(), info->param, value ? 1 : 0);
+  }
+}
+
+float Control::GetSingle(const std::string& property) {
+  const PropertyInfo* info = PropertyOfKind(property, ValueKind::Single, false);
+  return info ? reinterpret_cast<abi::GetterSingle>(info->getter)(handle(), info->param) : 0.0f;
+}
+
+void Control::SetSingle(const std::string& property, float value) {
+  if (const PropertyInfo* info = PropertyOfKind(property, ValueKind::Single, true)) {
+    reinterpret_cast<abi::SetterSingle>(info->setter)(handle(), info->param, value);
+  }
+}
+
+HostRef Control::GetStringRef(const std::string& property) {
+  const PropertyInfo* info = PropertyOfKind(property, ValueKind::String, false);
+  if (!info) return HostRef();
+  void* result = reinterpret_cast<abi::GetterHandle>(info->getter)(handle(), info->param);
+  return host().AdoptResult(result, {ObjectKind::String}, "getter of " + className() + "." + property);
+}
+
+std::string Control::GetString(const std::string& property) { return GetStringRef(property).text(); }
+
+void Control::SetStringHandle(const std::string& property, abi::HostString value) {
+  if (const PropertyInfo* info = PropertyOfKind(property, ValueKind::String, true)) {
+    reinterpret_cast<abi::SetterHandle>(info->setter)(handle(), info->param, value);
+  }
+}
+
+void Control::SetString(const std::string& property, const std::string& text) {
+  // The program's temporary string: the host drops its hold right after the
+  // call, so a setter that keeps the string without a hold of its own is
+  // caught at the next use.
+  abi::HostString value = host().MakeString(text);
+  SetStringHandle(property, value);
+  host().Release(value);
+}
+
+HostRef Control::GetObject(const std::string& property) {
+  const PropertyInfo* info = PropertyOfKind(property, ValueKind::Object, false);
+  if (!info) return HostRef();
+  void* result = reinterpret_cast<abi::GetterHandle>(info->getter)(handle(), info->param);
+  return host().AdoptResult(result, ObjectKinds(), "getter of " + className() + "." + property);
+}
+
+void Control::SetObject(const std::string& property, abi::HostObject value) {
+  if (const PropertyInfo* info = PropertyOfKind(property, ValueKind::Object, true)) {
+    reinterpret_cast<abi::SetterHandle>(info->setter)(handle(), info->param, value);
+  }
+}
+
+void Control::SetObject(const std::string& property, const HostItem& value) {
+  SetObject(property, value.object());
+}
+
+// ---------------------------------------------------------------------------
+// Methods
+
+Control::CallResult Control::Call(const std::string& declaration, std::vector<Arg> args) {
+  CallResult result;
+  const std::string where = className() + "." + declaration;
+  const MethodInfo* method = alive_ ? cls_->FindMethod(declaration) : nullptr;
+  if (!method || !method->function) {
+    host().ReportError(ErrorKind::Usage, where,
+                       alive_ ? "no such method" : Describe() + " is destroyed");
+    return result;
+  }
+  const Signature signature = ParseDeclaration(declaration);
+  if (!signature.ok || signature.params.size() != args.size() || args.size() > kMaxMethodArgs) {
+    host().ReportError(ErrorKind::Usage, where,
+                       "called with " + std::to_string(args.size()) + " argument(s)");
+    return result;
+  }
+  std::vector<uint64_t> words;
+  std::vector<abi::HostString> temporaries;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (!Compatible(signature.params[i], args[i])) {
+      host().ReportError(ErrorKind::Usage, where,
+                         "argument " + std::to_string(i) + " is not a " +
+                             ParamKindName(signature.params[i]));
+      return result;
+    }
+    if (args[i].text) {
+      temporaries.push_back(host().MakeString(*args[i].text));
+      words.push_back(reinterpret_cast<uintptr_t>(temporaries.back()));
+    } else {
+      words.push_back(args[i].bits);
+    }
+  }
+
+  result.called = true;
+  switch (signature.result) {
+    case ResultKind::Double:
+      result.real = CallWithIntegers<double>(method->function, handle(), words);
+      break;
+    case ResultKind::Single:
+      result.real = CallWithIntegers<float>(method->function, handle(), words);
+      break;
+    default: {
+      const uint64_t raw = CallWithIntegers<uint64_t>(method->function, handle(), words);
+      if (signature.result == ResultKind::Integer) result.integer = static_cast<int64_t>(raw);
+      if (signature.result == ResultKind::Color) result.integer = static_cast<uint32_t>(raw);
+      if (signature.result == ResultKind::Boolean) result.boolean = (raw & 0xFF) != 0;
+      if (signature.result == ResultKind::String) {
+        result.handle = host().AdoptResult(reinterpret_cast<void*>(raw), {ObjectKind::String}, where);
+        result.text = result.handle.text();
+      }
+      if (signature.result == ResultKind::Object) {
+        result.handle = host().AdoptResult(reinterpret_cast<void*>(raw), ObjectKinds(), where);
+      }
+      break;
+    }
+  }
+  for (abi::HostString temporary : temporaries) host().Release(temporary);
+  return result;
+}
+
+void Control::Assign(const std::string& declaration, std::vector<Arg> args, Arg value) {
+  const std::string where = className() + "." + declaration + " (assignment)";
+  const MethodInfo* method = alive_ ? cls_->FindMethod(declaration) : nullptr;
+  if (!method || !method->assignFunction) {
+    host().ReportError(ErrorKind::Usage, where, "no assignment form");
+    return;
+  }
+  const Signature signature = ParseDeclaration(declaration);
+  if (!signature.ok || signature.params.size() != args.size() || args.size() + 1 > kMaxMethodArgs) {
+    host().ReportError(ErrorKind::Usage, where,
+                       "called with " + std::to_string(args.size()) + " argument(s)");
+    return;
+  }
+  args.push_back(std::move(value));
+  std::vector<uint64_t> words;
+  std::vector<abi::HostString> temporaries;
+  for (const Arg& arg : args) {
+    if (arg.text) {
+      temporaries.push_back(host().MakeString(*arg.text));
+      words.push_back(reinterpret_cast<uintptr_t>(temporaries.back()));
+    } else {
+      words.push_back(arg.bits);
+    }
+  }
+  CallWithIntegers<void>(method->assignFunction, handle(), words);
+  for (abi::HostString temporary : temporaries) host().Release(temporary);
+}
+
+// ---------------------------------------------------------------------------
+// Event scripts
+
+void Control::Handle(const std::string& eventName, EventScript script) {
+  bool known = cls_->FindEvent(eventName) != nullptr;
+  for (const ClassInfo& other : host().classes()) {
+    if (other.behaviourTable == cls_->behaviourTable && other.FindEvent(eventName)) known = true;
+  }
+  if (!known) {
+    host().ReportError(ErrorKind::Usage, "Handle",
+                       className() + " and its other generation have no event " + eventName);
+    return;
+  }
+  scripts_[eventName] = std::move(script);
+}
+
+void Control::Unhandle(const std::string& eventName) { scripts_.erase(eventName); }
+
+bool Control::Handles(const std::string& eventName) const { return scripts_.count(eventName) != 0; }
+
+const EventScript* Control::ScriptFor(const std::string& eventName) const {
+  auto it = scripts_.find(eventName);
+  return it == scripts_.end() ? nullptr : &it->second;
+}
+
+}  // namespace workbench

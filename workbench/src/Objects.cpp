@@ -1,0 +1,265 @@
+#include "workbench/Objects.h"
+
+#include <pango/pangocairo.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "workbench/Host.h"
+
+namespace workbench {
+namespace {
+
+size_t RoundUp(size_t size, size_t step) { return (size + step - 1) / step * step; }
+
+void* AllocateBlock(size_t size) {
+  const size_t rounded = RoundUp(std::max<size_t>(size, sizeof(BlockHeader)), 16);
+  void* block = std::aligned_alloc(16, rounded);
+  std::memset(block, 0, rounded);
+  return block;
+}
+
+cairo_surface_t* NewSurface(int width, int height, double scale) {
+  const int deviceWidth = std::max(1, static_cast<int>(std::lround(width * scale)));
+  const int deviceHeight = std::max(1, static_cast<int>(std::lround(height * scale)));
+  cairo_surface_t* surface =
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, deviceWidth, deviceHeight);
+  cairo_surface_set_device_scale(surface, scale, scale);
+  return surface;
+}
+
+void FillSurface(cairo_surface_t* surface, uint32_t argb) {
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_rgba(cr, ((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0,
+                        (argb & 0xFF) / 255.0, ((argb >> 24) & 0xFF) / 255.0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+}
+
+uint32_t SurfacePixel(cairo_surface_t* surface, int x, int y) {
+  if (!surface) return 0;
+  cairo_surface_flush(surface);
+  const int width = cairo_image_surface_get_width(surface);
+  const int height = cairo_image_surface_get_height(surface);
+  if (x < 0 || y < 0 || x >= width || y >= height) return 0;
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  uint32_t pixel;
+  std::memcpy(&pixel, data + y * stride + x * 4, sizeof pixel);
+  return pixel;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+HostItem::HostItem(Host& host, ObjectKind kind, size_t blockSize, const ClassInfo* cls)
+    : host_(host), kind_(kind), block_(AllocateBlock(blockSize)) {
+  BlockHeader header{kBlockTag, static_cast<uint32_t>(kind), host.NextSerial(), this, cls, nullptr};
+  std::memcpy(block_, &header, sizeof header);
+}
+
+HostItem::~HostItem() {
+  // Poison the tag so that a use after the host is gone is recognisable.
+  std::memset(block_, 0xDD, sizeof(BlockHeader));
+  std::free(block_);
+}
+
+uint32_t HostItem::serial() const {
+  BlockHeader header;
+  std::memcpy(&header, block_, sizeof header);
+  return header.serial;
+}
+
+const HoldAccount& HostItem::account() const {
+  static const HoldAccount kNone{};
+  const HoldAccount* found = host_.ledger().Find(block_);
+  return found ? *found : kNone;
+}
+
+// ---------------------------------------------------------------------------
+StringObject::StringObject(Host& host, std::string bytes, uint32_t encoding)
+    : HostItem(host, ObjectKind::String, sizeof(BlockHeader), nullptr),
+      bytes_(std::move(bytes)),
+      encoding_(encoding) {}
+
+std::string StringObject::Describe() const {
+  std::string shown = bytes_.size() > 40 ? bytes_.substr(0, 40) + "..." : bytes_;
+  return "\"" + shown + "\"";
+}
+
+// ---------------------------------------------------------------------------
+Graphics::Graphics(Host& host, int width, int height, const GraphicsSetup& setup,
+                   cairo_surface_t* surface, const Control* screenOf)
+    : HostItem(host, ObjectKind::Graphics, sizeof(BlockHeader), nullptr),
+      width_(width),
+      height_(height),
+      scale_(setup.scale),
+      originX_(setup.originX),
+      originY_(setup.originY),
+      surface_(surface ? cairo_surface_reference(surface) : NewSurface(width, height, setup.scale)),
+      context_(nullptr),
+      screenOf_(screenOf),
+      handleMode_(host.options().graphicsHandle) {
+  if (!surface) FillSurface(surface_, setup.background);
+  context_ = cairo_create(surface_);
+}
+
+Graphics::~Graphics() {
+  cairo_destroy(context_);
+  cairo_surface_destroy(surface_);
+}
+
+std::vector<GraphicsCall> Graphics::CallsOf(const std::string& declaration) const {
+  std::vector<GraphicsCall> found;
+  for (const GraphicsCall& call : calls_) {
+    if (call.method == declaration) found.push_back(call);
+  }
+  return found;
+}
+
+uint32_t Graphics::Pixel(int x, int y) const { return SurfacePixel(surface_, x, y); }
+
+int Graphics::CountInkPixels() const {
+  cairo_surface_flush(surface_);
+  const int width = cairo_image_surface_get_width(surface_);
+  const int height = cairo_image_surface_get_height(surface_);
+  int count = 0;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      if ((SurfacePixel(surface_, x, y) >> 24) != 0) ++count;
+    }
+  }
+  return count;
+}
+
+bool Graphics::WritePng(const std::string& path) const {
+  cairo_surface_flush(surface_);
+  return cairo_surface_write_to_png(surface_, path.c_str()) == CAIRO_STATUS_SUCCESS;
+}
+
+void Graphics::Clear(uint32_t argb) { FillSurface(surface_, argb); }
+
+void Graphics::Record(GraphicsCall call) { calls_.push_back(std::move(call)); }
+
+GraphicsCall Graphics::StateCall(const std::string& method) const {
+  GraphicsCall call;
+  call.method = method;
+  call.foreColor = foreColor;
+  call.bold = bold;
+  call.italic = italic;
+  call.fontName = fontName;
+  call.textSize = textSize;
+  call.textUnit = textUnit;
+  return call;
+}
+
+std::string Graphics::Describe() const {
+  std::string text = std::to_string(width_) + "x" + std::to_string(height_);
+  if (screenOf_) text += " screen of " + screenOf_->Describe();
+  return text;
+}
+
+// ---------------------------------------------------------------------------
+Picture::Picture(Host& host, int width, int height, uint32_t argb)
+    : HostItem(host, ObjectKind::Picture, sizeof(BlockHeader), nullptr),
+      width_(width),
+      height_(height),
+      surface_(NewSurface(width, height, 1.0)) {
+  FillSurface(surface_, argb);
+}
+
+Picture::~Picture() { cairo_surface_destroy(surface_); }
+
+void Picture::Fill(uint32_t argb) { FillSurface(surface_, argb); }
+
+bool Picture::NoteDescriptionUnlock() {
+  ++unlockCalls_;
+  if (descriptionLocks_ <= 0) return false;
+  --descriptionLocks_;
+  return true;
+}
+
+std::string Picture::Describe() const {
+  return std::to_string(width_) + "x" + std::to_string(height_);
+}
+
+// ---------------------------------------------------------------------------
+Menu::Menu(Host& host, MenuKind kind, std::string text)
+    : HostItem(host,
+               kind == MenuKind::MenuItem ? ObjectKind::MenuItem : ObjectKind::DesktopMenuItem,
+               sizeof(BlockHeader), nullptr),
+      menuKind_(kind),
+      text_(std::move(text)) {}
+
+Menu& Menu::AddItem(const std::string& text) {
+  Menu& item = host().MakeMenu(menuKind_, text);
+  children_.push_back(&item);
+  return item;
+}
+
+abi::HostObject Menu::RunPopup() {
+  ++popupCount_;
+  const Menu* choice = chooser_ ? chooser_() : choice_;
+  return choice ? choice->handle() : nullptr;
+}
+
+std::string Menu::Describe() const {
+  return "\"" + text_ + "\" with " + std::to_string(children_.size()) + " item(s)";
+}
+
+// ---------------------------------------------------------------------------
+ColorGroup::ColorGroup(Host& host, abi::Color color)
+    : HostItem(host, ObjectKind::ColorGroup, sizeof(BlockHeader), nullptr), color_(color) {}
+
+std::string ColorGroup::Describe() const {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "&h%06X", color_);
+  return buffer;
+}
+
+// ---------------------------------------------------------------------------
+Receiver::Receiver(Host& host, std::string name)
+    : HostItem(host, ObjectKind::Receiver, sizeof(BlockHeader), nullptr), name_(std::move(name)) {}
+
+void Receiver::Perform() {
+  ++performCount_;
+  host().NoteAction(this);
+  if (callback_) callback_();
+}
+
+std::string Receiver::Describe() const { return "\"" + name_ + "\""; }
+
+// ---------------------------------------------------------------------------
+GenericObject::GenericObject(Host& host, ObjectKind kind, std::string className)
+    : HostItem(host, kind, sizeof(BlockHeader), nullptr), className_(std::move(className)) {}
+
+std::string GenericObject::Describe() const { return "of class " + className_; }
+
+// ---------------------------------------------------------------------------
+HostRef& HostRef::operator=(HostRef&& other) noexcept {
+  if (this != &other) {
+    Reset();
+    host_ = other.host_;
+    handle_ = other.handle_;
+    other.handle_ = nullptr;
+  }
+  return *this;
+}
+
+void HostRef::Reset() {
+  if (host_ && handle_) {
+    if (HoldAccount* account = host_->ledger().Find(handle_)) {
+      host_->ledger().HostUnlock(*account, "HostRef");
+    }
+  }
+  handle_ = nullptr;
+}
+
+std::string HostRef::text() const {
+  if (!host_ || !handle_) return {};
+  return host_->StringText(string());
+}
+
+}  // namespace workbench
