@@ -64,6 +64,12 @@ struct ControlPoint {
 };
 ControlPoint RelativeToControl(const ControlBounds& bounds, int32_t x, int32_t y);
 
+// Calls a mouse event handler (instance, X, Y) with the host's position made
+// relative to the control; nothing happens without a handler.
+void RaiseMouseEvent(void* handler, ControlInstance instance, int32_t x, int32_t y);
+// The same for a handler with a Boolean answer; false without a handler.
+bool RaiseBooleanMouseEvent(void* handler, ControlInstance instance, int32_t x, int32_t y);
+
 }  // namespace vantrel
 
 namespace vantrel {

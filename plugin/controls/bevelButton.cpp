@@ -266,20 +266,17 @@ bool InsideWithEdges(const ControlBounds& bounds, int32_t x, int32_t y) {
 }
 
 bool RaiseMouseDown(ControlInstance instance, int32_t x, int32_t y) {
-  ControlPoint point = RelativeToControl(host::GetControlBounds(instance), x, y);
-  return CallBooleanEventHandler(EventHandler(instance, kMouseDownEvent), instance, point.x, point.y);
+  return RaiseBooleanMouseEvent(EventHandler(instance, kMouseDownEvent), instance, x, y);
 }
 
 // The classic MouseUp answers a Boolean; the Desktop one is a procedure.
 bool RaiseMouseUp(ControlInstance instance, int32_t x, int32_t y) {
-  ControlPoint point = RelativeToControl(host::GetControlBounds(instance), x, y);
   if (IsDesktopInstance(instance)) {
-    CallEventHandler(host::GetEventInstance(instance, gDesktopBevelButtonEvents[kMouseUpEvent].token), instance,
-                     point.x, point.y);
+    RaiseMouseEvent(host::GetEventInstance(instance, gDesktopBevelButtonEvents[kMouseUpEvent].token), instance, x, y);
     return false;
   }
-  void* handler = host::GetEventInstance(instance, gBevelButtonEvents[kMouseUpEvent].token);
-  return CallBooleanEventHandler(handler, instance, point.x, point.y);
+  return RaiseBooleanMouseEvent(host::GetEventInstance(instance, gBevelButtonEvents[kMouseUpEvent].token), instance, x,
+                                y);
 }
 
 void ApplyButtonStyle(BevelButtonData* data) {

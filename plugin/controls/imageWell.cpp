@@ -189,14 +189,12 @@ void* EventHandler(ControlInstance instance, ImageViewerEvent event) {
 
 bool MouseDown(ControlInstance instance, int32_t x, int32_t y, int32_t) {
   if (!host::REALGetControlEnabled(instance)) return false;
-  ControlPoint point = RelativeToControl(host::GetControlBounds(instance), x, y);
-  return CallBooleanEventHandler(EventHandler(instance, kMouseDownEvent), instance, point.x, point.y);
+  return RaiseBooleanMouseEvent(EventHandler(instance, kMouseDownEvent), instance, x, y);
 }
 
 // Drags and releases reach the program whether or not the control is enabled.
 void RaisePositionEvent(ControlInstance instance, ImageViewerEvent event, int32_t x, int32_t y) {
-  ControlPoint point = RelativeToControl(host::GetControlBounds(instance), x, y);
-  CallEventHandler(EventHandler(instance, event), instance, point.x, point.y);
+  RaiseMouseEvent(EventHandler(instance, event), instance, x, y);
 }
 
 void MouseDrag(ControlInstance instance, int32_t x, int32_t y) { RaisePositionEvent(instance, kMouseDragEvent, x, y); }

@@ -211,17 +211,11 @@ void* EventHandler(ControlInstance instance, PlacardEvent event) {
 // The mouse callbacks ignore the enabled state and never touch Value: the
 // pressed look belongs to the program.
 bool MouseDown(ControlInstance instance, int32_t x, int32_t y, int32_t) {
-  void* handler = EventHandler(instance, kMouseDownEvent);
-  if (handler == nullptr) return false;
-  ControlPoint point = RelativeToControl(host::GetControlBounds(instance), x, y);
-  return CallBooleanEventHandler(handler, instance, point.x, point.y);
+  return RaiseBooleanMouseEvent(EventHandler(instance, kMouseDownEvent), instance, x, y);
 }
 
 void RaisePositionEvent(ControlInstance instance, PlacardEvent event, int32_t x, int32_t y) {
-  void* handler = EventHandler(instance, event);
-  if (handler == nullptr) return;
-  ControlPoint point = RelativeToControl(host::GetControlBounds(instance), x, y);
-  CallEventHandler(handler, instance, point.x, point.y);
+  RaiseMouseEvent(EventHandler(instance, event), instance, x, y);
 }
 
 void MouseDrag(ControlInstance instance, int32_t x, int32_t y) { RaisePositionEvent(instance, kMouseDragEvent, x, y); }

@@ -83,13 +83,11 @@ void* EventHandler(ControlInstance instance, PopupArrowEvent event) {
 }
 
 bool MouseDown(ControlInstance instance, int32_t x, int32_t y, int32_t) {
-  ControlPoint point = RelativeToControl(host::GetControlBounds(instance), x, y);
-  return CallBooleanEventHandler(EventHandler(instance, kMouseDownEvent), instance, point.x, point.y);
+  return RaiseBooleanMouseEvent(EventHandler(instance, kMouseDownEvent), instance, x, y);
 }
 
 void RaisePositionEvent(ControlInstance instance, PopupArrowEvent event, int32_t x, int32_t y) {
-  ControlPoint point = RelativeToControl(host::GetControlBounds(instance), x, y);
-  CallEventHandler(EventHandler(instance, event), instance, point.x, point.y);
+  RaiseMouseEvent(EventHandler(instance, event), instance, x, y);
 }
 
 void MouseDrag(ControlInstance instance, int32_t x, int32_t y) { RaisePositionEvent(instance, kMouseDragEvent, x, y); }

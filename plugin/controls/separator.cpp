@@ -72,17 +72,11 @@ void* DesktopEventHandler(ControlInstance instance, SeparatorEvent event) {
 
 bool MouseDown(ControlInstance instance, int32_t x, int32_t y, int32_t) {
   if (!host::REALGetControlEnabled(instance)) return false;
-  void* handler = DesktopEventHandler(instance, kMouseDownEvent);
-  if (handler == nullptr) return false;
-  ControlPoint point = RelativeToControl(host::GetControlBounds(instance), x, y);
-  return CallBooleanEventHandler(handler, instance, point.x, point.y);
+  return RaiseBooleanMouseEvent(DesktopEventHandler(instance, kMouseDownEvent), instance, x, y);
 }
 
 void RaisePositionEvent(ControlInstance instance, SeparatorEvent event, int32_t x, int32_t y) {
-  void* handler = DesktopEventHandler(instance, event);
-  if (handler == nullptr) return;
-  ControlPoint point = RelativeToControl(host::GetControlBounds(instance), x, y);
-  CallEventHandler(handler, instance, point.x, point.y);
+  RaiseMouseEvent(DesktopEventHandler(instance, event), instance, x, y);
 }
 
 void MouseDrag(ControlInstance instance, int32_t x, int32_t y) { RaisePositionEvent(instance, kMouseDragEvent, x, y); }
