@@ -191,3 +191,35 @@ TEST_F(NoEventsHostTest, WithoutGetEventInstanceNoEventReachesTheProgram) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr const char kList[] = "List(row As Integer) As String";
+
+TEST_F(HostBindingTest, TheExceptionClassIsLookedUpOnceAndEveryRaiseIsReleased) {
+  workbench::Control& button = Create("BevelButton");
+  EXPECT_FALSE(button.Call(kList, {4}).handle);
+  EXPECT_FALSE(button.Call(kList, {-1}).handle);
+  EXPECT_EQ(host().ClassLookupCount(names::kOutOfBoundsException), 1);
+  ASSERT_EQ(host().raisedExceptions().size(), 2u);
+  EXPECT_NE(host().raisedExceptions()[0].exception, host().raisedExceptions()[1].exception)
+      << "a new exception for every raise";
+  // The fixture's final check fails the test if either exception is still held.
+}
+
+class NoExceptionClassTest : public HostTest {
+ protected:
+  void ConfigureHost(workbench::HostOptions& options) override {
+    options.omittedClasses.insert(names::kOutOfBoundsException);
+  }
+};
+
+TEST_F(NoExceptionClassTest, NothingIsRaisedAndTheMissingClassIsNotAskedForAgain) {
+  workbench::Control& button = Create("BevelButton");
+  EXPECT_FALSE(button.Call(kList, {0}).handle);
+  EXPECT_FALSE(button.Call(kList, {0}).handle);
+  EXPECT_TRUE(host().raisedExceptions().empty());
+  EXPECT_EQ(host().ClassLookupCount(names::kOutOfBoundsException), 1);
+}
+
+}  // namespace

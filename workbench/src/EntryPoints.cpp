@@ -85,7 +85,10 @@ PangoLayout* MakeLayout(Graphics& graphics, const std::string& text) {
   pango_font_description_set_family(font, graphics.fontName.empty() ? "Sans" : graphics.fontName.c_str());
   pango_font_description_set_weight(font, graphics.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
   pango_font_description_set_style(font, graphics.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
-  const double size = graphics.textSize > 0 ? graphics.textSize
+  // Like a real host, text sizes beyond any screen are clamped: the font
+  // engine puts the whole cairo context into an error state otherwise.
+  constexpr double kLargestTextSize = 512.0;
+  const double size = graphics.textSize > 0 ? std::min<double>(graphics.textSize, kLargestTextSize)
                                             : graphics.host().options().defaultTextSize;
   switch (graphics.textUnit) {
     case 1:  // pixels
@@ -139,6 +142,7 @@ HostClass PluginObjectType(const char* name) {
     host->ReportError(ErrorKind::BadArgument, n::kPluginObjectType, "a null class name");
     return nullptr;
   }
+  host->NoteClassLookup(name);
   if (host->options().omittedClasses.count(name)) return nullptr;
   return host->ClassHandle(name);
 }
@@ -565,6 +569,8 @@ void DrawPicturePrimitive(HostObject graphicsHandle, HostObject pictureHandle,
   const int height = rect.bottom - rect.top;
   host->NotePictureDraw({graphics, picture, rect, option});
   if (width <= 0 || height <= 0 || picture->width() <= 0 || picture->height() <= 0) return;
+  // A picture beyond cairo's largest image has no pixels to paint.
+  if (cairo_surface_status(picture->surface()) != CAIRO_STATUS_SUCCESS) return;
   cairo_t* cr = graphics->context();
   cairo_save(cr);
   cairo_rectangle(cr, rect.left, rect.top, width, height);

@@ -190,6 +190,11 @@ int Host::TotalResolveCount() const {
   return total;
 }
 
+int Host::ClassLookupCount(std::string_view className) const {
+  auto it = classLookups_.find(className);
+  return it == classLookups_.end() ? 0 : it->second;
+}
+
 int Host::MethodLookupCount(std::string_view declaration) const {
   auto it = methodLookups_.find(declaration);
   return it == methodLookups_.end() ? 0 : it->second;

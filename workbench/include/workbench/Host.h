@@ -142,6 +142,9 @@ class Host {
   const std::vector<std::string>& unknownNames() const { return unknownNames_; }
   // "REALLoadObjectMethod" / "REALLoadGlobalMethod" lookups by declaration.
   int MethodLookupCount(std::string_view declaration) const;
+  // "pluginObjectType" lookups by class name, answered or not.
+  int ClassLookupCount(std::string_view className) const;
+  void NoteClassLookup(const std::string& className) { ++classLookups_[className]; }
   const std::vector<std::string>& unknownDeclarations() const { return unknownDeclarations_; }
 
   // ---- Registration -------------------------------------------------------
@@ -284,6 +287,7 @@ class Host {
   std::vector<std::string> unknownNames_{};
   size_t unknownNamesReported_ = 0;
   std::map<std::string, int, std::less<>> methodLookups_{};
+  std::map<std::string, int, std::less<>> classLookups_{};
   std::vector<std::string> unknownDeclarations_{};
 
   std::vector<ClassInfo> classes_{};
