@@ -84,10 +84,6 @@ bool RaiseBooleanMouseEvent(void* handler, ControlInstance instance, int32_t x, 
   return CallBooleanEventHandler(handler, instance, point.x, point.y);
 }
 
-}  // namespace vantrel
-
-namespace vantrel {
-
 void IgnoreCall(ControlInstance) {}
 void IgnoreCallWithValue(ControlInstance, int32_t) {}
 void* NoNativeHandle(ControlInstance) { return nullptr; }

@@ -70,10 +70,6 @@ void RaiseMouseEvent(void* handler, ControlInstance instance, int32_t x, int32_t
 // The same for a handler with a Boolean answer; false without a handler.
 bool RaiseBooleanMouseEvent(void* handler, ControlInstance instance, int32_t x, int32_t y);
 
-}  // namespace vantrel
-
-namespace vantrel {
-
 // Handlers for the slots a control fills but does nothing in.
 void IgnoreCall(ControlInstance instance);
 void IgnoreCallWithValue(ControlInstance instance, int32_t unused);
