@@ -6,12 +6,12 @@ set -euo pipefail
 native_packages=(
   build-essential cmake pkg-config
   libgtk-3-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xauth x11-xserver-utils fonts-dejavu-core fonts-dejavu-extra
-  binutils qemu-user weston
+  xvfb xauth x11-xserver-utils fonts-dejavu-core fonts-dejavu-extra libxtst-dev
+  binutils qemu-user weston valgrind
 )
 arm64_packages=(
   g++-aarch64-linux-gnu binutils-aarch64-linux-gnu pkg-config
-  libgtk-3-dev:arm64
+  libgtk-3-dev:arm64 libxtst-dev:arm64
 )
 
 SUDO=""

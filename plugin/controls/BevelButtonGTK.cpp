@@ -469,7 +469,10 @@ void DrawBevelButton(ControlInstance instance, HostObject graphics, BevelButtonD
   SetUpText(text, data, style);
   std::string captionText = StripAcceleratorMarks(ReadHostStringBytes(data->caption));
   PluginString caption(captionText.c_str());
-  DrawCaption(text, data, caption.handle(), content, hasIcon ? &icon : nullptr, bounds, offscreen);
+  // A host that cannot make the string gets no text call with a null string.
+  if (caption.handle() != nullptr) {
+    DrawCaption(text, data, caption.handle(), content, hasIcon ? &icon : nullptr, bounds, offscreen);
+  }
   DrawMenuArrow(instance, target, data, style, content, offscreen);
 
   gtk_style_context_restore(style);

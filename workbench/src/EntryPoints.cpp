@@ -3,6 +3,7 @@
 // validates every handle against the hold ledger and keeps the accounts.
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -85,23 +86,27 @@ PangoLayout* MakeLayout(Graphics& graphics, const std::string& text) {
   pango_font_description_set_family(font, graphics.fontName.empty() ? "Sans" : graphics.fontName.c_str());
   pango_font_description_set_weight(font, graphics.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
   pango_font_description_set_style(font, graphics.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
-  // Like a real host, text sizes beyond any screen are clamped: the font
-  // engine puts the whole cairo context into an error state otherwise.
-  constexpr double kLargestTextSize = 512.0;
-  const double size = graphics.textSize > 0 ? std::min<double>(graphics.textSize, kLargestTextSize)
-                                            : graphics.host().options().defaultTextSize;
+  const double size = graphics.textSize > 0 ? graphics.textSize : graphics.host().options().defaultTextSize;
+  // Like a real host, text sizes beyond any screen, or too small to show,
+  // are clamped: the font engine puts the whole cairo context, and the fonts
+  // it caches for the process, into an error state otherwise.
+  constexpr double kSmallestPixels = 1.0;
+  constexpr double kLargestPixels = 1024.0;
+  auto pixels = [&](double perUnit) {
+    return std::clamp(size * perUnit, kSmallestPixels, kLargestPixels) * PANGO_SCALE;
+  };
   switch (graphics.textUnit) {
     case 1:  // pixels
-      pango_font_description_set_absolute_size(font, size * PANGO_SCALE);
+      pango_font_description_set_absolute_size(font, pixels(1.0));
       break;
     case 3:  // inches
-      pango_font_description_set_absolute_size(font, size * 96.0 * PANGO_SCALE);
+      pango_font_description_set_absolute_size(font, pixels(96.0));
       break;
     case 4:  // millimetres
-      pango_font_description_set_absolute_size(font, size * 96.0 / 25.4 * PANGO_SCALE);
+      pango_font_description_set_absolute_size(font, pixels(96.0 / 25.4));
       break;
     default:  // the default unit and points
-      pango_font_description_set_size(font, static_cast<int>(std::lround(size * PANGO_SCALE)));
+      pango_font_description_set_absolute_size(font, pixels(96.0 / 72.0));
       break;
   }
   pango_layout_set_font_description(layout, font);
@@ -318,13 +323,50 @@ void LockPictureDescription(HostObject picture, void* description) {
   std::memcpy(bytes + abi::picture_description::kWidth, &width, sizeof width);
   std::memcpy(bytes + abi::picture_description::kHeight, &height, sizeof height);
   std::memcpy(bytes + abi::picture_description::kDrawOption, &object->drawOption, 1);
+  Picture::LockedDescription locked{bytes, {}};
+  std::memcpy(locked.written.data(), bytes, locked.written.size());
+  object->lockedDescriptions.push_back(locked);
   object->NoteDescriptionLock();
+}
+
+// Whether a description still holds the picture's size as written: a record
+// the plug-in reused after an earlier unlock no longer does.
+bool StillDescribes(const Picture::LockedDescription& locked) {
+  constexpr size_t kSize = abi::picture_description::kWidth;
+  return std::memcmp(locked.address + kSize, locked.written.data() + kSize, 8) == 0;
+}
+
+bool HostBytesUntouched(const Picture::LockedDescription& locked) {
+  namespace pd = abi::picture_description;
+  auto same = [&](size_t from, size_t to) {
+    return std::memcmp(locked.address + from, locked.written.data() + from, to - from) == 0;
+  };
+  return same(0, pd::kWidth) && same(pd::kHeight + 4, pd::kDrawOption) && same(pd::kDrawOption + 1, pd::kSize);
+}
+
+// Checks the host-owned bytes (0-15, 24-27, 29-31) of the descriptions still
+// in use and forgets one of them.
+void CheckUnlockedDescription(Host& host, Picture& picture) {
+  auto& locked = picture.lockedDescriptions;
+  auto forget = locked.end();
+  for (auto it = locked.begin(); it != locked.end(); ++it) {
+    if (!StillDescribes(*it)) continue;
+    if (forget == locked.end()) forget = it;
+    if (!HostBytesUntouched(*it)) {
+      host.ReportError(ErrorKind::PictureDescription, n::kUnlockPictureDescription,
+                       "the host-owned bytes of the description of Picture " + picture.Describe() +
+                           " were changed");
+    }
+  }
+  if (forget == locked.end() && !locked.empty()) forget = locked.begin();
+  if (forget != locked.end()) locked.erase(forget);
 }
 
 void UnlockPictureDescription(HostObject picture) {
   Host* host = Begin(n::kUnlockPictureDescription);
   if (!host) return;
   auto* object = Item<Picture>(*host, picture, ObjectKind::Picture, n::kUnlockPictureDescription);
+  if (object) CheckUnlockedDescription(*host, *object);
   if (object && !object->NoteDescriptionUnlock()) {
     host->ReportError(ErrorKind::PictureDescription, n::kUnlockPictureDescription,
                       "Picture " + object->Describe() + " unlocked without a lock");

@@ -37,6 +37,9 @@ std::vector<std::string> EntriesOf(const ClassInfo& info, const std::string& pro
   return found ? found->enumEntries : std::vector<std::string>{};
 }
 
+// Gives the widgets in the host's window their allocation now rather than
+// at the window's next frame: the controls with a widget of their own draw
+// at its allocation on the redraw path.
 void LayOutHostWindow(Host& host) {
   if (!host.window()) return;
   gtk_container_check_resize(GTK_CONTAINER(host.window()));
@@ -151,10 +154,10 @@ Prepare WithPicture(Picture* Resources::*which) {
   return [which](CellContext& c) { c.control.SetObject("Image", *(c.resources.*which)); };
 }
 
-std::vector<CellSpec> BevelButtonCells(const ClassInfo& info) {
+std::vector<CellPlan> BevelButtonCells(const ClassInfo& info) {
   constexpr int kW = 72, kH = 26;
   const Prepare caption = Caption("Bevel");
-  std::vector<CellSpec> cells = {
+  std::vector<CellPlan> cells = {
       {"normal", "normal", kW, kH, caption},
       {"hover", "hover", kW, kH, Steps({caption, Hovered()})},
       {"pressed", "pressed", kW, kH, Steps({caption, PressedAt(kW / 2, kH / 2)})},
@@ -207,9 +210,9 @@ Prepare Phase(int phase) {
   };
 }
 
-std::vector<CellSpec> ProgressWheelCells(const ClassInfo& info) {
+std::vector<CellPlan> ProgressWheelCells(const ClassInfo& info) {
   const int w = static_cast<int>(info.defaultWidth), h = static_cast<int>(info.defaultHeight);
-  std::vector<CellSpec> cells;
+  std::vector<CellPlan> cells;
   for (int phase = 0; phase < 8; ++phase) {
     cells.push_back({"phase-" + std::to_string(phase), "phase " + std::to_string(phase), w, h, Phase(phase)});
   }
@@ -217,7 +220,7 @@ std::vector<CellSpec> ProgressWheelCells(const ClassInfo& info) {
   return cells;
 }
 
-std::vector<CellSpec> UpDownArrowsCells(const ClassInfo& info) {
+std::vector<CellPlan> UpDownArrowsCells(const ClassInfo& info) {
   const int w = static_cast<int>(info.defaultWidth), h = static_cast<int>(info.defaultHeight);
   constexpr int kUpperY = 5, kLowerY = 17, kX = 6;
   return {
@@ -231,7 +234,7 @@ std::vector<CellSpec> UpDownArrowsCells(const ClassInfo& info) {
   };
 }
 
-std::vector<CellSpec> PlacardCells() {
+std::vector<CellPlan> PlacardCells() {
   constexpr int kW = 64, kH = 40;
   return {
       {"raised", "raised", kW, kH, {}},
@@ -240,7 +243,7 @@ std::vector<CellSpec> PlacardCells() {
   };
 }
 
-std::vector<CellSpec> SeparatorCells(const ClassInfo& info) {
+std::vector<CellPlan> SeparatorCells(const ClassInfo& info) {
   const int w = static_cast<int>(info.defaultWidth), h = static_cast<int>(info.defaultHeight);
   return {
       {"horizontal", "horizontal", w, h, {}},
@@ -248,9 +251,9 @@ std::vector<CellSpec> SeparatorCells(const ClassInfo& info) {
   };
 }
 
-std::vector<CellSpec> PopupArrowCells(const ClassInfo& info) {
+std::vector<CellPlan> PopupArrowCells(const ClassInfo& info) {
   const int w = static_cast<int>(info.defaultWidth), h = static_cast<int>(info.defaultHeight);
-  std::vector<CellSpec> cells;
+  std::vector<CellPlan> cells;
   const std::vector<std::string> facings = EntriesOf(info, "FacingDirection");
   for (const std::string& entry : facings) {
     cells.push_back({Lowercase(entry), entry, w, h, Enum("FacingDirection", entry)});
@@ -261,9 +264,9 @@ std::vector<CellSpec> PopupArrowCells(const ClassInfo& info) {
   return cells;
 }
 
-std::vector<CellSpec> DisclosureTriangleCells(const ClassInfo& info) {
+std::vector<CellPlan> DisclosureTriangleCells(const ClassInfo& info) {
   const int w = static_cast<int>(info.defaultWidth), h = static_cast<int>(info.defaultHeight);
-  std::vector<CellSpec> cells;
+  std::vector<CellPlan> cells;
   for (const std::string& entry : EntriesOf(info, "FacingDirection")) {
     const std::string id = Lowercase(entry);
     cells.push_back({id, entry + ", collapsed", w, h, Enum("FacingDirection", entry)});
@@ -275,7 +278,7 @@ std::vector<CellSpec> DisclosureTriangleCells(const ClassInfo& info) {
   return cells;
 }
 
-std::vector<CellSpec> ImageViewerCells() {
+std::vector<CellPlan> ImageViewerCells() {
   constexpr int kW = 40, kH = 40;
   return {
       {"empty", "empty", kW, kH, {}},
@@ -284,7 +287,7 @@ std::vector<CellSpec> ImageViewerCells() {
   };
 }
 
-std::vector<CellSpec> CellsOf(const ClassInfo& info) {
+std::vector<CellPlan> CellsOf(const ClassInfo& info) {
   const std::string kind = ControlKind(info.name);
   if (kind == "BevelButton") return BevelButtonCells(info);
   if (kind == "ProgressWheel") return ProgressWheelCells(info);
@@ -312,16 +315,8 @@ uint32_t ToArgb(const GdkRGBA& rgba) {
   return channel(rgba.alpha) << 24 | channel(rgba.red) << 16 | channel(rgba.green) << 8 | channel(rgba.blue);
 }
 
-uint32_t ThemeTextColour() {
-  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  GdkRGBA text;
-  gtk_style_context_get_color(gtk_widget_get_style_context(window), GTK_STATE_FLAG_NORMAL, &text);
-  gtk_widget_destroy(window);
-  return ToArgb(text);
-}
-
 ThemeColours ReadThemeColours() {
-  return ThemeColours{ThemeWindowBackground(), ThemeTextColour()};
+  return ThemeColours{ThemeWindowBackground(), ThemeTextColor()};
 }
 
 PangoLayout* TextLayout(cairo_t* cr, const std::string& text, const char* font) {
@@ -493,8 +488,8 @@ void CellContext::SetColor(const std::string& property, abi::Color color) {
 // ---------------------------------------------------------------------------
 // Cells and rendering
 
-std::vector<RowSpec> CellsFor(const Host& host) {
-  std::vector<RowSpec> rows;
+std::vector<RowPlan> CellsFor(const Host& host) {
+  std::vector<RowPlan> rows;
   for (const ClassInfo& info : host.classes()) rows.push_back({info.name, CellsOf(info)});
   return rows;
 }
@@ -510,7 +505,7 @@ Resources MakeResources(Host& host) {
   return resources;
 }
 
-CellImage RenderCell(Host& host, const Resources& resources, const std::string& className, const CellSpec& cell,
+CellImage RenderCell(Host& host, const Resources& resources, const std::string& className, const CellPlan& cell,
                      const RenderOptions& options) {
   const int margin = options.path == DrawPath::RedrawAt ? options.redrawAtMargin : 0;
   const size_t errorsBefore = host.errors().size();
@@ -550,13 +545,13 @@ CellImage RenderCell(Host& host, const Resources& resources, const std::string& 
 Gallery Render(Host& host, const RenderOptions& options) {
   // "TextColor() As Color" answers what a real host would: the theme's
   // text colour, so that captions stay readable in a dark theme.
-  host.options().textColor = ThemeTextColour() & 0xFFFFFF;
+  host.options().textColor = ThemeTextColor() & 0xFFFFFF;
   Gallery gallery;
   gallery.scale = options.scale;
   const Resources resources = MakeResources(host);
-  for (const RowSpec& row : CellsFor(host)) {
+  for (const RowPlan& row : CellsFor(host)) {
     RowImages images{row.className, {}};
-    for (const CellSpec& cell : row.cells) {
+    for (const CellPlan& cell : row.cells) {
       images.cells.push_back(RenderCell(host, resources, row.className, cell, options));
     }
     gallery.rows.push_back(std::move(images));
@@ -677,7 +672,7 @@ bool SelectTheme(const std::string& theme, std::string* error) {
     return false;
   }
   setenv("GTK_THEME", theme.c_str(), 1);
-  if (initialised && !getenv("XX_NO_RELOAD")) ReloadTheme();
+  if (initialised) ReloadTheme();
   return true;
 }
 
@@ -690,6 +685,14 @@ uint32_t ThemeWindowBackground() {
   gtk_widget_destroy(window);
   cairo_surface_flush(probe.get());
   return PixelAt(probe.get(), 2, 2);
+}
+
+uint32_t ThemeTextColor() {
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GdkRGBA text;
+  gtk_style_context_get_color(gtk_widget_get_style_context(window), GTK_STATE_FLAG_NORMAL, &text);
+  gtk_widget_destroy(window);
+  return ToArgb(text);
 }
 
 bool ThemeIsDark() {

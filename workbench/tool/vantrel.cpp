@@ -20,6 +20,8 @@
 #include "workbench/Catalog.h"
 #include "workbench/GalleryCommand.h"
 #include "workbench/Host.h"
+#include "workbench/Playground.h"
+#include "workbench/Validate.h"
 
 namespace {
 
@@ -28,7 +30,9 @@ namespace {
 
 int Usage() {
   std::cerr << "usage: vantrel catalog PLUGIN.so [--json]\n"
-               "       vantrel gallery PLUGIN.so [-o FILE] [--theme NAME] [--scale N]\n";
+               "       vantrel gallery PLUGIN.so [-o FILE] [--theme NAME] [--scale N]\n"
+               "       vantrel play PLUGIN.so [--theme NAME] [--screenshot FILE]\n"
+               "       vantrel validate PLUGIN.so [--level quick|deep] [--seed N] [--json FILE] [--junit FILE]\n";
   return 2;
 }
 
@@ -71,6 +75,8 @@ struct Command {
 const std::vector<Command> kCommands = {
     {"catalog", Catalog},
     {"gallery", workbench::RunGalleryCommand},
+    {"play", workbench::RunPlayCommand},
+    {"validate", workbench::validate::ValidateCommand},
 };
 
 }  // namespace

@@ -62,7 +62,7 @@ struct CellContext {
   void SetColor(const std::string& property, abi::Color color);
 };
 
-struct CellSpec {
+struct CellPlan {
   std::string id;     // stable and file-name safe: "hover", "icon-topleft"
   std::string label;  // shown under the cell
   int width = 0;      // the control's size
@@ -70,15 +70,15 @@ struct CellSpec {
   std::function<void(CellContext&)> prepare{};
 };
 
-struct RowSpec {
+struct RowPlan {
   std::string className;
-  std::vector<CellSpec> cells;
+  std::vector<CellPlan> cells;
 };
 
 // The cells of every class the host registered, in registration order.
 // Each class gets its states and variants by the control it implements;
 // a class the gallery does not know gets one cell at its default size.
-std::vector<RowSpec> CellsFor(const Host& host);
+std::vector<RowPlan> CellsFor(const Host& host);
 
 enum class DrawPath {
   Redraw,    // the control at the origin, drawn by redraw into its own Graphics
@@ -125,7 +125,7 @@ struct Gallery {
 // Creates one instance per cell, prepares it, draws it along the chosen
 // path, keeps the control's rectangle and destroys the instance.
 CellImage RenderCell(Host& host, const Resources& resources, const std::string& className,
-                     const CellSpec& cell, const RenderOptions& options);
+                     const CellPlan& cell, const RenderOptions& options);
 // The resources for `host`, made with its Make* calls (the host keeps them).
 Resources MakeResources(Host& host);
 // Every cell of CellsFor(host).
@@ -156,6 +156,9 @@ bool ThemeExists(const std::string& theme);
 bool SelectTheme(const std::string& theme, std::string* error);
 // The window background the theme in force draws, as 0xAARRGGBB.
 uint32_t ThemeWindowBackground();
+// The theme's text colour, as 0xAARRGGBB: what a host answers for
+// "TextColor() As Color" (without the alpha).
+uint32_t ThemeTextColor();
 // Whether that background is dark: the check that a ":dark" variant took.
 bool ThemeIsDark();
 

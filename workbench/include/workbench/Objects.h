@@ -10,6 +10,7 @@
 
 #include <cairo.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -201,6 +202,15 @@ class Picture : public HostItem {
   cairo_surface_t* surface() const { return surface_; }
   // The signed value written at byte 28 of its PictureDescription.
   int8_t drawOption = 0;
+
+  // The descriptions handed out and not yet unlocked, with the bytes the
+  // host wrote into them, so that unlocking can tell whether the plug-in
+  // wrote into the host's part of the record.
+  struct LockedDescription {
+    unsigned char* address;
+    std::array<unsigned char, abi::picture_description::kSize> written;
+  };
+  std::vector<LockedDescription> lockedDescriptions{};
 
   // Description locks now outstanding, and in total.
   int64_t descriptionLocks() const { return descriptionLocks_; }

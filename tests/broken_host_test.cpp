@@ -1,0 +1,79 @@
+// Hosts that lack one entry point or host method each, or answer oddly
+// (Booleans with high bits set, no Graphics, no native widget, widgets
+// without a GDK window, a Graphics whose Handle gives 0 ...): a full
+// scenario of every class runs on each, with no crash, no host error the
+// missing service does not make inevitable, and the neutral results checked
+// from outside (no events without GetEventInstance, nothing drawn without a
+// cairo context, Desktop instances treated as classic without
+// "DesktopUIControl", and so on). The table is workbench/src/Validate.cpp's,
+// which `vantrel validate` runs too; the complete host is the positive
+// control that shows each check can see the difference.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/HostTest.h"
+#include "workbench/Validate.h"
+
+namespace workbench::validate {
+// gtest prints a parameter on failure; the case's name says it all.
+void PrintTo(const TableCase& tableCase, std::ostream* out) { *out << tableCase.group << ": " << tableCase.name; }
+}  // namespace workbench::validate
+
+namespace {
+
+using workbench::validate::TableCase;
+
+std::string TestName(const std::string& text) {
+  std::string name;
+  for (char c : text) name.push_back(std::isalnum(static_cast<unsigned char>(c)) ? c : '_');
+  return name;
+}
+
+std::string Explain(const workbench::validate::CaseResult& result) {
+  std::string text;
+  for (const std::string& message : result.messages) text += message + "\n";
+  return text;
+}
+
+class BrokenHostTest : public ::testing::TestWithParam<TableCase> {
+ protected:
+  void SetUp() override {
+    std::string message;
+    ASSERT_TRUE(workbench::EnsureGtk(&message)) << message;
+    if (std::string(VANTREL_PLUGIN_PATH).empty()) GTEST_SKIP() << "the plug-in is not built";
+  }
+};
+
+TEST_P(BrokenHostTest, EveryClassRunsAFullScenarioWithTheNeutralResults) {
+  const workbench::validate::CaseResult result =
+      workbench::validate::RunTableCase(GetParam(), VANTREL_PLUGIN_PATH);
+  EXPECT_EQ(result.status, workbench::validate::CaseStatus::Passed) << Explain(result);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, BrokenHostTest, ::testing::ValuesIn(workbench::validate::BrokenHostCases()),
+                         [](const ::testing::TestParamInfo<TableCase>& info) {
+                           return TestName(info.param.name);
+                         });
+
+// The smallest reproducer of a fault the table found: with a host that
+// cannot build strings, the caption's PluginString has a null handle, and
+// drawing the button hands that null string to the Graphics' StringWidth
+// (and DrawString) method instead of leaving the caption out.
+class NoStringsHostTest : public vantrel_test::HostTest {
+ protected:
+  void ConfigureHost(workbench::HostOptions& options) override {
+    options.omittedEntryPoints.insert(workbench::abi::names::kBuildStringWithEncoding);
+  }
+};
+
+TEST_F(NoStringsHostTest, ABevelButtonDrawsWithoutPassingANullCaptionToTheHost) {
+  for (const char* name : {"BevelButton", "DesktopBevelButton"}) {
+    workbench::Control& button = Create(name, 0, 0, 22, 60);
+    workbench::Graphics& graphics = host().MakeGraphics(60, 22);
+    const auto errors = CaptureErrors([&] { button.Redraw(graphics); });
+    EXPECT_TRUE(errors.empty()) << name << ": " << workbench::Describe(errors.front());
+  }
+}
+
+}  // namespace

@@ -1,0 +1,104 @@
+// Golden images: every gallery cell, drawn in the pinned Adwaita theme at
+// scale 1 through the redraw path, against the reference PNG committed
+// under tests/golden/CLASS/CELL.png.
+//
+// A cell passes when no pixel differs from its reference by more than
+// kChannelTolerance in any channel, except at most kStrayPixelShare of its
+// pixels (an antialiasing step after a library update). A failing cell
+// leaves CELL.out.png, CELL.ref.png and CELL.diff.png (amplified) under
+// golden-failures/CLASS/ in the test's working directory.
+//
+// To refresh the references on purpose, after checking the new look in the
+// gallery, run from the repository root (one command line; the tool brings
+// up its own X server when there is no display):
+//
+//   rm -rf tests/golden
+//   build/native/bin/vantrel gallery build/native/lib/libRBVantrelX86_64.so
+//       --theme Adwaita --cells tests/golden -o /tmp/gallery.png
+//
+// (the same cells, options and theme as this test), then review the changed
+// files with git before committing them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "support/HostTest.h"
+#include "workbench/Gallery.h"
+
+namespace vantrel_test {
+namespace {
+
+namespace gallery = workbench::gallery;
+namespace fs = std::filesystem;
+
+constexpr int kChannelTolerance = 8;
+constexpr double kStrayPixelShare = 0.005;
+
+fs::path GoldenDirectory() { return fs::path(__FILE__).parent_path() / "golden"; }
+fs::path FailureDirectory() { return fs::absolute("golden-failures"); }
+
+void WriteFailureImages(const gallery::CellImage& cell, cairo_surface_t* actual, cairo_surface_t* reference) {
+  const fs::path folder = FailureDirectory() / cell.className;
+  fs::create_directories(folder);
+  gallery::WritePng(actual, (folder / (cell.id + ".out.png")).string());
+  gallery::WritePng(reference, (folder / (cell.id + ".ref.png")).string());
+  gallery::SurfacePtr diff = gallery::DiffImage(actual, reference);
+  gallery::WritePng(diff.get(), (folder / (cell.id + ".diff.png")).string());
+}
+
+int AllowedStrayPixels(cairo_surface_t* surface) {
+  const int pixels = cairo_image_surface_get_width(surface) * cairo_image_surface_get_height(surface);
+  return static_cast<int>(pixels * kStrayPixelShare);
+}
+
+class GoldenTest : public HostTest {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    std::string error;
+    ASSERT_TRUE(gallery::SelectTheme("Adwaita", &error)) << error;
+    ASSERT_FALSE(gallery::ThemeIsDark()) << "the references are of the light Adwaita theme";
+  }
+};
+
+TEST_F(GoldenTest, EveryCellMatchesItsReference) {
+  ASSERT_TRUE(fs::is_directory(GoldenDirectory())) << GoldenDirectory() << " is missing";
+  const gallery::Gallery images = gallery::Render(host(), {});
+  std::set<fs::path> compared;
+  for (const gallery::RowImages& row : images.rows) {
+    for (const gallery::CellImage& cell : row.cells) {
+      SCOPED_TRACE(row.className + " / " + cell.label);
+      const fs::path referencePath = GoldenDirectory() / row.className / (cell.id + ".png");
+      compared.insert(referencePath);
+      gallery::SurfacePtr reference = gallery::ReadPng(referencePath.string());
+      if (!reference) {
+        ADD_FAILURE() << "no reference " << referencePath << " (see the top of this file to refresh)";
+        continue;
+      }
+      // What the reference holds went through PNG once; so must the cell.
+      gallery::SurfacePtr actual = gallery::RoundTripPng(cell.surface.get());
+      const gallery::Difference difference =
+          gallery::Compare(actual.get(), reference.get(), kChannelTolerance);
+      const bool matches =
+          !difference.sizeMismatch && difference.differingPixels <= AllowedStrayPixels(reference.get());
+      if (!matches) WriteFailureImages(cell, actual.get(), reference.get());
+      EXPECT_TRUE(matches) << (difference.sizeMismatch ? "the size differs; "
+                                                       : std::to_string(difference.differingPixels) +
+                                                             " pixel(s) off by more than " +
+                                                             std::to_string(kChannelTolerance) + ", largest " +
+                                                             std::to_string(difference.maxChannelDifference) + "; ")
+                           << "images in " << (FailureDirectory() / row.className);
+    }
+  }
+  // A reference without a cell is a state the gallery no longer shows.
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(GoldenDirectory())) {
+    if (entry.is_regular_file() && entry.path().extension() == ".png") {
+      EXPECT_TRUE(compared.count(entry.path())) << "stale reference " << entry.path();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vantrel_test

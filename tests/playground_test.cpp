@@ -1,0 +1,373 @@
+// The playground under a real X server: real pointer moves, clicks and key
+// presses (XTest) reach the controls through their widgets, the events land
+// in the log with their arguments and the handler's answer, the states
+// flip, the inspector edits properties through the records, and a
+// screenshot of the window shows every class as the control drew it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/HostTest.h"
+#include "workbench/GalleryCommand.h"
+#include "workbench/Playground.h"
+
+// Xlib's macros (None, True, Status ...) would clash with the names above.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <gdk/gdkx.h>
+
+namespace vantrel_test {
+namespace {
+
+using Hosted = workbench::Playground::Hosted;
+
+// The tests move the real pointer and press real keys: on an X server of
+// their own, so that tests running beside them on a shared server (menus
+// that grab the pointer) and these cannot disturb each other.
+class PrivateServer : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(display_.Start(&error)) << error;
+  }
+  void TearDown() override {
+    if (GdkDisplay* display = gdk_display_get_default()) gdk_display_close(display);
+  }
+
+ private:
+  workbench::PrivateDisplay display_;
+};
+
+[[maybe_unused]] ::testing::Environment* const kPrivateServer =
+    ::testing::AddGlobalTestEnvironment(new PrivateServer);
+
+constexpr double kTimeoutSeconds = 20.0;  // GTK under qemu is slow
+
+// Runs GTK until `done` holds or the time is up.
+bool PumpUntil(const std::function<bool()>& done, double seconds = kTimeoutSeconds) {
+  const gint64 deadline = g_get_monotonic_time() + static_cast<gint64>(seconds * G_USEC_PER_SEC);
+  while (g_get_monotonic_time() < deadline) {
+    while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+    if (done()) return true;
+    g_usleep(2000);
+  }
+  return done();
+}
+
+void PumpFor(double seconds) {
+  PumpUntil([] { return false; }, seconds);
+}
+
+size_t CountLines(const std::vector<std::string>& log, const std::string& text) {
+  return static_cast<size_t>(std::count_if(log.begin(), log.end(), [&text](const std::string& line) {
+    return line.find(text) != std::string::npos;
+  }));
+}
+
+std::string Joined(const std::vector<std::string>& log) {
+  std::string all;
+  for (const std::string& line : log) all += "\n  " + line;
+  return all;
+}
+
+int EntryIndex(const workbench::Control& control, const std::string& property, const std::string& entry) {
+  const workbench::PropertyInfo* info = control.cls().FindProperty(property);
+  if (!info) return -1;
+  const auto found = std::find(info->enumEntries.begin(), info->enumEntries.end(), entry);
+  return found == info->enumEntries.end() ? -1 : static_cast<int>(found - info->enumEntries.begin());
+}
+
+// The screen pixel (premultiplied ARGB) over an opaque background, as the
+// X server shows it.
+uint32_t Over(uint32_t pixel, uint32_t background) {
+  const uint32_t alpha = pixel >> 24;
+  uint32_t out = 0;
+  for (int shift = 0; shift < 24; shift += 8) {
+    const uint32_t top = (pixel >> shift) & 0xFF;
+    const uint32_t under = (background >> shift) & 0xFF;
+    out |= std::min<uint32_t>(255, top + (under * (255 - alpha) + 127) / 255) << shift;
+  }
+  return out;
+}
+
+uint32_t PixbufPixel(GdkPixbuf* pixbuf, int x, int y) {
+  const guchar* p = gdk_pixbuf_get_pixels(pixbuf) + y * gdk_pixbuf_get_rowstride(pixbuf) +
+                    x * gdk_pixbuf_get_n_channels(pixbuf);
+  return static_cast<uint32_t>(p[0]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[2];
+}
+
+// Every pixel of the control's screen, row by row.
+std::vector<uint32_t> Snapshot(const workbench::Control& control) {
+  std::vector<uint32_t> pixels;
+  for (int y = 0; y < control.height(); ++y) {
+    for (int x = 0; x < control.width(); ++x) pixels.push_back(control.ScreenPixel(x, y));
+  }
+  return pixels;
+}
+
+bool Near(uint32_t a, uint32_t b) {
+  for (int shift = 0; shift < 24; shift += 8) {
+    if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 3) return false;
+  }
+  return true;
+}
+
+class PlaygroundTest : public HostTest {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    if (HasFatalFailure() || IsSkipped()) return;
+    display_ = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+    int event = 0, error = 0, major = 0, minor = 0;
+    ASSERT_TRUE(XTestQueryExtension(display_, &event, &error, &major, &minor)) << "the X server has no XTest";
+    playground_ = std::make_unique<workbench::Playground>(host());
+    std::string message;
+    ASSERT_TRUE(playground_->Build(&message)) << message;
+    playground_->Show();
+    ASSERT_TRUE(PumpUntil([this] { return AllPainted(); })) << "the window never showed every control";
+  }
+
+  void TearDown() override {
+    playground_.reset();
+    HostTest::TearDown();
+  }
+
+  bool AllPainted() const {
+    for (const auto& hosted : playground_->hosted()) {
+      if (!hosted->painted) return false;
+    }
+    return true;
+  }
+
+  Hosted& Find(const std::string& className) {
+    Hosted* hosted = playground_->Find(className);
+    EXPECT_NE(hosted, nullptr) << className << " is not in the playground";
+    return *hosted;
+  }
+
+  void MovePointerTo(const Hosted& hosted, int x, int y) {
+    int originX = 0, originY = 0;
+    gdk_window_get_origin(gtk_widget_get_window(hosted.area), &originX, &originY);
+    XTestFakeMotionEvent(display_, -1, originX + x, originY + y, CurrentTime);
+    XFlush(display_);
+    PumpFor(0.05);
+  }
+
+  void Button(bool press) {
+    XTestFakeButtonEvent(display_, 1, press ? True : False, CurrentTime);
+    XFlush(display_);
+  }
+
+  void Click(const Hosted& hosted, int x, int y) {
+    MovePointerTo(hosted, x, y);
+    Button(true);
+    PumpFor(0.05);
+    Button(false);
+  }
+
+  void PressKey(KeySym key) {
+    const KeyCode code = XKeysymToKeycode(display_, key);
+    XTestFakeKeyEvent(display_, code, True, CurrentTime);
+    XTestFakeKeyEvent(display_, code, False, CurrentTime);
+    XFlush(display_);
+  }
+
+  const std::vector<std::string>& log() const { return playground_->log(); }
+
+  Display* display_ = nullptr;
+  std::unique_ptr<workbench::Playground> playground_;
+};
+
+TEST_F(PlaygroundTest, ClickAndSpaceToggleTheBevelButton) {
+  Hosted& button = Find("DesktopBevelButton");
+  const int toggle = EntryIndex(*button.control, "ButtonStyle", "ToggleButton");
+  ASSERT_GE(toggle, 0);
+  button.control->SetInteger("ButtonStyle", toggle);
+  ASSERT_FALSE(button.control->GetBoolean("Value"));
+
+  Click(button, 30, 11);
+  ASSERT_TRUE(PumpUntil([&] { return button.control->GetBoolean("Value"); })) << Joined(log());
+  EXPECT_EQ(CountLines(log(), "DesktopBevelButton: MouseDown(X = 30, Y = 11)  -> False"), 1u) << Joined(log());
+  EXPECT_EQ(CountLines(log(), "DesktopBevelButton: Pressed"), 1u) << Joined(log());
+  EXPECT_EQ(CountLines(log(), "DesktopBevelButton: FocusReceived"), 1u) << "the click gives the button focus";
+
+  PressKey(XK_space);
+  ASSERT_TRUE(PumpUntil([&] { return !button.control->GetBoolean("Value"); })) << Joined(log());
+  EXPECT_EQ(CountLines(log(), "DesktopBevelButton: Pressed"), 2u) << Joined(log());
+}
+
+TEST_F(PlaygroundTest, ClickExpandsTheDisclosureTriangle) {
+  Hosted& triangle = Find("DesktopDisclosureTriangle");
+  ASSERT_FALSE(triangle.control->GetBoolean("Value"));
+  const std::vector<uint32_t> before = Snapshot(*triangle.control);
+
+  Click(triangle, 9, 9);
+  ASSERT_TRUE(PumpUntil([&] { return triangle.control->GetBoolean("Value"); })) << Joined(log());
+  EXPECT_EQ(CountLines(log(), "DesktopDisclosureTriangle: ValueChanged"), 1u) << Joined(log());
+  // The host redraws after the click's invalidation: the triangle now points down.
+  ASSERT_TRUE(PumpUntil([&] { return !triangle.dirty; }));
+  PumpFor(0.1);
+  EXPECT_NE(Snapshot(*triangle.control), before) << "the expanded triangle looks like the collapsed one";
+}
+
+TEST_F(PlaygroundTest, PressOnTheUpperHalfRaisesUpPressedAndShowsIt) {
+  Hosted& arrows = Find("DesktopUpDownArrows");
+  MovePointerTo(arrows, 6, 5);
+  PumpFor(0.1);
+  const std::vector<uint32_t> hovered = Snapshot(*arrows.control);
+  Button(true);
+  ASSERT_TRUE(PumpUntil([&] { return CountLines(log(), "DesktopUpDownArrows: UpPressed") >= 1; })) << Joined(log());
+  ASSERT_TRUE(PumpUntil([&] { return !arrows.dirty && Snapshot(*arrows.control) != hovered; }))
+      << "the pressed upper half is not drawn active";
+  PumpFor(0.1);
+  const std::vector<uint32_t> pressed = Snapshot(*arrows.control);
+  Button(false);
+  ASSERT_TRUE(PumpUntil([&] { return !arrows.tracking; }));
+  // Released, the half is hovered again (and the press gave the control
+  // focus, so the ring shows too).
+  ASSERT_TRUE(PumpUntil([&] { return !arrows.dirty && Snapshot(*arrows.control) != pressed; }))
+      << "the upper half stays active after the release";
+  EXPECT_EQ(CountLines(log(), "DesktopUpDownArrows: DownPressed"), 0u) << Joined(log());
+  EXPECT_EQ(CountLines(log(), "DesktopUpDownArrows: FocusReceived"), 1u) << Joined(log());
+}
+
+TEST_F(PlaygroundTest, TheTickTurnsTheProgressWheels) {
+  Hosted& wheel = Find("DesktopProgressWheel");
+  const std::vector<uint32_t> before = Snapshot(*wheel.control);
+  EXPECT_TRUE(PumpUntil([&] { return Snapshot(*wheel.control) != before; }, 5.0)) << "the wheel never stepped";
+}
+
+// Picks an item of the open pop-up menu by its label, once the menu shows.
+struct MenuChoice {
+  std::string label;
+  bool chosen = false;
+};
+
+gboolean ChooseWhenOpen(gpointer data) {
+  auto* choice = static_cast<MenuChoice*>(data);
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* node = windows; node && !choice->chosen; node = node->next) {
+    GtkWidget* child = gtk_bin_get_child(GTK_BIN(node->data));
+    if (!child || !GTK_IS_MENU(child) || !gtk_widget_get_mapped(child)) continue;
+    GList* items = gtk_container_get_children(GTK_CONTAINER(child));
+    for (GList* item = items; item; item = item->next) {
+      const gchar* label = GTK_IS_MENU_ITEM(item->data) ? gtk_menu_item_get_label(GTK_MENU_ITEM(item->data)) : nullptr;
+      if (!label || choice->label != label) continue;
+      gtk_menu_shell_activate_item(GTK_MENU_SHELL(child), GTK_WIDGET(item->data), TRUE);
+      choice->chosen = true;
+      break;
+    }
+    g_list_free(items);
+  }
+  g_list_free(windows);
+  return choice->chosen ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
+}
+
+TEST_F(PlaygroundTest, SampleHostMenuPopsUpAndReportsTheChoice) {
+  Hosted& button = Find("DesktopBevelButton");
+  playground_->Select(button);
+  GtkWidget* menu = playground_->EditorOf("Menu");
+  GtkWidget* style = playground_->EditorOf("MenuStyle");
+  ASSERT_NE(menu, nullptr);
+  ASSERT_NE(style, nullptr);
+  gtk_combo_box_set_active(GTK_COMBO_BOX(menu), 1);
+  gtk_combo_box_set_active(GTK_COMBO_BOX(style), EntryIndex(*button.control, "MenuStyle", "Down"));
+  ASSERT_TRUE(button.control->GetObject("Menu"));
+
+  MenuChoice choice{"Copy"};
+  const guint chooser = g_timeout_add(100, ChooseWhenOpen, &choice);
+  Click(button, 30, 11);
+  ASSERT_TRUE(PumpUntil([&] { return CountLines(log(), "MenuSelected(selectedItem = \"Copy\")") == 1; }))
+      << Joined(log());
+  if (!choice.chosen) g_source_remove(chooser);
+  // A menu press is no click: no action follows the choice.
+  EXPECT_EQ(CountLines(log(), "DesktopBevelButton: Pressed"), 0u) << Joined(log());
+  ASSERT_TRUE(PumpUntil([&] { return !button.tracking; }));
+}
+
+TEST_F(PlaygroundTest, LegacyRowMenuOfTheClassicButtonSetsMenuValue) {
+  Hosted& button = Find("BevelButton");
+  button.control->Call("AddRow(text As String)", {workbench::Arg("One")});
+  button.control->Call("AddRow(text As String)", {workbench::Arg("Two")});
+  button.control->SetInteger("MenuStyle", EntryIndex(*button.control, "MenuStyle", "Down"));
+  playground_->RequestRedraw(button);
+
+  MenuChoice choice{"Two"};
+  const guint chooser = g_timeout_add(100, ChooseWhenOpen, &choice);
+  Click(button, 30, 11);
+  ASSERT_TRUE(PumpUntil([&] { return button.control->GetInteger("MenuValue") == 1; })) << Joined(log());
+  if (!choice.chosen) g_source_remove(chooser);
+  EXPECT_EQ(CountLines(log(), "BevelButton: Action"), 1u) << Joined(log());
+  ASSERT_TRUE(PumpUntil([&] { return !button.tracking; }));
+}
+
+TEST_F(PlaygroundTest, InspectorListsThePublishedPropertiesAndEditsThem) {
+  Hosted& button = Find("BevelButton");
+  playground_->Select(button);
+  std::vector<std::string> published;
+  std::vector<std::string> groups;
+  for (const workbench::PropertyInfo& property : button.control->cls().properties) {
+    if (std::find(groups.begin(), groups.end(), property.group) == groups.end()) groups.push_back(property.group);
+  }
+  for (const std::string& group : groups) {
+    for (const workbench::PropertyInfo& property : button.control->cls().properties) {
+      if (property.group == group) published.push_back(property.name);
+    }
+  }
+  EXPECT_EQ(playground_->InspectedProperties(), published);
+
+  GtkWidget* style = playground_->EditorOf("ButtonStyle");
+  ASSERT_NE(style, nullptr);
+  gtk_combo_box_set_active(GTK_COMBO_BOX(style), EntryIndex(*button.control, "ButtonStyle", "StickyButton"));
+  EXPECT_EQ(button.control->GetInteger("ButtonStyle"), EntryIndex(*button.control, "ButtonStyle", "StickyButton"));
+
+  // A change through the control shows in its editor, and in the deprecated
+  // twin that shares its field.
+  button.control->SetBoolean("HasBackgroundColor", true);
+  playground_->RequestRedraw(button);
+  EXPECT_TRUE(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(playground_->EditorOf("HasBackgroundColor"))));
+  EXPECT_TRUE(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(playground_->EditorOf("HasBackColor"))));
+}
+
+TEST_F(PlaygroundTest, ScreenshotShowsEveryClassAsDrawn) {
+  playground_->PauseTicks(true);
+  PumpFor(0.2);
+  ASSERT_TRUE(playground_->WriteScreenshot("playground-screenshot.png"));
+  GdkWindow* window = gtk_widget_get_window(playground_->window());
+  GdkPixbuf* shot =
+      gdk_pixbuf_get_from_window(window, 0, 0, gdk_window_get_width(window), gdk_window_get_height(window));
+  ASSERT_NE(shot, nullptr);
+
+  std::vector<std::string> shown;
+  for (const auto& hosted : playground_->hosted()) {
+    SCOPED_TRACE(hosted->control->className());
+    int x = 0, y = 0;
+    ASSERT_TRUE(gtk_widget_translate_coordinates(hosted->area, playground_->window(), 0, 0, &x, &y));
+    const int width = hosted->control->width(), height = hosted->control->height();
+    ASSERT_LE(x + width, gdk_pixbuf_get_width(shot)) << "outside the window";
+    ASSERT_LE(y + height, gdk_pixbuf_get_height(shot)) << "outside the window";
+    const uint32_t background = PixbufPixel(shot, x - 4, y - 4);
+    int matching = 0, inked = 0;
+    for (int row = 0; row < height; ++row) {
+      for (int column = 0; column < width; ++column) {
+        const uint32_t drawn = hosted->control->ScreenPixel(column, row);
+        const uint32_t expected = Over(drawn, background);
+        matching += Near(PixbufPixel(shot, x + column, y + row), expected);
+        inked += !Near(expected, background);
+      }
+    }
+    EXPECT_GT(inked, 0) << "the control shows nothing";
+    EXPECT_GE(matching, width * height * 99 / 100) << "the window does not show what the control drew";
+    if (inked > 0) shown.push_back(hosted->control->className());
+  }
+  g_object_unref(shot);
+  EXPECT_EQ(shown, host().ClassNames());
+}
+
+}  // namespace
+}  // namespace vantrel_test
