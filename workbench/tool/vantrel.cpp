@@ -6,8 +6,18 @@
 //       flags, pictures, default size, data size, attributes, properties by
 //       group, methods, events and enumerations.
 //
-// Further subcommands (gallery, play, validate) are planned; each is one
-// entry in kCommands.
+//   vantrel gallery PLUGIN.so -o FILE [--theme NAME] [--scale N]
+//       Draws every class in each of its states into one labelled image.
+//
+//   vantrel play PLUGIN.so
+//       A live window hosting every class, with an event log and a
+//       property inspector.
+//
+//   vantrel validate PLUGIN.so [--level quick|deep] [--seed N]
+//       Random call sequences, broken hosts and bad input, each case in its
+//       own process.
+//
+// Each subcommand is one entry in kCommands.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
