@@ -610,3 +610,30 @@ TEST_F(DisclosureTriangleTest, WorksWhenTheHostGivesNoControlGraphics) {
 }
 
 }  // namespace
+
+namespace {
+
+// A program may end the instance from its own handler; nothing after the
+// handler may touch it (the host reports any use of the dead instance).
+TEST_F(DisclosureTriangleTest, AHandlerThatEndsTheInstanceIsTheLastThingThatTouchesIt) {
+  for (const Names& names : {kClassic, kDesktop}) {
+    SCOPED_TRACE(names.className);
+    auto endsInstance = [&](Control& control) {
+      control.Handle(names.value, {.onRaise = [&](const workbench::RaisedEvent&) { host().Destroy(control); }});
+    };
+    Control& bySetter = Triangle(names);
+    endsInstance(bySetter);
+    bySetter.SetBoolean("Value", true);
+
+    Control& byClick = Triangle(names);
+    endsInstance(byClick);
+    byClick.MouseDown(9, 9);
+    byClick.MouseUp(9, 9);
+
+    Control& byKey = FocusedTriangle(names);
+    endsInstance(byKey);
+    EXPECT_TRUE(byKey.KeyDown(32));
+  }
+}
+
+}  // namespace

@@ -676,3 +676,30 @@ TEST_F(UpDownArrowsTest, DestructFreesTheHiddenButton) {
 }
 
 }  // namespace
+
+namespace {
+
+// A program may end the instance from its own handler; nothing after the
+// handler may touch it (the host reports any use of the dead instance).
+TEST_F(UpDownArrowsTest, AHandlerThatEndsTheInstanceIsTheLastThingThatTouchesIt) {
+  for (const std::string className : {"UpDownArrows", "DesktopUpDownArrows"}) {
+    SCOPED_TRACE(className);
+    const std::vector<const char*> events = EventNames(className);
+    auto endsInstance = [&](Control& control, const char* event) {
+      control.Handle(event, {.onRaise = [&](const workbench::RaisedEvent&) { host().Destroy(control); }});
+    };
+    Control& byPressUp = Stepper(className);
+    endsInstance(byPressUp, events[0]);
+    EXPECT_TRUE(byPressUp.MouseDown(31, 41));
+
+    Control& byPressDown = Stepper(className);
+    endsInstance(byPressDown, events[1]);
+    EXPECT_TRUE(byPressDown.MouseDown(31, 60));
+
+    Control& byKey = FocusedStepper(className);
+    endsInstance(byKey, events[1]);
+    EXPECT_TRUE(byKey.KeyDown(31));
+  }
+}
+
+}  // namespace

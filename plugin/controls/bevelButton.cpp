@@ -854,30 +854,10 @@ ControlDefinition MakeBevelButtonDefinition(const char* name, uint32_t flags, co
   return definition;
 }
 
-DestructionWatch* gWatches = nullptr;
-
 }  // namespace
 
 BevelButtonData* GetBevelButtonData(ControlInstance instance) {
   return GetControlData<BevelButtonData>(instance, gDesktopBevelButtonDefinition, gBevelButtonDefinition);
-}
-
-DestructionWatch::DestructionWatch(const BevelButtonData* data) : data_(data), outer_(gWatches) { gWatches = this; }
-
-DestructionWatch::~DestructionWatch() {
-  for (DestructionWatch** link = &gWatches; *link != nullptr; link = &(*link)->outer_) {
-    if (*link != this) continue;
-    *link = outer_;
-    return;
-  }
-}
-
-void DestructionWatch::InstanceGoing(const BevelButtonData* data) {
-  for (DestructionWatch* watch = gWatches; watch != nullptr; watch = watch->outer_) {
-    if (watch->data_ != data) continue;
-    watch->destroyed_ = true;
-    if (watch->menu_ != nullptr) gtk_menu_shell_deactivate(GTK_MENU_SHELL(watch->menu_));
-  }
 }
 
 void TriggerAction(ControlInstance instance) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/DestructionWatch.h"
 #include "common/WidgetHolder.h"
 #include "host/HostTypes.h"
 
@@ -105,30 +106,6 @@ struct BevelButtonData {
 };
 
 BevelButtonData* GetBevelButtonData(ControlInstance instance);
-
-// Code that lets program code run (event handlers, receivers, the nested
-// loop of the row menu) keeps a watch on its instance: destruct marks every
-// watch on the dying instance, and pops down a row menu open for it, so the
-// code after the call can tell that it must not touch the instance again.
-class DestructionWatch {
- public:
-  explicit DestructionWatch(const BevelButtonData* data);
-  ~DestructionWatch();
-  DestructionWatch(const DestructionWatch&) = delete;
-  DestructionWatch& operator=(const DestructionWatch&) = delete;
-
-  bool InstanceDestroyed() const { return destroyed_; }
-  // The row menu open for the instance while this watch lives, or null.
-  void WatchMenu(GtkWidget* menu) { menu_ = menu; }
-
-  static void InstanceGoing(const BevelButtonData* data);
-
- private:
-  const BevelButtonData* data_;
-  GtkWidget* menu_ = nullptr;
-  bool destroyed_ = false;
-  DestructionWatch* outer_;
-};
 
 // Rendering (BevelButtonGTK.cpp). A null graphics draws at once into the
 // control's own Graphics. With offscreen false the Graphics has its origin at

@@ -9,6 +9,7 @@
 
 #include "common/ControlServices.h"
 #include "common/Definitions.h"
+#include "common/DestructionWatch.h"
 #include "common/StandardGetters.h"
 #include "controls/Controls.h"
 #include "host/HostMethods.h"
@@ -69,8 +70,11 @@ DisclosureTriangleData* Data(ControlInstance instance) {
                                                 gDisclosureTriangleDefinition);
 }
 
-void RaiseEvent(ControlInstance instance, DisclosureEvent event) {
+// False when the program's handler ended the instance.
+bool RaiseEvent(ControlInstance instance, DisclosureEvent event) {
+  DestructionWatch watch(Data(instance));
   CallEventHandler(LookupEvent(instance, gDesktopEvents[event], gClassicEvents[event]), instance);
+  return !watch.InstanceDestroyed();
 }
 
 // ---- Drawing ---------------------------------------------------------------
@@ -211,6 +215,10 @@ bool AcceptsFocus(ControlInstance instance) { return Data(instance)->allowFocus 
 
 void* NativeHandle(ControlInstance instance) { return Data(instance)->widget; }
 
+// The host owns the GtkFixed; a handler still running learns that the
+// instance is gone.
+void Destruct(ControlInstance instance) { DestructionWatch::InstanceGoing(Data(instance)); }
+
 // The zero-filled data already holds the host's initial facing, value and
 // hover; the rest is set here.
 void Construct(ControlInstance instance) {
@@ -226,7 +234,7 @@ void Construct(ControlInstance instance) {
 // Setting Value raises the value event and redraws even when it is unchanged.
 void SetValue(ControlInstance instance, uint64_t, uint8_t value) {
   Data(instance)->value = value != 0 ? 1 : 0;
-  RaiseEvent(instance, kValueEvent);
+  if (!RaiseEvent(instance, kValueEvent)) return;
   InvalidateControl(instance, true);
 }
 
@@ -285,7 +293,7 @@ const PropertyDefinition kDesktopProperties[] = {kValueProperty, kFacingDirectio
 constexpr ControlBehaviour MakeDisclosureBehaviour() {
   ControlBehaviour behaviour{};
   behaviour.construct = Construct;
-  behaviour.destruct = IgnoreCall;  // the host owns the GtkFixed
+  behaviour.destruct = Destruct;
   behaviour.redraw = Redraw;
   behaviour.mouseDown = MouseDown;
   behaviour.mouseDrag = MouseDrag;

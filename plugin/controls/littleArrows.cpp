@@ -10,6 +10,7 @@
 #include "common/CommonMacFunctions.h"
 #include "common/ControlServices.h"
 #include "common/Definitions.h"
+#include "common/DestructionWatch.h"
 #include "common/StandardGetters.h"
 #include "common/WidgetHolder.h"
 #include "controls/Controls.h"
@@ -85,8 +86,11 @@ void* EventHandler(ControlInstance instance, UpDownEvent event) {
   return LookupEvent(instance, gDesktopEvents[event], gClassicEvents[event]);
 }
 
-void RaiseEvent(ControlInstance instance, UpDownEvent event) {
+// False when the program's handler ended the instance.
+bool RaiseEvent(ControlInstance instance, UpDownEvent event) {
+  DestructionWatch watch(Data(instance));
   CallEventHandler(EventHandler(instance, event), instance);
+  return !watch.InstanceDestroyed();
 }
 
 // ---- Geometry ------------------------------------------------------------------
@@ -225,13 +229,9 @@ bool MouseDown(ControlInstance instance, int32_t x, int32_t y, int32_t) {
   if (x >= bounds.left + kHitWidth || y >= bounds.top + kHitHeight) return false;
   UpDownArrowsData* data = Data(instance);
   data->pressTicks = static_cast<int32_t>(CurrentTicks());
-  if (InUpperHalf(bounds, y)) {
-    RaiseEvent(instance, kUpEvent);
-    data->pressedPart = kUpperPart;
-  } else {
-    RaiseEvent(instance, kDownEvent);
-    data->pressedPart = kLowerPart;
-  }
+  const bool upper = InUpperHalf(bounds, y);
+  if (!RaiseEvent(instance, upper ? kUpEvent : kDownEvent)) return true;
+  data->pressedPart = upper ? kUpperPart : kLowerPart;
   data->shownPart = data->pressedPart;
   InvalidateControl(instance, true);
   return true;
@@ -280,15 +280,10 @@ void MouseExit(ControlInstance instance) {
 bool KeyDown(ControlInstance instance, int32_t character, int32_t, int32_t) {
   UpDownArrowsData* data = Data(instance);
   if (!data->hasFocus) return false;
-  if (character == kUpKey) {
-    RaiseEvent(instance, kUpEvent);
-    data->pressedPart = kUpperPart;
-  } else if (character == kDownKey) {
-    RaiseEvent(instance, kDownEvent);
-    data->pressedPart = kLowerPart;
-  } else {
-    return false;
-  }
+  if (character != kUpKey && character != kDownKey) return false;
+  const bool up = character == kUpKey;
+  if (!RaiseEvent(instance, up ? kUpEvent : kDownEvent)) return true;
+  data->pressedPart = up ? kUpperPart : kLowerPart;
   InvalidateControl(instance, true);
   data->shownPart = data->pressedPart;
   data->pressedPart = kNoPart;
@@ -322,7 +317,11 @@ void Construct(ControlInstance instance) {
   data->allowFocus = 0;
 }
 
-void Destruct(ControlInstance instance) { Data(instance)->button.Clear(); }
+void Destruct(ControlInstance instance) {
+  UpDownArrowsData* data = Data(instance);
+  DestructionWatch::InstanceGoing(data);
+  data->button.Clear();
+}
 
 // ---- Records ----------------------------------------------------------------------------
 
