@@ -6,6 +6,7 @@
 #include <gtk/gtk.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -141,8 +142,9 @@ class OnScreenWindow {
 
 // Waits, from inside the button's nested loop, for its menu to open; then
 // notes what it shows and where, and runs `act` on it. Gives up after about
-// two seconds so that a menu that never opens fails the test instead of
-// hanging it; a menu still open then is dismissed.
+// ten seconds (times VANTREL_TIMEOUT_SCALE, for slow sanitizer and valgrind
+// runs) so that a menu that never opens fails the test instead of hanging
+// it; a menu still open then is dismissed.
 class MenuDriver {
  public:
   using Action = std::function<void(GtkMenu*)>;
@@ -174,10 +176,17 @@ class MenuDriver {
  private:
   static gboolean Tick(gpointer self) { return static_cast<MenuDriver*>(self)->Step(); }
 
+  // Ticks of 10 ms before giving up.
+  static int GiveUpTicks() {
+    const char* scale = std::getenv("VANTREL_TIMEOUT_SCALE");
+    const double factor = scale != nullptr && std::atof(scale) > 0 ? std::atof(scale) : 1.0;
+    return static_cast<int>(1000 * factor);
+  }
+
   gboolean Step() {
     GtkMenu* menu = FindOpenMenu();
     if (menu == nullptr || !gtk_widget_get_mapped(GTK_WIDGET(menu))) {
-      if (++ticks_ < 200) return G_SOURCE_CONTINUE;
+      if (++ticks_ < GiveUpTicks()) return G_SOURCE_CONTINUE;
       source_ = 0;
       return G_SOURCE_REMOVE;
     }
