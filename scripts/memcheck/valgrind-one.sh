@@ -17,7 +17,7 @@ case "$name" in
   # Its menu driver gives up after two seconds, which valgrind's pace
   # exceeds; the legacy menus run here in the random sequences instead.
   bevel_button_menus_test)
-    echo "   skipped $name (waits on real GTK menus with a two-second limit)"
+    echo "   skipped $name (drives real GTK menus against a time limit that valgrind's pace exceeds)"
     exit 0 ;;
   broken_host_test)
     filter=(--gtest_filter='*complete_host*:*without_REALLockObject:*without_REALUnlockObject:*without_REALLockString:*without_REALUnlockString:*without_lockPictureDescription:*without_PluginGetStringData:*without_REALLoadObjectMethod:*Boolean_results*:*REALGetControlGraphics_answers_null:*without_a_GDK_window:NoStringsHostTest.*') ;;
