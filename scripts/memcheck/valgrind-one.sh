@@ -14,7 +14,7 @@ name=$(basename "$test")
 # nulls and bounds (the mebibyte of text only costs the host's text layout).
 filter=()
 case "$name" in
-  # Its menu driver gives up after two seconds, which valgrind's pace
+  # Its menu driver gives up after a time limit, which valgrind's pace
   # exceeds; the legacy menus run here in the random sequences instead.
   bevel_button_menus_test)
     echo "   skipped $name (drives real GTK menus against a time limit that valgrind's pace exceeds)"
