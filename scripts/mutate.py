@@ -5,7 +5,7 @@ Each fault ("mutant") is a one-line change made by a rule:
 
   flip-comparison   a < b  ->  a <= b, == -> !=, and the like
   negate-condition  if (c) / while (c)  ->  if (!(c))
-  drop-call         a statement that is a call  ->  nothing
+  drop-call         a statement that is a call  ->  if (false) call
   constant-by-one   an integer literal n  ->  n + 1 or n - 1
   swap-arguments    f(a, b, ...)  ->  f(b, a, ...)
   swap-generation   the Desktop and the classic record of a pair swapped
@@ -166,7 +166,9 @@ def drop_call(line, code):
     close_at = matching_paren(code, open_at)
     if close_at is None or code[close_at + 1:].strip() != ";":
         return
-    yield m.group(1) + ";  // mutant: call dropped\n"
+    # "if (false)" drops the call but keeps its arguments used, so the
+    # compiler's unused-variable errors do not reject the mutant.
+    yield m.group(1) + "if (false) " + line.lstrip()
 
 
 INTEGER = re.compile(r"(?<![\w.])(0x[0-9A-Fa-f]+|\d+)([uUlL]*)(?![\w.])")
