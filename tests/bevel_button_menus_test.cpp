@@ -12,10 +12,13 @@
 #include <vector>
 
 #include "support/HostTest.h"
+#include "workbench/Menus.h"
 
 namespace {
 
 using workbench::Control;
+using workbench::FindOpenMenu;
+using workbench::MenuItems;
 using workbench::EventScript;
 using workbench::RaisedEvent;
 
@@ -40,28 +43,6 @@ struct MenuEntry {
 std::ostream& operator<<(std::ostream& out, const MenuEntry& entry) {
   const char* kinds[] = {"item", "check", "separator"};
   return out << kinds[entry.kind] << " \"" << entry.label << "\"" << (entry.active ? " (active)" : "");
-}
-
-// The visible GtkMenu in one of GTK's pop-up windows, or null.
-GtkMenu* FindOpenMenu() {
-  GtkMenu* found = nullptr;
-  GList* toplevels = gtk_window_list_toplevels();
-  for (GList* link = toplevels; link != nullptr; link = link->next) {
-    GtkWidget* window = GTK_WIDGET(link->data);
-    if (!GTK_IS_WINDOW(window) || !gtk_widget_get_visible(window)) continue;
-    GtkWidget* child = gtk_bin_get_child(GTK_BIN(window));
-    if (child != nullptr && GTK_IS_MENU(child) && gtk_widget_get_visible(child)) found = GTK_MENU(child);
-  }
-  g_list_free(toplevels);
-  return found;
-}
-
-std::vector<GtkWidget*> MenuItems(GtkMenu* menu) {
-  std::vector<GtkWidget*> items;
-  GList* children = gtk_container_get_children(GTK_CONTAINER(menu));
-  for (GList* link = children; link != nullptr; link = link->next) items.push_back(GTK_WIDGET(link->data));
-  g_list_free(children);
-  return items;
 }
 
 std::vector<MenuEntry> Entries(GtkMenu* menu) {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "support/HostTest.h"
+#include "workbench/Menus.h"
 
 namespace {
 
@@ -132,19 +133,6 @@ void WaitUntilShown(GtkWidget* window) {
   }
 }
 
-GtkMenu* FindOpenMenu() {
-  GtkMenu* found = nullptr;
-  GList* toplevels = gtk_window_list_toplevels();
-  for (GList* link = toplevels; link != nullptr; link = link->next) {
-    GtkWidget* window = GTK_WIDGET(link->data);
-    if (!gtk_widget_get_visible(window)) continue;
-    GtkWidget* child = gtk_bin_get_child(GTK_BIN(window));
-    if (child != nullptr && GTK_IS_MENU(child) && gtk_widget_get_mapped(child)) found = GTK_MENU(child);
-  }
-  g_list_free(toplevels);
-  return found;
-}
-
 // What the open menu looked like when it was mapped.
 struct SeenMenu {
   bool opened = false;
@@ -169,7 +157,7 @@ gboolean NotePoppedUp(GSignalInvocationHint*, guint count, const GValue* values,
 
 gboolean ChooseFirstRow(gpointer data) {
   auto* seen = static_cast<SeenMenu*>(data);
-  GtkMenu* menu = FindOpenMenu();
+  GtkMenu* menu = workbench::FindOpenMenu(workbench::MenuShown::Mapped);
   if (menu == nullptr) {
     if (++seen->ticks < 300) return G_SOURCE_CONTINUE;
     seen->source = 0;

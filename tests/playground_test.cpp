@@ -13,6 +13,7 @@
 
 #include "support/HostTest.h"
 #include "workbench/GalleryCommand.h"
+#include "workbench/Menus.h"
 #include "workbench/Playground.h"
 
 // Xlib's macros (None, True, Status ...) would clash with the names above.
@@ -250,21 +251,11 @@ struct MenuChoice {
 
 gboolean ChooseWhenOpen(gpointer data) {
   auto* choice = static_cast<MenuChoice*>(data);
-  GList* windows = gtk_window_list_toplevels();
-  for (GList* node = windows; node && !choice->chosen; node = node->next) {
-    GtkWidget* child = gtk_bin_get_child(GTK_BIN(node->data));
-    if (!child || !GTK_IS_MENU(child) || !gtk_widget_get_mapped(child)) continue;
-    GList* items = gtk_container_get_children(GTK_CONTAINER(child));
-    for (GList* item = items; item; item = item->next) {
-      const gchar* label = GTK_IS_MENU_ITEM(item->data) ? gtk_menu_item_get_label(GTK_MENU_ITEM(item->data)) : nullptr;
-      if (!label || choice->label != label) continue;
-      gtk_menu_shell_activate_item(GTK_MENU_SHELL(child), GTK_WIDGET(item->data), TRUE);
-      choice->chosen = true;
-      break;
-    }
-    g_list_free(items);
+  GtkMenu* menu = workbench::FindOpenMenu(workbench::MenuShown::Mapped);
+  if (GtkWidget* item = workbench::FindMenuItem(menu, choice->label)) {
+    gtk_menu_shell_activate_item(GTK_MENU_SHELL(menu), item, TRUE);
+    choice->chosen = true;
   }
-  g_list_free(windows);
   return choice->chosen ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
 }
 

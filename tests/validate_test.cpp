@@ -128,7 +128,7 @@ v::RunSummary SampleSummary() {
   failed.group = "bad-input";
   failed.name = "caption <&> \"x\"";
   failed.status = CaseStatus::Failed;
-  failed.messages = {"bad byte \x01 and quote \""};
+  failed.messages = {"bad byte \x01 and quote \"", "caption Gr\xc3\xb6\xc3\x9f" "e, cut \xc3"};
   v::CaseResult crashed;
   crashed.group = "bad-input";
   crashed.name = "crash";
@@ -157,6 +157,8 @@ TEST(ReportTest, JsonEscapesTextsAndCarriesTheFigures) {
   EXPECT_NE(json.find("\"ops\": 300"), std::string::npos);
   EXPECT_NE(json.find("\"Placard\": {\"sequences\": 2, \"ops\": 300}"), std::string::npos) << json;
   EXPECT_NE(json.find("bad byte \\u0001 and quote \\\""), std::string::npos) << json;
+  // UTF-8 stays as it is; a byte that is not UTF-8 becomes U+FFFD.
+  EXPECT_NE(json.find("caption Gr\xc3\xb6\xc3\x9f" "e, cut \\ufffd\""), std::string::npos) << json;
   EXPECT_NE(json.find("\"status\": \"crashed\""), std::string::npos);
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "workbench/Json.h"
+
 namespace workbench {
 namespace {
 
@@ -95,95 +97,84 @@ void PrintClassText(std::ostream& out, const ClassInfo& info) {
 // ---------------------------------------------------------------------------
 // JSON
 
-std::string Json(const std::string& text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20) {
-          char buffer[8];
-          std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
-          out += buffer;
-        } else {
-          out += static_cast<char>(c);
-        }
+void WriteStrings(JsonWriter& json, const std::vector<std::string>& items) {
+  json.BeginArray(JsonWriter::Layout::Inline);
+  for (const std::string& item : items) json.String(item);
+  json.EndArray();
+}
+
+void WriteAttributes(JsonWriter& json, const std::vector<AttributeInfo>& attributes) {
+  json.BeginArray(JsonWriter::Layout::Inline);
+  for (const AttributeInfo& attribute : attributes) {
+    json.BeginObject().Key("name").String(attribute.name).Key("value");
+    if (attribute.value) {
+      json.String(*attribute.value);
+    } else {
+      json.Null();
     }
+    json.EndObject();
   }
-  return out + "\"";
+  json.EndArray();
 }
 
-std::string Json(const std::vector<std::string>& items) {
-  std::string out = "[";
-  for (size_t i = 0; i < items.size(); ++i) out += (i ? ", " : "") + Json(items[i]);
-  return out + "]";
-}
-
-std::string Json(const std::vector<AttributeInfo>& attributes) {
-  std::string out = "[";
-  for (size_t i = 0; i < attributes.size(); ++i) {
-    out += (i ? ", " : "");
-    out += "{\"name\": " + Json(attributes[i].name) + ", \"value\": " +
-           (attributes[i].value ? Json(*attributes[i].value) : "null") + "}";
-  }
-  return out + "]";
-}
-
-void PrintClassJson(std::ostream& out, const ClassInfo& info, bool last) {
-  out << "    {\n";
-  out << "      \"name\": " << Json(info.name) << ",\n";
-  out << "      \"index\": " << info.registrationIndex << ",\n";
-  out << "      \"desktop\": " << (info.IsDesktop() ? "true" : "false") << ",\n";
-  out << "      \"flags\": " << info.flags << ",\n";
-  out << "      \"toolbarPicture\": " << info.toolbarPicture << ",\n";
-  out << "      \"toolbarDownPicture\": " << info.toolbarDownPicture << ",\n";
-  out << "      \"defaultWidth\": " << info.defaultWidth << ",\n";
-  out << "      \"defaultHeight\": " << info.defaultHeight << ",\n";
-  out << "      \"dataSize\": " << info.dataSize << ",\n";
-  out << "      \"attributes\": " << Json(info.attributes) << ",\n";
-  out << "      \"propertyGroups\": [";
-  const auto groups = GroupsInOrder(info);
-  for (size_t g = 0; g < groups.size(); ++g) {
-    out << (g ? "," : "") << "\n        {\"group\": " << Json(groups[g]) << ", \"properties\": [";
-    bool first = true;
+void WritePropertyGroups(JsonWriter& json, const ClassInfo& info) {
+  json.BeginArray();
+  for (const std::string& group : GroupsInOrder(info)) {
+    json.BeginObject().Key("group").String(group).Key("properties").BeginArray();
     for (const auto& property : info.properties) {
-      if (property.group != groups[g]) continue;
-      out << (first ? "" : ",") << "\n          {\"name\": " << Json(property.name)
-          << ", \"type\": " << Json(property.type) << ", \"flags\": " << property.flags
-          << ", \"entries\": " << Json(property.enumEntries)
-          << ", \"attributes\": " << Json(property.attributes) << "}";
-      first = false;
+      if (property.group != group) continue;
+      json.BeginObject(JsonWriter::Layout::Inline);
+      json.Key("name").String(property.name).Key("type").String(property.type);
+      json.Key("flags").Unsigned(property.flags).Key("entries");
+      WriteStrings(json, property.enumEntries);
+      json.Key("attributes");
+      WriteAttributes(json, property.attributes);
+      json.EndObject();
     }
-    out << "]}";
+    json.EndArray().EndObject();
   }
-  out << (groups.empty() ? "],\n" : "\n      ],\n");
-  out << "      \"methods\": [";
-  for (size_t i = 0; i < info.methods.size(); ++i) {
-    const auto& method = info.methods[i];
-    out << (i ? "," : "") << "\n        {\"declaration\": " << Json(method.declaration)
-        << ", \"assignable\": " << (method.assignFunction ? "true" : "false")
-        << ", \"attributes\": " << Json(method.attributes) << "}";
+  json.EndArray();
+}
+
+void WriteClassJson(JsonWriter& json, const ClassInfo& info) {
+  json.BeginObject();
+  json.Key("name").String(info.name);
+  json.Key("index").Unsigned(info.registrationIndex);
+  json.Key("desktop").Bool(info.IsDesktop());
+  json.Key("flags").Unsigned(info.flags);
+  json.Key("toolbarPicture").Unsigned(info.toolbarPicture);
+  json.Key("toolbarDownPicture").Unsigned(info.toolbarDownPicture);
+  json.Key("defaultWidth").Unsigned(info.defaultWidth);
+  json.Key("defaultHeight").Unsigned(info.defaultHeight);
+  json.Key("dataSize").Unsigned(info.dataSize);
+  json.Key("attributes");
+  WriteAttributes(json, info.attributes);
+  json.Key("propertyGroups");
+  WritePropertyGroups(json, info);
+  json.Key("methods").BeginArray();
+  for (const auto& method : info.methods) {
+    json.BeginObject(JsonWriter::Layout::Inline).Key("declaration").String(method.declaration);
+    json.Key("assignable").Bool(method.assignFunction != nullptr).Key("attributes");
+    WriteAttributes(json, method.attributes);
+    json.EndObject();
   }
-  out << (info.methods.empty() ? "],\n" : "\n      ],\n");
-  out << "      \"events\": [";
-  for (size_t i = 0; i < info.events.size(); ++i) {
-    const auto& event = info.events[i];
-    out << (i ? "," : "") << "\n        {\"declaration\": " << Json(event.declaration)
-        << ", \"attributes\": " << Json(event.attributes) << "}";
+  json.EndArray();
+  json.Key("events").BeginArray();
+  for (const auto& event : info.events) {
+    json.BeginObject(JsonWriter::Layout::Inline).Key("declaration").String(event.declaration).Key("attributes");
+    WriteAttributes(json, event.attributes);
+    json.EndObject();
   }
-  out << (info.events.empty() ? "],\n" : "\n      ],\n");
-  out << "      \"enumerations\": [";
-  for (size_t i = 0; i < info.enums.size(); ++i) {
-    const auto& enumeration = info.enums[i];
-    out << (i ? "," : "") << "\n        {\"name\": " << Json(enumeration.name)
-        << ", \"type\": " << Json(enumeration.type) << ", \"flags\": " << enumeration.flags
-        << ", \"entries\": " << Json(enumeration.entries) << "}";
+  json.EndArray();
+  json.Key("enumerations").BeginArray();
+  for (const auto& enumeration : info.enums) {
+    json.BeginObject(JsonWriter::Layout::Inline).Key("name").String(enumeration.name);
+    json.Key("type").String(enumeration.type).Key("flags").Unsigned(enumeration.flags).Key("entries");
+    WriteStrings(json, enumeration.entries);
+    json.EndObject();
   }
-  out << (info.enums.empty() ? "]\n" : "\n      ]\n");
-  out << "    }" << (last ? "" : ",") << "\n";
+  json.EndArray();
+  json.EndObject();
 }
 
 }  // namespace
@@ -199,14 +190,15 @@ void WriteCatalogText(const Host& host, std::ostream& out) {
 }
 
 void WriteCatalogJson(const Host& host, std::ostream& out) {
-  const auto& classes = host.classes();
-  out << "{\n  \"pluginVersions\": [";
-  for (size_t i = 0; i < host.pluginVersions().size(); ++i) {
-    out << (i ? ", " : "") << host.pluginVersions()[i];
-  }
-  out << "],\n  \"classes\": [\n";
-  for (size_t i = 0; i < classes.size(); ++i) PrintClassJson(out, classes[i], i + 1 == classes.size());
-  out << "  ]\n}\n";
+  JsonWriter json(out);
+  json.BeginObject();
+  json.Key("pluginVersions").BeginArray(JsonWriter::Layout::Inline);
+  for (int32_t version : host.pluginVersions()) json.Integer(version);
+  json.EndArray();
+  json.Key("classes").BeginArray();
+  for (const ClassInfo& info : host.classes()) WriteClassJson(json, info);
+  json.EndArray();
+  json.EndObject();
 }
 
 }  // namespace workbench

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "workbench/Host.h"
+#include "workbench/Menus.h"
 
 namespace workbench::validate {
 
@@ -510,28 +511,6 @@ void WatchGLibMessages() {
   if (installed) return;
   installed = true;
   g_log_set_writer_func(CountMessage, nullptr, nullptr);
-}
-
-// The open GTK pop-up menu, if any.
-GtkMenu* FindOpenMenu() {
-  GtkMenu* found = nullptr;
-  GList* toplevels = gtk_window_list_toplevels();
-  for (GList* link = toplevels; link != nullptr; link = link->next) {
-    GtkWidget* window = GTK_WIDGET(link->data);
-    if (!GTK_IS_WINDOW(window) || !gtk_widget_get_visible(window)) continue;
-    GtkWidget* child = gtk_bin_get_child(GTK_BIN(window));
-    if (child != nullptr && GTK_IS_MENU(child) && gtk_widget_get_visible(child)) found = GTK_MENU(child);
-  }
-  g_list_free(toplevels);
-  return found;
-}
-
-std::vector<GtkWidget*> MenuItems(GtkMenu* menu) {
-  std::vector<GtkWidget*> items;
-  GList* children = gtk_container_get_children(GTK_CONTAINER(menu));
-  for (GList* link = children; link != nullptr; link = link->next) items.push_back(GTK_WIDGET(link->data));
-  g_list_free(children);
-  return items;
 }
 
 // ---------------------------------------------------------------------------

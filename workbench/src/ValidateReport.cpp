@@ -4,30 +4,10 @@
 #include <cstdio>
 #include <map>
 
+#include "workbench/Json.h"
+
 namespace workbench::validate {
 namespace {
-
-std::string JsonString(const std::string& text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\t': out += "\\t"; break;
-      case '\r': out += "\\r"; break;
-      default:
-        if (c < 0x20 || c >= 0x7F) {
-          char buffer[8];
-          std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
-          out += buffer;
-        } else {
-          out.push_back(static_cast<char>(c));
-        }
-    }
-  }
-  return out + "\"";
-}
 
 // XML 1.0 allows no control characters but tab and newline, even escaped.
 std::string XmlText(const std::string& text) {
@@ -139,34 +119,39 @@ void WriteTextReport(const RunSummary& summary, std::ostream& out, bool verbose)
 }
 
 void WriteJsonReport(const RunSummary& summary, std::ostream& out) {
-  out << "{\n  \"plugin\": " << JsonString(summary.plugin) << ",\n  \"level\": " << JsonString(summary.level)
-      << ",\n  \"seed\": " << JsonString(SeedText(summary.seed)) << ",\n  \"seconds\": " << Seconds(summary.seconds)
-      << ",\n  \"passed\": " << (summary.Passed() ? "true" : "false") << ",\n  \"sequences\": "
-      << summary.TotalSequences() << ",\n  \"ops\": " << summary.TotalOps() << ",\n  \"cases\": [";
-  for (size_t i = 0; i < summary.cases.size(); ++i) {
-    const CaseResult& result = summary.cases[i];
-    out << (i ? "," : "") << "\n    {\"group\": " << JsonString(result.group) << ", \"name\": "
-        << JsonString(result.name) << ", \"status\": " << JsonString(CaseStatusName(result.status))
-        << ", \"seconds\": " << Seconds(result.seconds) << ", \"messages\": [";
-    for (size_t m = 0; m < result.messages.size(); ++m) {
-      out << (m ? ", " : "") << JsonString(result.messages[m]);
-    }
-    out << "]";
+  JsonWriter json(out);
+  json.BeginObject();
+  json.Key("plugin").String(summary.plugin);
+  json.Key("level").String(summary.level);
+  json.Key("seed").String(SeedText(summary.seed));
+  json.Key("seconds").Fixed(summary.seconds, 3);
+  json.Key("passed").Bool(summary.Passed());
+  json.Key("sequences").Unsigned(summary.TotalSequences());
+  json.Key("ops").Unsigned(summary.TotalOps());
+  json.Key("cases").BeginArray();
+  for (const CaseResult& result : summary.cases) {
+    json.BeginObject(JsonWriter::Layout::Inline);
+    json.Key("group").String(result.group).Key("name").String(result.name);
+    json.Key("status").String(CaseStatusName(result.status)).Key("seconds").Fixed(result.seconds, 3);
+    json.Key("messages").BeginArray();
+    for (const std::string& message : result.messages) json.String(message);
+    json.EndArray();
     if (!result.opsPerClass.empty()) {
-      out << ", \"classes\": {";
-      bool first = true;
+      json.Key("classes").BeginObject();
       for (const auto& [name, ops] : result.opsPerClass) {
         const auto it = result.sequencesPerClass.find(name);
-        out << (first ? "" : ", ") << JsonString(name) << ": {\"sequences\": "
-            << (it == result.sequencesPerClass.end() ? 0 : it->second) << ", \"ops\": " << ops << "}";
-        first = false;
+        json.Key(name).BeginObject();
+        json.Key("sequences").Unsigned(it == result.sequencesPerClass.end() ? 0 : it->second);
+        json.Key("ops").Unsigned(ops);
+        json.EndObject();
       }
-      out << "}";
+      json.EndObject();
     }
-    if (result.status == CaseStatus::Crashed) out << ", \"output\": " << JsonString(result.stderrTail);
-    out << "}";
+    if (result.status == CaseStatus::Crashed) json.Key("output").String(result.stderrTail);
+    json.EndObject();
   }
-  out << "\n  ]\n}\n";
+  json.EndArray();
+  json.EndObject();
 }
 
 void WriteJUnitReport(const RunSummary& summary, std::ostream& out) {
