@@ -172,6 +172,7 @@ int DifferingPixels(const Graphics& graphics, cairo_surface_t* reference) {
 
 struct ArrowCase {
   const char* name;
+  int top, left;
   int width, height;
   int32_t facing;
   bool value;
@@ -179,43 +180,48 @@ struct ArrowCase {
   int dx, dy;  // the 12-pixel box from the origin
 };
 
+// The box starts at the origin plus the half difference, the sum truncated
+// toward zero: an odd difference lands one pixel lower at a positive origin
+// (7 - 0.5 gives 6) and one pixel higher at a negative one (-10 + 0.5 gives -9).
 const ArrowCase kArrowCases[] = {
-    {"RightCollapsed", 18, 18, 0, false, kPi / 2, 3, 3},
-    {"LeftCollapsed", 18, 18, 1, false, 3 * kPi / 2, 3, 3},
-    {"OtherFacingIsLeft", 18, 18, 2, false, 3 * kPi / 2, 3, 3},
-    {"NegativeFacingIsLeft", 18, 18, -1, false, 3 * kPi / 2, 3, 3},
-    {"RightExpanded", 18, 18, 0, true, kPi, 3, 3},
-    {"LeftExpanded", 18, 18, 1, true, kPi, 3, 3},
-    {"OddWidthTruncates", 19, 18, 0, false, kPi / 2, 3, 3},
-    {"Wide", 30, 21, 0, false, kPi / 2, 9, 4},
-    {"NarrowerThanTheArrow", 10, 10, 1, true, kPi, -1, -1},
-    {"ElevenPixels", 11, 11, 0, false, kPi / 2, 0, 0},
+    {"RightCollapsed", 5, 7, 18, 18, 0, false, kPi / 2, 3, 3},
+    {"LeftCollapsed", 5, 7, 18, 18, 1, false, 3 * kPi / 2, 3, 3},
+    {"OtherFacingIsLeft", 5, 7, 18, 18, 2, false, 3 * kPi / 2, 3, 3},
+    {"NegativeFacingIsLeft", 5, 7, 18, 18, -1, false, 3 * kPi / 2, 3, 3},
+    {"RightExpanded", 5, 7, 18, 18, 0, true, kPi, 3, 3},
+    {"LeftExpanded", 5, 7, 18, 18, 1, true, kPi, 3, 3},
+    {"OddWidthTruncates", 5, 7, 19, 18, 0, false, kPi / 2, 3, 3},
+    {"Wide", 5, 7, 30, 21, 0, false, kPi / 2, 9, 4},
+    {"NarrowerThanTheArrow", 5, 7, 10, 10, 1, true, kPi, -1, -1},
+    {"ElevenPixels", 5, 7, 11, 11, 0, false, kPi / 2, -1, -1},
+    {"ThirteenAtNegativeLeft", 5, -10, 13, 18, 0, true, kPi, 1, 3},
+    {"ElevenAtNegativeLeft", 5, -10, 11, 18, 0, true, kPi, 0, 3},
 };
 
 class DisclosureDrawingTest : public vantrel_test::HostTestWithParam<std::tuple<ArrowCase, bool>> {};
 
 TEST_P(DisclosureDrawingTest, CentredArrowMatchesGtk) {
   const auto& [c, offscreen] = GetParam();
-  // At (top 5, left 7): redraw takes its origin from the widget's
-  // allocation there, redrawAt from the bounds.
-  Control& control = Create("DisclosureTriangle", 5, 7, 5 + c.height, 7 + c.width);
+  // Redraw takes its origin from the widget's allocation, redrawAt from the
+  // bounds.
+  Control& control = Create("DisclosureTriangle", c.top, c.left, c.top + c.height, c.left + c.width);
   control.SetInteger("Facing", c.facing);
   control.SetBoolean("Value", c.value);
   ASSERT_NE(control.widget(), nullptr);
   Graphics& graphics = host().MakeGraphics(60, 60);
-  // This host places the widget at the bounds, so both origins are (7, 5).
+  // This host places the widget at the bounds, so both origins are the same.
   LayOut(host());
   GtkAllocation allocation;
   gtk_widget_get_allocation(control.widget(), &allocation);
-  ASSERT_EQ(allocation.x, 7);
-  ASSERT_EQ(allocation.y, 5);
+  ASSERT_EQ(allocation.x, c.left);
+  ASSERT_EQ(allocation.y, c.top);
   if (offscreen) {
     control.RedrawAt(graphics);
   } else {
     control.Redraw(graphics);
   }
   cairo_surface_t* reference =
-      ReferenceArrow(control.widget(), 60, 60, c.angle, 7 + c.dx, 5 + c.dy, GTK_STATE_FLAG_NORMAL);
+      ReferenceArrow(control.widget(), 60, 60, c.angle, c.left + c.dx, c.top + c.dy, GTK_STATE_FLAG_NORMAL);
   EXPECT_GT(graphics.CountInkPixels(), 0);
   EXPECT_EQ(DifferingPixels(graphics, reference), 0);
   cairo_surface_destroy(reference);
@@ -242,6 +248,31 @@ TEST_F(DisclosureTriangleTest, RedrawFollowsTheWidgetsAllocationNotTheBounds) {
   control.Redraw(graphics);
   cairo_surface_t* reference =
       ReferenceArrow(control.widget(), 60, 60, kPi / 2, 23, 33, GTK_STATE_FLAG_NORMAL);
+  EXPECT_EQ(DifferingPixels(graphics, reference), 0);
+  cairo_surface_destroy(reference);
+}
+
+// A widget the host never placed keeps GTK's allocation of an unallocated
+// widget, (-1, -1), and redraw draws from there, not from the Graphics'
+// origin as the placard and the image viewer do.
+class UnplacedDisclosureTriangleTest : public HostTest {
+ protected:
+  void ConfigureHost(workbench::HostOptions& options) override {
+    options.widgetMode = workbench::WidgetMode::Unrealised;
+  }
+};
+
+TEST_F(UnplacedDisclosureTriangleTest, RedrawDrawsFromTheUnallocatedWidgetsOrigin) {
+  Control& control = Create("DisclosureTriangle", 10, 20, 28, 38);
+  ASSERT_NE(control.widget(), nullptr);
+  GtkAllocation allocation;
+  gtk_widget_get_allocation(control.widget(), &allocation);
+  ASSERT_EQ(allocation.x, -1);
+  ASSERT_EQ(allocation.y, -1);
+  Graphics& graphics = host().MakeGraphics(40, 40);
+  control.Redraw(graphics);
+  cairo_surface_t* reference = ReferenceArrow(control.widget(), 40, 40, kPi / 2, 2, 2, GTK_STATE_FLAG_NORMAL);
+  EXPECT_GT(graphics.CountInkPixels(), 0);
   EXPECT_EQ(DifferingPixels(graphics, reference), 0);
   cairo_surface_destroy(reference);
 }

@@ -89,9 +89,11 @@ GtkStateFlags TriangleState(bool enabled, bool pressed) {
   return pressed ? GTK_STATE_FLAG_ACTIVE : GTK_STATE_FLAG_NORMAL;
 }
 
-// Where the 12-pixel square goes along one axis: centred in the control's
-// extent, the half-difference truncated toward zero.
-int CentredOffset(int extent) { return static_cast<int>((extent - kTriangleSize) / 2.0); }
+// Where the 12-pixel square starts along one axis: the origin plus half the
+// difference between the control's extent and the square, in double
+// precision, the sum truncated toward zero. So 11 wide at 7 starts at 6
+// (6.5), and 13 wide at -10 at -9 (-9.5).
+int CentredStart(int origin, int extent) { return static_cast<int>(origin + (extent - kTriangleSize) / 2.0); }
 
 // Hover is handed in with the rest of the state but changes nothing in the
 // look. Without a widget there is neither a style nor an allocation to draw
@@ -114,8 +116,8 @@ void DrawDisclosureTriangle(ControlInstance instance, HostObject graphics, const
     originX = allocation.x;
     originY = allocation.y;
   }
-  int x = originX + CentredOffset(bounds.right - bounds.left);
-  int y = originY + CentredOffset(bounds.bottom - bounds.top);
+  int x = CentredStart(originX, bounds.right - bounds.left);
+  int y = CentredStart(originY, bounds.bottom - bounds.top);
 
   cairo_save(cr);
   gtk_style_context_save(style);

@@ -167,8 +167,9 @@ GdkPoint AllocationOrigin(GtkWidget* widget) {
 
 // Where the placard's top-left corner lies in the Graphics: at the bounds
 // when drawing into someone else's Graphics, at the native widget's
-// allocation when the Graphics is the control's own, as the other controls
-// with a GtkFixed of their own do.
+// allocation when the Graphics is the control's own, as the image viewer
+// does. (The disclosure triangle reads the allocation as it is, so an
+// unplaced one draws from GTK's (-1, -1).)
 PanelRect PanelPlacement(ControlInstance instance, const ControlBounds& bounds, bool offscreen) {
   GdkPoint origin{bounds.left, bounds.top};
   if (!offscreen) origin = AllocationOrigin(Data(instance)->widget);
