@@ -3,7 +3,10 @@
 // a class pair, and the fields the host writes.
 #include <gtest/gtest.h>
 
+#include <link.h>
+
 #include <cstring>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -181,6 +184,169 @@ TEST_F(RegistrationTest, QuotedAttributeValuesKeepTheirQuotes) {
   ASSERT_NE(attribute, nullptr);
   ASSERT_TRUE(attribute->value.has_value());
   EXPECT_EQ(attribute->value->size(), 13u);
+}
+
+// Which classes share each kind of table: every group of classes whose
+// records hold the same table address, for every kind. A table that is
+// missing from a group, or shared where it should not be, changes a group.
+using Groups = std::set<std::set<std::string>>;
+
+struct SharedTableCase {
+  const char* kind;
+  const void* ClassInfo::*table;
+  Groups groups;
+};
+
+Groups SharingGroups(const std::vector<ClassInfo>& classes, const void* ClassInfo::*table) {
+  std::map<const void*, std::set<std::string>> byAddress;
+  for (const ClassInfo& cls : classes) {
+    if (cls.*table != nullptr) byAddress[cls.*table].insert(cls.name);
+  }
+  Groups groups;
+  for (const auto& [address, names] : byAddress) {
+    if (names.size() > 1) groups.insert(names);
+  }
+  return groups;
+}
+
+TEST_F(RegistrationTest, TablesAreSharedExactlyWithinTheirGroups) {
+  const SharedTableCase cases[] = {
+      {"behaviour",
+       &ClassInfo::behaviourTable,
+       {{"BevelButton", "DesktopBevelButton"},
+        {"ProgressWheel", "DesktopProgressWheel"},
+        {"UpDownArrows", "DesktopUpDownArrows"},
+        {"Separator", "DesktopSeparator"},
+        {"PopupArrow", "DesktopPopupArrow"},
+        {"DisclosureTriangle", "DesktopDisclosureTriangle"},
+        {"ImageWell", "DesktopImageViewer"}}},
+      {"enumerations",
+       &ClassInfo::enumsTable,
+       {{"BevelButton", "DesktopBevelButton"},
+        {"PopupArrow", "DesktopPopupArrow"},
+        {"DisclosureTriangle", "DesktopDisclosureTriangle"}}},
+      {"events", &ClassInfo::eventsTable, {{"PopupArrow", "DesktopPopupArrow"}}},
+      {"properties", &ClassInfo::propertiesTable, {{"ImageWell", "DesktopImageViewer"}}},
+      {"methods", &ClassInfo::methodsTable, {}},
+      {"attributes",
+       &ClassInfo::attributesTable,
+       {{"DesktopProgressWheel", "DesktopSeparator", "DesktopPopupArrow", "DesktopImageViewer"}}},
+  };
+  for (const SharedTableCase& c : cases) {
+    EXPECT_EQ(SharingGroups(host().classes(), c.table), c.groups) << c.kind;
+  }
+}
+
+// The address ranges of the loaded object that holds `address`: its writable
+// segments and the part the loader makes read-only after relocation.
+struct LoadedRanges {
+  std::vector<std::pair<uintptr_t, uintptr_t>> writable;
+  std::vector<std::pair<uintptr_t, uintptr_t>> relro;
+
+  bool IsWritableData(const void* address, size_t size) const {
+    auto at = reinterpret_cast<uintptr_t>(address);
+    bool inside = false;
+    for (const auto& [begin, end] : writable) inside = inside || (at >= begin && at + size <= end);
+    bool sealed = false;
+    for (const auto& [begin, end] : relro) sealed = sealed || (at < end && at + size > begin);
+    return inside && !sealed;
+  }
+};
+
+LoadedRanges RangesOfObjectHolding(const void* address) {
+  struct Search {
+    uintptr_t address;
+    LoadedRanges ranges;
+    bool found = false;
+  } search{reinterpret_cast<uintptr_t>(address), {}};
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* data) {
+        auto* search = static_cast<Search*>(data);
+        LoadedRanges ranges;
+        bool holds = false;
+        for (int i = 0; i < info->dlpi_phnum; ++i) {
+          const ElfW(Phdr)& header = info->dlpi_phdr[i];
+          uintptr_t begin = info->dlpi_addr + header.p_vaddr;
+          uintptr_t end = begin + header.p_memsz;
+          if (header.p_type == PT_LOAD) {
+            if (search->address >= begin && search->address < end) holds = true;
+            if (header.p_flags & PF_W) ranges.writable.emplace_back(begin, end);
+          } else if (header.p_type == PT_GNU_RELRO) {
+            ranges.relro.emplace_back(begin, end);
+          }
+        }
+        if (!holds) return 0;
+        search->ranges = ranges;
+        search->found = true;
+        return 1;
+      },
+      &search);
+  EXPECT_TRUE(search.found);
+  return search.ranges;
+}
+
+template <typename T>
+T FieldAt(const void* record, size_t offset) {
+  T value;
+  std::memcpy(&value, static_cast<const char*>(record) + offset, sizeof value);
+  return value;
+}
+
+struct TableAddress {
+  std::string what;
+  const void* address;
+  size_t size;
+};
+
+// Every record and table one class's definition reaches, with its size.
+std::vector<TableAddress> TablesOf(const ClassInfo& cls) {
+  namespace abi = workbench::abi;
+  std::vector<TableAddress> tables = {
+      {"record", cls.record, abi::control_definition::kSize},
+      {"behaviour", cls.behaviourTable, abi::behaviour::kSize},
+      {"properties", cls.propertiesTable, cls.properties.size() * abi::property_definition::kSize},
+      {"methods", cls.methodsTable, cls.methods.size() * abi::method_definition::kSize},
+      {"events", cls.eventsTable, cls.events.size() * abi::event_definition::kSize},
+      {"enumerations", cls.enumsTable, cls.enums.size() * abi::enum_definition::kSize},
+      {"attributes", cls.attributesTable, cls.attributes.size() * abi::attribute_definition::kSize},
+  };
+  auto addAttributes = [&](const std::string& owner, const void* record, size_t countAt, size_t addressAt) {
+    tables.push_back({owner + " attributes", FieldAt<const void*>(record, addressAt),
+                      FieldAt<uint64_t>(record, countAt) * abi::attribute_definition::kSize});
+  };
+  for (const auto& property : cls.properties) {
+    namespace p = abi::property_definition;
+    tables.push_back({property.name + " entries", FieldAt<const void*>(property.record, p::kEnumEntries),
+                      FieldAt<uint64_t>(property.record, p::kEnumEntryCount) * sizeof(void*)});
+    addAttributes(property.name, property.record, p::kAttributeCount, p::kAttributes);
+  }
+  for (const auto& method : cls.methods) {
+    namespace m = abi::method_definition;
+    addAttributes(method.declaration, method.record, m::kAttributeCount, m::kAttributes);
+  }
+  for (const auto& event : cls.events) {
+    namespace e = abi::event_definition;
+    addAttributes(event.declaration, event.record, e::kAttributeCount, e::kAttributes);
+  }
+  for (const auto& enumeration : cls.enums) {
+    namespace e = abi::enum_definition;
+    tables.push_back({enumeration.name + " members", FieldAt<const void*>(enumeration.record, e::kEntries),
+                      FieldAt<uint64_t>(enumeration.record, e::kEntryCount) * sizeof(void*)});
+  }
+  return tables;
+}
+
+// The host may write into any of these at registration and relies on them
+// staying in place: none may sit in memory the loader seals read-only.
+TEST_F(RegistrationTest, EveryRecordAndTableIsWritableDataOfTheLibrary) {
+  const LoadedRanges ranges = RangesOfObjectHolding(host().classes().front().record);
+  ASSERT_FALSE(ranges.writable.empty());
+  for (const ClassInfo& cls : host().classes()) {
+    for (const TableAddress& table : TablesOf(cls)) {
+      if (table.size == 0) continue;
+      EXPECT_TRUE(ranges.IsWritableData(table.address, table.size)) << cls.name << ": " << table.what;
+    }
+  }
 }
 
 // Which behaviour slots each class fills, as a string of 32 flags.

@@ -2,6 +2,14 @@
 // are static, writable data of the library: the host keeps using them and
 // writes `dataOffset` and every event `token` during registration. Layout is
 // for a 64-bit little-endian process; every offset is part of the interface.
+//
+// Every record and every table a record reaches (properties, methods,
+// events, enumerations and their member lists, attributes, behaviours) is
+// declared neither const nor constexpr, but constinit or plain. A const
+// table that holds addresses is placed by the linker in memory the loader
+// seals read-only once it has relocated the library; the host is handed all
+// of them as the library's own writable data, and a host that writes into
+// any of them (as it does into the records and event tables) would fault.
 #pragma once
 
 #include <cstddef>

@@ -32,6 +32,8 @@ ControlDefinition* const kRegistrationOrder[] = {
 
 }  // namespace
 
+constinit AttributeDefinition gOpeningDefaultEventAttributes[1] = {{"DefaultEvent", "\"Opening\""}};
+
 void RegisterControls() {
   gDesktopUIControlClass = host::pluginObjectType(kDesktopUIControlClassName);
   for (ControlDefinition* definition : kRegistrationOrder) host::PluginRegisterControl(definition);

@@ -21,4 +21,9 @@ extern ControlDefinition gDesktopPopupArrowDefinition;
 extern ControlDefinition gDesktopDisclosureTriangleDefinition;
 extern ControlDefinition gDesktopImageViewerDefinition;
 
+// The class attribute table of the Desktop classes whose default event is
+// "Opening": one table, shared by the progress wheel, separator, popup arrow
+// and image viewer records.
+extern AttributeDefinition gOpeningDefaultEventAttributes[1];
+
 }  // namespace vantrel

@@ -31,7 +31,7 @@ enum BevelButtonEvent {
 constexpr int32_t kSpaceKey = 32;
 constexpr int32_t kReturnKey = 13;
 
-constexpr AttributeDefinition kMenuSelectedAttributes[] = {{"API2Only", nullptr}};
+constinit AttributeDefinition gMenuSelectedAttributes[] = {{"API2Only", nullptr}};
 
 EventDefinition gBevelButtonEvents[] = {
     {"MouseUp(X As Integer, Y As Integer) As Boolean", 0, 0, nullptr},
@@ -39,7 +39,7 @@ EventDefinition gBevelButtonEvents[] = {
     {"Action", 0, 0, nullptr},
     {"GotFocus", 0, 0, nullptr},
     {"LostFocus", 0, 0, nullptr},
-    {"MenuSelected(selectedItem As MenuItem)", 0, CountOf(kMenuSelectedAttributes), kMenuSelectedAttributes},
+    {"MenuSelected(selectedItem As MenuItem)", 0, CountOf(gMenuSelectedAttributes), gMenuSelectedAttributes},
 };
 
 EventDefinition gDesktopBevelButtonEvents[] = {
@@ -48,7 +48,7 @@ EventDefinition gDesktopBevelButtonEvents[] = {
     {"Pressed", 0, 0, nullptr},
     {"FocusReceived", 0, 0, nullptr},
     {"FocusLost", 0, 0, nullptr},
-    {"MenuSelected(selectedItem As DesktopMenuItem)", 0, CountOf(kMenuSelectedAttributes), kMenuSelectedAttributes},
+    {"MenuSelected(selectedItem As DesktopMenuItem)", 0, CountOf(gMenuSelectedAttributes), gMenuSelectedAttributes},
 };
 
 void* EventHandler(ControlInstance instance, BevelButtonEvent event) {
@@ -576,59 +576,59 @@ constexpr Attributes AttributesOf(const AttributeDefinition (&list)[N]) {
   return Attributes{list, N};
 }
 
-constexpr const char* kBevelStyleNames[] = {"Small", "Normal",     "Large",     "Rounded",
+constinit const char* gBevelStyleNames[] = {"Small", "Normal",     "Large",     "Rounded",
                                             "None",  "Round",      "LargeRound", "Disclosure"};
-constexpr const char* kButtonStyleNames[] = {"PushButton", "ToggleButton", "StickyButton"};
-constexpr const char* kCaptionPositionNames[] = {"SystemDirection", "Normal",    "RightOfIcon",
+constinit const char* gButtonStyleNames[] = {"PushButton", "ToggleButton", "StickyButton"};
+constinit const char* gCaptionPositionNames[] = {"SystemDirection", "Normal",    "RightOfIcon",
                                                  "LeftOfIcon",      "BelowIcon", "AboveIcon"};
-constexpr const char* kCaptionAlignmentNames[] = {"Left", "Right", "SystemDirection", "Centered"};
-constexpr const char* kIconAlignmentNames[] = {"SystemDirection", "Centered",   "Left",     "Right",
+constinit const char* gCaptionAlignmentNames[] = {"Left", "Right", "SystemDirection", "Centered"};
+constinit const char* gIconAlignmentNames[] = {"SystemDirection", "Centered",   "Left",     "Right",
                                                "Top",             "Bottom",     "Topleft",  "BottomLeft",
                                                "TopRight",        "BottomRight"};
-constexpr const char* kMenuStyleNames[] = {"None", "Down", "Right"};
-constexpr const char* kFontUnitNames[] = {"Default", "Pixel", "Point", "Inch", "Millimeter"};
+constinit const char* gMenuStyleNames[] = {"None", "Down", "Right"};
+constinit const char* gFontUnitNames[] = {"Default", "Pixel", "Point", "Inch", "Millimeter"};
 
-constexpr const char* kCaptionAlignDesignerEntries[] = {"=#484", "=#485", "=#486", "=#487"};
-constexpr const char* kCaptionPlacementDesignerEntries[] = {"=#488", "=#489", "=#490",
+constinit const char* gCaptionAlignDesignerEntries[] = {"=#484", "=#485", "=#486", "=#487"};
+constinit const char* gCaptionPlacementDesignerEntries[] = {"=#488", "=#489", "=#490",
                                                             "=#491", "=#492", "=#493"};
-constexpr const char* kIconAlignDesignerEntries[] = {"=#474", "=#475", "=#476", "=#477", "=#478",
+constinit const char* gIconAlignDesignerEntries[] = {"=#474", "=#475", "=#476", "=#477", "=#478",
                                                      "=#479", "=#480", "=#481", "=#482", "=#483"};
-constexpr const char* kBevelDesignerEntries[] = {"=#468", "=#469", "=#470", "=#241",
+constinit const char* gBevelDesignerEntries[] = {"=#468", "=#469", "=#470", "=#241",
                                                  "=#240", "=#242", "=#243", "=#244"};
-constexpr const char* kHasMenuDesignerEntries[] = {"=#494", "=#495", "=#496"};
-constexpr const char* kButtonTypeDesignerEntries[] = {"=#471", "=#472", "=#473"};
+constinit const char* gHasMenuDesignerEntries[] = {"=#494", "=#495", "=#496"};
+constinit const char* gButtonTypeDesignerEntries[] = {"=#471", "=#472", "=#473"};
 
 constexpr EnumDefinition MakeEnum(const char* name, Entries entries) {
   return EnumDefinition{name, "Integer", kEnumFlags, entries.names, entries.count, 0, nullptr};
 }
 
-constexpr EnumDefinition kBevelButtonEnums[] = {
-    MakeEnum("BevelStyles", EntriesOf(kBevelStyleNames)),
-    MakeEnum("ButtonStyles", EntriesOf(kButtonStyleNames)),
-    MakeEnum("CaptionPositions", EntriesOf(kCaptionPositionNames)),
-    MakeEnum("CaptionAlignments", EntriesOf(kCaptionAlignmentNames)),
-    MakeEnum("IconAlignments", EntriesOf(kIconAlignmentNames)),
-    MakeEnum("MenuStyles", EntriesOf(kMenuStyleNames)),
+constinit EnumDefinition gBevelButtonEnums[] = {
+    MakeEnum("BevelStyles", EntriesOf(gBevelStyleNames)),
+    MakeEnum("ButtonStyles", EntriesOf(gButtonStyleNames)),
+    MakeEnum("CaptionPositions", EntriesOf(gCaptionPositionNames)),
+    MakeEnum("CaptionAlignments", EntriesOf(gCaptionAlignmentNames)),
+    MakeEnum("IconAlignments", EntriesOf(gIconAlignmentNames)),
+    MakeEnum("MenuStyles", EntriesOf(gMenuStyleNames)),
 };
 
-constexpr AttributeDefinition kBevelButtonAttributes[] = {{"Deprecated", "\"DesktopBevelButton\""}};
+constinit AttributeDefinition gBevelButtonAttributes[] = {{"Deprecated", "\"DesktopBevelButton\""}};
 
-constexpr AttributeDefinition kUseCaptionAlignment[] = {{"Deprecated", "\"CaptionAlignment\""}};
-constexpr AttributeDefinition kUseCaptionPosition[] = {{"Deprecated", "\"CaptionPosition\""}};
-constexpr AttributeDefinition kUseIconAlignment[] = {{"Deprecated", "\"IconAlignment\""}};
-constexpr AttributeDefinition kUseIconDeltaX[] = {{"Deprecated", "\"IconDeltaX\""}};
-constexpr AttributeDefinition kUseIconDeltaY[] = {{"Deprecated", "\"IconDeltaY\""}};
-constexpr AttributeDefinition kUseBevelStyle[] = {{"Deprecated", "\"BevelStyle\""}};
-constexpr AttributeDefinition kUseMenuStyle[] = {{"Deprecated", "\"MenuStyle\""}};
-constexpr AttributeDefinition kUseHasBackgroundColor[] = {{"Deprecated", "\"HasBackgroundColor\""}};
-constexpr AttributeDefinition kUseBackgroundColor[] = {{"Deprecated", "\"BackgroundColor\""}};
-constexpr AttributeDefinition kUseMenuSelectedEvent[] = {{"Deprecated", "\"Use MenuSelected event\""}};
-constexpr AttributeDefinition kUseButtonStyle[] = {{"Deprecated", "\"ButtonStyle\""}};
-constexpr AttributeDefinition kUseAllowFocus[] = {{"Deprecated", "\"AllowFocus\""}};
-constexpr AttributeDefinition kUseFontName[] = {{"Deprecated", "\"FontName\""}};
-constexpr AttributeDefinition kUseFontSize[] = {{"Deprecated", "\"FontSize\""}};
-constexpr AttributeDefinition kUseFontUnit[] = {{"Deprecated", "\"FontUnit\""}};
-constexpr AttributeDefinition kUseMenuProperty[] = {{"Deprecated", "\"Use Menu property\""}};
+constinit AttributeDefinition gUseCaptionAlignment[] = {{"Deprecated", "\"CaptionAlignment\""}};
+constinit AttributeDefinition gUseCaptionPosition[] = {{"Deprecated", "\"CaptionPosition\""}};
+constinit AttributeDefinition gUseIconAlignment[] = {{"Deprecated", "\"IconAlignment\""}};
+constinit AttributeDefinition gUseIconDeltaX[] = {{"Deprecated", "\"IconDeltaX\""}};
+constinit AttributeDefinition gUseIconDeltaY[] = {{"Deprecated", "\"IconDeltaY\""}};
+constinit AttributeDefinition gUseBevelStyle[] = {{"Deprecated", "\"BevelStyle\""}};
+constinit AttributeDefinition gUseMenuStyle[] = {{"Deprecated", "\"MenuStyle\""}};
+constinit AttributeDefinition gUseHasBackgroundColor[] = {{"Deprecated", "\"HasBackgroundColor\""}};
+constinit AttributeDefinition gUseBackgroundColor[] = {{"Deprecated", "\"BackgroundColor\""}};
+constinit AttributeDefinition gUseMenuSelectedEvent[] = {{"Deprecated", "\"Use MenuSelected event\""}};
+constinit AttributeDefinition gUseButtonStyle[] = {{"Deprecated", "\"ButtonStyle\""}};
+constinit AttributeDefinition gUseAllowFocus[] = {{"Deprecated", "\"AllowFocus\""}};
+constinit AttributeDefinition gUseFontName[] = {{"Deprecated", "\"FontName\""}};
+constinit AttributeDefinition gUseFontSize[] = {{"Deprecated", "\"FontSize\""}};
+constinit AttributeDefinition gUseFontUnit[] = {{"Deprecated", "\"FontUnit\""}};
+constinit AttributeDefinition gUseMenuProperty[] = {{"Deprecated", "\"Use Menu property\""}};
 
 constexpr const char kAppearance[] = "Appearance";
 constexpr const char kInitialState[] = "Initial State";
@@ -692,79 +692,79 @@ const Access kBold = ByteField(offsetof(BevelButtonData, bold));
 const Access kItalic = ByteField(offsetof(BevelButtonData, italic));
 const Access kUnderline = ByteField(offsetof(BevelButtonData, underline));
 
-const PropertyDefinition kBevelButtonProperties[] = {
+PropertyDefinition gBevelButtonProperties[] = {
     Property(kAppearance, "Caption", "String", 0, kCaption),
-    Property(kAppearance, "CaptionAlign", "Integer", 1, kCaptionAlignment, EntriesOf(kCaptionAlignDesignerEntries),
-             AttributesOf(kUseCaptionAlignment)),
+    Property(kAppearance, "CaptionAlign", "Integer", 1, kCaptionAlignment, EntriesOf(gCaptionAlignDesignerEntries),
+             AttributesOf(gUseCaptionAlignment)),
     Property(kAppearance, "CaptionAlignment", "CaptionAlignments", 1, kCaptionAlignment,
-             EntriesOf(kCaptionAlignmentNames)),
+             EntriesOf(gCaptionAlignmentNames)),
     Property(kAppearance, "CaptionPlacement", "Integer", 1, kCaptionPosition,
-             EntriesOf(kCaptionPlacementDesignerEntries), AttributesOf(kUseCaptionPosition)),
+             EntriesOf(gCaptionPlacementDesignerEntries), AttributesOf(gUseCaptionPosition)),
     Property(kAppearance, "CaptionPosition", "CaptionPositions", 1, kCaptionPosition,
-             EntriesOf(kCaptionPositionNames)),
+             EntriesOf(gCaptionPositionNames)),
     Property(kAppearance, "CaptionDelta", "Integer", 1, kCaptionDelta),
     Property(kAppearance, "Icon", "Picture", 1, kIcon),
-    Property(kAppearance, "IconAlign", "Integer", 1, kIconAlignment, EntriesOf(kIconAlignDesignerEntries),
-             AttributesOf(kUseIconAlignment)),
-    Property(kAppearance, "IconAlignment", "IconAlignments", 1, kIconAlignment, EntriesOf(kIconAlignmentNames)),
-    Property(kAppearance, "IconDX", "Integer", 1, kIconDeltaX, {}, AttributesOf(kUseIconDeltaX)),
-    Property(kAppearance, "IconDY", "Integer", 1, kIconDeltaY, {}, AttributesOf(kUseIconDeltaY)),
+    Property(kAppearance, "IconAlign", "Integer", 1, kIconAlignment, EntriesOf(gIconAlignDesignerEntries),
+             AttributesOf(gUseIconAlignment)),
+    Property(kAppearance, "IconAlignment", "IconAlignments", 1, kIconAlignment, EntriesOf(gIconAlignmentNames)),
+    Property(kAppearance, "IconDX", "Integer", 1, kIconDeltaX, {}, AttributesOf(gUseIconDeltaX)),
+    Property(kAppearance, "IconDY", "Integer", 1, kIconDeltaY, {}, AttributesOf(gUseIconDeltaY)),
     Property(kAppearance, "IconDeltaX", "Integer", 1, kIconDeltaX),
     Property(kAppearance, "IconDeltaY", "Integer", 1, kIconDeltaY),
-    Property(kAppearance, "Bevel", "Integer", 1, kBevelStyle, EntriesOf(kBevelDesignerEntries),
-             AttributesOf(kUseBevelStyle)),
-    Property(kAppearance, "BevelStyle", "BevelStyles", 1, kBevelStyle, EntriesOf(kBevelStyleNames)),
+    Property(kAppearance, "Bevel", "Integer", 1, kBevelStyle, EntriesOf(gBevelDesignerEntries),
+             AttributesOf(gUseBevelStyle)),
+    Property(kAppearance, "BevelStyle", "BevelStyles", 1, kBevelStyle, EntriesOf(gBevelStyleNames)),
     Property(kAppearance, "Menu", "MenuItem", 0, kMenu),
-    Property(kAppearance, "HasMenu", "Integer", 1, kMenuStyle, EntriesOf(kHasMenuDesignerEntries),
-             AttributesOf(kUseMenuStyle)),
-    Property(kAppearance, "MenuStyle", "MenuStyles", 1, kMenuStyle, EntriesOf(kMenuStyleNames)),
+    Property(kAppearance, "HasMenu", "Integer", 1, kMenuStyle, EntriesOf(gHasMenuDesignerEntries),
+             AttributesOf(gUseMenuStyle)),
+    Property(kAppearance, "MenuStyle", "MenuStyles", 1, kMenuStyle, EntriesOf(gMenuStyleNames)),
     Property(kAppearance, "HasBackColor", "Boolean", 1, kHasBackgroundColor, {},
-             AttributesOf(kUseHasBackgroundColor)),
-    Property(kAppearance, "BackColor", "Color", 1, kBackgroundColor, {}, AttributesOf(kUseBackgroundColor)),
+             AttributesOf(gUseHasBackgroundColor)),
+    Property(kAppearance, "BackColor", "Color", 1, kBackgroundColor, {}, AttributesOf(gUseBackgroundColor)),
     Property(kAppearance, "HasBackgroundColor", "Boolean", 1, kHasBackgroundColor),
     Property(kAppearance, "BackgroundColor", "Color", 1, kBackgroundColor),
     Property(kAppearance, "TextColor", "Color", 1, kTextColor),
     Property(kInitialState, "Value", "Boolean", 1, kValue),
-    Property(kInitialState, "MenuValue", "Integer", 1, kMenuValue, {}, AttributesOf(kUseMenuSelectedEvent)),
-    Property(kBehavior, "ButtonStyle", "ButtonStyles", 1, kButtonStyle, EntriesOf(kButtonStyleNames)),
-    Property(kBehavior, "ButtonType", "integer", 1, kButtonStyle, EntriesOf(kButtonTypeDesignerEntries),
-             AttributesOf(kUseButtonStyle)),
-    Property(kBehavior, "AcceptFocus", "Boolean", 1, kAllowFocus, {}, AttributesOf(kUseAllowFocus)),
+    Property(kInitialState, "MenuValue", "Integer", 1, kMenuValue, {}, AttributesOf(gUseMenuSelectedEvent)),
+    Property(kBehavior, "ButtonStyle", "ButtonStyles", 1, kButtonStyle, EntriesOf(gButtonStyleNames)),
+    Property(kBehavior, "ButtonType", "integer", 1, kButtonStyle, EntriesOf(gButtonTypeDesignerEntries),
+             AttributesOf(gUseButtonStyle)),
+    Property(kBehavior, "AcceptFocus", "Boolean", 1, kAllowFocus, {}, AttributesOf(gUseAllowFocus)),
     Property(kBehavior, "AllowFocus", "Boolean", 1, kAllowFocus),
-    Property(kFont, "TextFont", "string", 1, kFontName, {}, AttributesOf(kUseFontName)),
-    Property(kFont, "TextSize", "single", 1, kFontSize, {}, AttributesOf(kUseFontSize)),
-    Property(kFont, "TextUnit", "FontUnits", 1, kFontUnit, EntriesOf(kFontUnitNames), AttributesOf(kUseFontUnit)),
+    Property(kFont, "TextFont", "string", 1, kFontName, {}, AttributesOf(gUseFontName)),
+    Property(kFont, "TextSize", "single", 1, kFontSize, {}, AttributesOf(gUseFontSize)),
+    Property(kFont, "TextUnit", "FontUnits", 1, kFontUnit, EntriesOf(gFontUnitNames), AttributesOf(gUseFontUnit)),
     Property(kFont, "FontName", "string", 1, kFontName),
     Property(kFont, "FontSize", "single", 1, kFontSize),
-    Property(kFont, "FontUnit", "FontUnits", 1, kFontUnit, EntriesOf(kFontUnitNames)),
+    Property(kFont, "FontUnit", "FontUnits", 1, kFontUnit, EntriesOf(gFontUnitNames)),
     Property(kFont, "Bold", "boolean", 1, kBold),
     Property(kFont, "Italic", "boolean", 1, kItalic),
     Property(kFont, "Underline", "boolean", 1, kUnderline),
 };
 
-const PropertyDefinition kDesktopBevelButtonProperties[] = {
+PropertyDefinition gDesktopBevelButtonProperties[] = {
     Property(kAppearance, "Caption", "String", 0, kCaption),
     Property(kAppearance, "CaptionAlignment", "CaptionAlignments", 1, kCaptionAlignment,
-             EntriesOf(kCaptionAlignmentNames)),
+             EntriesOf(gCaptionAlignmentNames)),
     Property(kAppearance, "CaptionPosition", "CaptionPositions", 1, kCaptionPosition,
-             EntriesOf(kCaptionPositionNames)),
+             EntriesOf(gCaptionPositionNames)),
     Property(kAppearance, "CaptionDelta", "Integer", 1, kCaptionDelta),
     Property(kAppearance, "Icon", "Picture", 1, kIcon),
-    Property(kAppearance, "IconAlignment", "IconAlignments", 1, kIconAlignment, EntriesOf(kIconAlignmentNames)),
+    Property(kAppearance, "IconAlignment", "IconAlignments", 1, kIconAlignment, EntriesOf(gIconAlignmentNames)),
     Property(kAppearance, "IconDeltaX", "Integer", 1, kIconDeltaX),
     Property(kAppearance, "IconDeltaY", "Integer", 1, kIconDeltaY),
-    Property(kAppearance, "BevelStyle", "BevelStyles", 1, kBevelStyle, EntriesOf(kBevelStyleNames)),
+    Property(kAppearance, "BevelStyle", "BevelStyles", 1, kBevelStyle, EntriesOf(gBevelStyleNames)),
     Property(kAppearance, "Menu", "DesktopMenuItem", 0, kMenu),
-    Property(kAppearance, "MenuStyle", "MenuStyles", 1, kMenuStyle, EntriesOf(kMenuStyleNames)),
+    Property(kAppearance, "MenuStyle", "MenuStyles", 1, kMenuStyle, EntriesOf(gMenuStyleNames)),
     Property(kAppearance, "HasBackgroundColor", "Boolean", 1, kHasBackgroundColor),
     Property(kAppearance, "BackgroundColor", "ColorGroup", 1, kBackgroundColorGroup),
     Property(kAppearance, "TextColor", "ColorGroup", 1, kTextColorGroup),
     Property(kInitialState, "Value", "Boolean", 1, kValue),
-    Property(kBehavior, "ButtonStyle", "ButtonStyles", 1, kButtonStyle, EntriesOf(kButtonStyleNames)),
+    Property(kBehavior, "ButtonStyle", "ButtonStyles", 1, kButtonStyle, EntriesOf(gButtonStyleNames)),
     Property(kBehavior, "AllowFocus", "Boolean", 1, kAllowFocus),
     Property(kFont, "FontName", "string", 1, kFontName),
     Property(kFont, "FontSize", "single", 1, kFontSize),
-    Property(kFont, "FontUnit", "FontUnits", 1, kFontUnit, EntriesOf(kFontUnitNames)),
+    Property(kFont, "FontUnit", "FontUnits", 1, kFontUnit, EntriesOf(gFontUnitNames)),
     Property(kFont, "Bold", "boolean", 1, kBold),
     Property(kFont, "Italic", "boolean", 1, kItalic),
     Property(kFont, "Underline", "boolean", 1, kUnderline),
@@ -775,22 +775,22 @@ MethodDefinition Method(AnyFunction function, AnyFunction assignFunction, const 
   return MethodDefinition{function, assignFunction, declaration, 0, attributes.count, attributes.list};
 }
 
-const MethodDefinition kBevelButtonMethods[] = {
-    Method(ToAnyFunction(DeleteAllRows), nullptr, "DeleteAllRows", AttributesOf(kUseMenuProperty)),
-    Method(ToAnyFunction(AddRow), nullptr, "AddRow(text As String)", AttributesOf(kUseMenuProperty)),
-    Method(ToAnyFunction(AddSeparator), nullptr, "AddSeparator", AttributesOf(kUseMenuProperty)),
-    Method(ToAnyFunction(RemoveRow), nullptr, "RemoveRow(row As Integer)", AttributesOf(kUseMenuProperty)),
+MethodDefinition gBevelButtonMethods[] = {
+    Method(ToAnyFunction(DeleteAllRows), nullptr, "DeleteAllRows", AttributesOf(gUseMenuProperty)),
+    Method(ToAnyFunction(AddRow), nullptr, "AddRow(text As String)", AttributesOf(gUseMenuProperty)),
+    Method(ToAnyFunction(AddSeparator), nullptr, "AddSeparator", AttributesOf(gUseMenuProperty)),
+    Method(ToAnyFunction(RemoveRow), nullptr, "RemoveRow(row As Integer)", AttributesOf(gUseMenuProperty)),
     Method(ToAnyFunction(InsertRow), nullptr, "InsertRow(row As Integer, text As String)",
-           AttributesOf(kUseMenuProperty)),
+           AttributesOf(gUseMenuProperty)),
     Method(ToAnyFunction(ListRow), ToAnyFunction(AssignListRow), "List(row As Integer) As String",
-           AttributesOf(kUseMenuProperty)),
+           AttributesOf(gUseMenuProperty)),
     Method(ToAnyFunction(AddActionNotificationReceiver), nullptr,
            "addActionNotificationReceiver(receiver As actionNotificationReceiver)"),
     Method(ToAnyFunction(RemoveActionNotificationReceiver), nullptr,
            "removeActionNotificationReceiver(receiver As actionNotificationReceiver)"),
 };
 
-const MethodDefinition kDesktopBevelButtonMethods[] = {kBevelButtonMethods[6], kBevelButtonMethods[7]};
+MethodDefinition gDesktopBevelButtonMethods[] = {gBevelButtonMethods[6], gBevelButtonMethods[7]};
 
 constexpr ControlBehaviour MakeBevelButtonBehaviour() {
   ControlBehaviour behaviour{};
@@ -817,7 +817,7 @@ constexpr ControlBehaviour MakeBevelButtonBehaviour() {
   return behaviour;
 }
 
-constexpr ControlBehaviour kBevelButtonBehaviour = MakeBevelButtonBehaviour();
+constinit ControlBehaviour gBevelButtonBehaviour = MakeBevelButtonBehaviour();
 
 struct ClassTables {
   const PropertyDefinition* properties;
@@ -846,11 +846,11 @@ ControlDefinition MakeBevelButtonDefinition(const char* name, uint32_t flags, co
   definition.methodCount = tables.methodCount;
   definition.events = tables.events;
   definition.eventCount = tables.eventCount;
-  definition.behaviour = &kBevelButtonBehaviour;
+  definition.behaviour = &gBevelButtonBehaviour;
   definition.attributes = tables.attributes;
   definition.attributeCount = tables.attributeCount;
-  definition.enums = kBevelButtonEnums;
-  definition.enumCount = CountOf(kBevelButtonEnums);
+  definition.enums = gBevelButtonEnums;
+  definition.enumCount = CountOf(gBevelButtonEnums);
   return definition;
 }
 
@@ -880,14 +880,14 @@ using bevel::ClassTables;
 
 ControlDefinition gBevelButtonDefinition = bevel::MakeBevelButtonDefinition(
     "BevelButton", 0x1d8,
-    ClassTables{bevel::kBevelButtonProperties, CountOf(bevel::kBevelButtonProperties), bevel::kBevelButtonMethods,
-                CountOf(bevel::kBevelButtonMethods), bevel::gBevelButtonEvents, CountOf(bevel::gBevelButtonEvents),
-                bevel::kBevelButtonAttributes, CountOf(bevel::kBevelButtonAttributes)});
+    ClassTables{bevel::gBevelButtonProperties, CountOf(bevel::gBevelButtonProperties), bevel::gBevelButtonMethods,
+                CountOf(bevel::gBevelButtonMethods), bevel::gBevelButtonEvents, CountOf(bevel::gBevelButtonEvents),
+                bevel::gBevelButtonAttributes, CountOf(bevel::gBevelButtonAttributes)});
 
 ControlDefinition gDesktopBevelButtonDefinition = bevel::MakeBevelButtonDefinition(
     "DesktopBevelButton", 0x11d8,
-    ClassTables{bevel::kDesktopBevelButtonProperties, CountOf(bevel::kDesktopBevelButtonProperties),
-                bevel::kDesktopBevelButtonMethods, CountOf(bevel::kDesktopBevelButtonMethods),
+    ClassTables{bevel::gDesktopBevelButtonProperties, CountOf(bevel::gDesktopBevelButtonProperties),
+                bevel::gDesktopBevelButtonMethods, CountOf(bevel::gDesktopBevelButtonMethods),
                 bevel::gDesktopBevelButtonEvents, CountOf(bevel::gDesktopBevelButtonEvents), nullptr, 0});
 
 }  // namespace vantrel

@@ -43,8 +43,7 @@ constexpr uint64_t kMissingTicks = 0xFFFFFFFF;
 
 constexpr const char kForeColorProperty[] = "ForeColor";
 
-constexpr AttributeDefinition kProgressWheelAttributes[] = {{"Deprecated", "\"DesktopProgressWheel\""}};
-constexpr AttributeDefinition kDesktopProgressWheelAttributes[] = {{"DefaultEvent", "\"Opening\""}};
+constinit AttributeDefinition gProgressWheelAttributes[] = {{"Deprecated", "\"DesktopProgressWheel\""}};
 
 // Loaded at the first idle call that needs it; retried while the host has none.
 TicksMethod gTicksMethod = nullptr;
@@ -149,7 +148,7 @@ constexpr ControlBehaviour MakeProgressWheelBehaviour() {
   return behaviour;
 }
 
-constexpr ControlBehaviour kProgressWheelBehaviour = MakeProgressWheelBehaviour();
+constinit ControlBehaviour gProgressWheelBehaviour = MakeProgressWheelBehaviour();
 
 constexpr ControlDefinition MakeProgressWheelDefinition(const char* name, uint32_t flags,
                                                         const AttributeDefinition* attributes) {
@@ -162,7 +161,7 @@ constexpr ControlDefinition MakeProgressWheelDefinition(const char* name, uint32
   definition.toolbarDownPicture = 179;
   definition.defaultWidth = 16;
   definition.defaultHeight = 16;
-  definition.behaviour = &kProgressWheelBehaviour;
+  definition.behaviour = &gProgressWheelBehaviour;
   definition.attributes = attributes;
   definition.attributeCount = 1;
   return definition;
@@ -171,8 +170,8 @@ constexpr ControlDefinition MakeProgressWheelDefinition(const char* name, uint32
 }  // namespace
 
 constinit ControlDefinition gProgressWheelDefinition =
-    MakeProgressWheelDefinition("ProgressWheel", 0xd0, kProgressWheelAttributes);
+    MakeProgressWheelDefinition("ProgressWheel", 0xd0, gProgressWheelAttributes);
 constinit ControlDefinition gDesktopProgressWheelDefinition =
-    MakeProgressWheelDefinition("DesktopProgressWheel", 0x10d0, kDesktopProgressWheelAttributes);
+    MakeProgressWheelDefinition("DesktopProgressWheel", 0x10d0, gOpeningDefaultEventAttributes);
 
 }  // namespace vantrel

@@ -52,16 +52,16 @@ EventDefinition gDesktopEvents[] = {
     {"FocusLost", 0, 0, nullptr},
 };
 
-constexpr const char* kFacingNames[] = {"Right", "Left"};
-constexpr const char* kFacingDesignerEntries[] = {"=#497", "=#498"};
+constinit const char* gFacingNames[] = {"Right", "Left"};
+constinit const char* gFacingDesignerEntries[] = {"=#497", "=#498"};
 
-constexpr EnumDefinition kDisclosureEnums[] = {
-    {"FacingDirections", "Integer", kEnumFlags, kFacingNames, CountOf(kFacingNames), 0, nullptr},
+constinit EnumDefinition gDisclosureEnums[] = {
+    {"FacingDirections", "Integer", kEnumFlags, gFacingNames, CountOf(gFacingNames), 0, nullptr},
 };
 
-constexpr AttributeDefinition kFacingAttributes[] = {{"Deprecated", "\"FacingDirection\""}};
-constexpr AttributeDefinition kAcceptFocusAttributes[] = {{"Deprecated", "\"AllowFocus\""}};
-constexpr AttributeDefinition kDisclosureAttributes[] = {{"Deprecated", "\"DesktopDisclosureTriangle\""}};
+constinit AttributeDefinition gFacingAttributes[] = {{"Deprecated", "\"FacingDirection\""}};
+constinit AttributeDefinition gAcceptFocusAttributes[] = {{"Deprecated", "\"AllowFocus\""}};
+constinit AttributeDefinition gDisclosureAttributes[] = {{"Deprecated", "\"DesktopDisclosureTriangle\""}};
 
 using Accessors = StandardAccessors<gDesktopDisclosureTriangleDefinition, gDisclosureTriangleDefinition>;
 
@@ -270,25 +270,25 @@ PropertyDefinition FacingProperty(const char* name, const char* type, const char
                             attributes};
 }
 
-const PropertyDefinition kValueProperty = BooleanProperty(
+PropertyDefinition gValueProperty = BooleanProperty(
     "Initial State", "Value", offsetof(DisclosureTriangleData, value), ToAnyFunction(SetValue), nullptr, 0);
-const PropertyDefinition kFacingDirectionProperty =
-    FacingProperty("FacingDirection", "FacingDirections", kFacingNames, CountOf(kFacingNames), nullptr, 0);
-const PropertyDefinition kAllowFocusProperty =
+PropertyDefinition gFacingDirectionProperty =
+    FacingProperty("FacingDirection", "FacingDirections", gFacingNames, CountOf(gFacingNames), nullptr, 0);
+PropertyDefinition gAllowFocusProperty =
     BooleanProperty("Behavior", "AllowFocus", offsetof(DisclosureTriangleData, allowFocus),
                     ToAnyFunction(SetAllowFocus), nullptr, 0);
 
-const PropertyDefinition kClassicProperties[] = {
-    kValueProperty,
-    FacingProperty("Facing", "Integer", kFacingDesignerEntries, CountOf(kFacingDesignerEntries), kFacingAttributes,
-                   CountOf(kFacingAttributes)),
-    kFacingDirectionProperty,
+PropertyDefinition gClassicProperties[] = {
+    gValueProperty,
+    FacingProperty("Facing", "Integer", gFacingDesignerEntries, CountOf(gFacingDesignerEntries), gFacingAttributes,
+                   CountOf(gFacingAttributes)),
+    gFacingDirectionProperty,
     BooleanProperty("Behavior", "AcceptFocus", offsetof(DisclosureTriangleData, allowFocus),
-                    ToAnyFunction(SetAllowFocus), kAcceptFocusAttributes, CountOf(kAcceptFocusAttributes)),
-    kAllowFocusProperty,
+                    ToAnyFunction(SetAllowFocus), gAcceptFocusAttributes, CountOf(gAcceptFocusAttributes)),
+    gAllowFocusProperty,
 };
 
-const PropertyDefinition kDesktopProperties[] = {kValueProperty, kFacingDirectionProperty, kAllowFocusProperty};
+PropertyDefinition gDesktopProperties[] = {gValueProperty, gFacingDirectionProperty, gAllowFocusProperty};
 
 // ---- Records -------------------------------------------------------------------
 
@@ -315,7 +315,7 @@ constexpr ControlBehaviour MakeDisclosureBehaviour() {
   return behaviour;
 }
 
-constexpr ControlBehaviour kDisclosureBehaviour = MakeDisclosureBehaviour();
+constinit ControlBehaviour gDisclosureBehaviour = MakeDisclosureBehaviour();
 
 ControlDefinition MakeDisclosureDefinition(const char* name, uint32_t flags, const PropertyDefinition* properties,
                                            uint64_t propertyCount, EventDefinition* events,
@@ -333,11 +333,11 @@ ControlDefinition MakeDisclosureDefinition(const char* name, uint32_t flags, con
   definition.propertyCount = propertyCount;
   definition.events = events;
   definition.eventCount = 3;
-  definition.behaviour = &kDisclosureBehaviour;
+  definition.behaviour = &gDisclosureBehaviour;
   definition.attributes = attributes;
   definition.attributeCount = attributeCount;
-  definition.enums = kDisclosureEnums;
-  definition.enumCount = CountOf(kDisclosureEnums);
+  definition.enums = gDisclosureEnums;
+  definition.enumCount = CountOf(gDisclosureEnums);
   return definition;
 }
 
@@ -346,10 +346,10 @@ static_assert(CountOf(gClassicEvents) == 3 && CountOf(gDesktopEvents) == 3);
 }  // namespace
 
 ControlDefinition gDisclosureTriangleDefinition =
-    MakeDisclosureDefinition("DisclosureTriangle", 0xd0, kClassicProperties, CountOf(kClassicProperties),
-                             gClassicEvents, kDisclosureAttributes, CountOf(kDisclosureAttributes));
+    MakeDisclosureDefinition("DisclosureTriangle", 0xd0, gClassicProperties, CountOf(gClassicProperties),
+                             gClassicEvents, gDisclosureAttributes, CountOf(gDisclosureAttributes));
 ControlDefinition gDesktopDisclosureTriangleDefinition =
-    MakeDisclosureDefinition("DesktopDisclosureTriangle", 0x10d0, kDesktopProperties, CountOf(kDesktopProperties),
+    MakeDisclosureDefinition("DesktopDisclosureTriangle", 0x10d0, gDesktopProperties, CountOf(gDesktopProperties),
                              gDesktopEvents, nullptr, 0);
 
 }  // namespace vantrel

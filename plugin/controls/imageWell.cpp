@@ -34,8 +34,7 @@ EventDefinition gDesktopImageViewerEvents[] = {
 
 static_assert(CountOf(gImageWellEvents) == CountOf(gDesktopImageViewerEvents));
 
-constexpr AttributeDefinition kImageWellAttributes[] = {{"Deprecated", "\"DesktopImageViewer\""}};
-constexpr AttributeDefinition kDesktopImageViewerAttributes[] = {{"DefaultEvent", "\"Opening\""}};
+constinit AttributeDefinition gImageWellAttributes[] = {{"Deprecated", "\"DesktopImageViewer\""}};
 
 // The frame takes two pixels on every side of the well.
 constexpr int32_t kFrameInset = 2;
@@ -200,7 +199,7 @@ void RaisePositionEvent(ControlInstance instance, ImageViewerEvent event, int32_
 void MouseDrag(ControlInstance instance, int32_t x, int32_t y) { RaisePositionEvent(instance, kMouseDragEvent, x, y); }
 void MouseUp(ControlInstance instance, int32_t x, int32_t y) { RaisePositionEvent(instance, kMouseUpEvent, x, y); }
 
-const PropertyDefinition kImageViewerProperties[] = {
+PropertyDefinition gImageViewerProperties[] = {
     {"Appearance", "Image", "Picture", 1, ToAnyFunction(GetImage), ToAnyFunction(SetImage),
      offsetof(ImageViewerData, image), 0, 0, nullptr, 0, nullptr},
 };
@@ -221,7 +220,7 @@ constexpr ControlBehaviour MakeImageViewerBehaviour() {
   return behaviour;
 }
 
-constexpr ControlBehaviour kImageViewerBehaviour = MakeImageViewerBehaviour();
+constinit ControlBehaviour gImageViewerBehaviour = MakeImageViewerBehaviour();
 
 ControlDefinition MakeImageViewerDefinition(const char* name, uint32_t flags, EventDefinition* events,
                                             const AttributeDefinition* attributes) {
@@ -234,11 +233,11 @@ ControlDefinition MakeImageViewerDefinition(const char* name, uint32_t flags, Ev
   definition.toolbarDownPicture = 183;
   definition.defaultWidth = 32;
   definition.defaultHeight = 32;
-  definition.properties = kImageViewerProperties;
-  definition.propertyCount = CountOf(kImageViewerProperties);
+  definition.properties = gImageViewerProperties;
+  definition.propertyCount = CountOf(gImageViewerProperties);
   definition.events = events;
   definition.eventCount = CountOf(gImageWellEvents);
-  definition.behaviour = &kImageViewerBehaviour;
+  definition.behaviour = &gImageViewerBehaviour;
   definition.attributes = attributes;
   definition.attributeCount = 1;
   return definition;
@@ -247,8 +246,8 @@ ControlDefinition MakeImageViewerDefinition(const char* name, uint32_t flags, Ev
 }  // namespace
 
 ControlDefinition gImageWellDefinition =
-    MakeImageViewerDefinition("ImageWell", 0x1d8, gImageWellEvents, kImageWellAttributes);
+    MakeImageViewerDefinition("ImageWell", 0x1d8, gImageWellEvents, gImageWellAttributes);
 ControlDefinition gDesktopImageViewerDefinition = MakeImageViewerDefinition(
-    "DesktopImageViewer", 0x11d8, gDesktopImageViewerEvents, kDesktopImageViewerAttributes);
+    "DesktopImageViewer", 0x11d8, gDesktopImageViewerEvents, gOpeningDefaultEventAttributes);
 
 }  // namespace vantrel

@@ -66,9 +66,9 @@ EventDefinition gDesktopEvents[] = {
     {"FocusLost", 0, 0, nullptr},
 };
 
-constexpr AttributeDefinition kAcceptFocusAttributes[] = {{"Deprecated", "\"AllowFocus\""}};
-constexpr AttributeDefinition kUpDownArrowsAttributes[] = {{"Deprecated", "\"DesktopUpDownArrows\""}};
-constexpr AttributeDefinition kDesktopUpDownArrowsAttributes[] = {{"DefaultEvent", "\"DownPressed\""}};
+constinit AttributeDefinition gAcceptFocusAttributes[] = {{"Deprecated", "\"AllowFocus\""}};
+constinit AttributeDefinition gUpDownArrowsAttributes[] = {{"Deprecated", "\"DesktopUpDownArrows\""}};
+constinit AttributeDefinition gDesktopUpDownArrowsAttributes[] = {{"DefaultEvent", "\"DownPressed\""}};
 
 // Tick stamps of the last repeated event of each direction, shared by every
 // instance of both classes: two steppers repeating one direction in turn
@@ -340,12 +340,12 @@ PropertyDefinition FocusProperty(const char* name, const AttributeDefinition* at
                             attributes};
 }
 
-const PropertyDefinition kClassicProperties[] = {
-    FocusProperty("AcceptFocus", kAcceptFocusAttributes, CountOf(kAcceptFocusAttributes)),
+PropertyDefinition gClassicProperties[] = {
+    FocusProperty("AcceptFocus", gAcceptFocusAttributes, CountOf(gAcceptFocusAttributes)),
     FocusProperty("AllowFocus", nullptr, 0),
 };
 
-const PropertyDefinition kDesktopProperties[] = {kClassicProperties[1]};
+PropertyDefinition gDesktopProperties[] = {gClassicProperties[1]};
 
 constexpr ControlBehaviour MakeUpDownArrowsBehaviour() {
   ControlBehaviour behaviour{};
@@ -369,7 +369,7 @@ constexpr ControlBehaviour MakeUpDownArrowsBehaviour() {
   return behaviour;
 }
 
-constexpr ControlBehaviour kUpDownArrowsBehaviour = MakeUpDownArrowsBehaviour();
+constinit ControlBehaviour gUpDownArrowsBehaviour = MakeUpDownArrowsBehaviour();
 
 ControlDefinition MakeUpDownArrowsDefinition(const char* name, uint32_t flags, uint32_t width,
                                              const PropertyDefinition* properties, uint64_t propertyCount,
@@ -387,7 +387,7 @@ ControlDefinition MakeUpDownArrowsDefinition(const char* name, uint32_t flags, u
   definition.propertyCount = propertyCount;
   definition.events = events;
   definition.eventCount = 4;
-  definition.behaviour = &kUpDownArrowsBehaviour;
+  definition.behaviour = &gUpDownArrowsBehaviour;
   definition.attributes = attributes;
   definition.attributeCount = 1;
   return definition;
@@ -398,10 +398,10 @@ static_assert(CountOf(gClassicEvents) == 4 && CountOf(gDesktopEvents) == 4);
 }  // namespace
 
 ControlDefinition gUpDownArrowsDefinition =
-    MakeUpDownArrowsDefinition("UpDownArrows", 0xd0, 13, kClassicProperties, CountOf(kClassicProperties),
-                               gClassicEvents, kUpDownArrowsAttributes);
+    MakeUpDownArrowsDefinition("UpDownArrows", 0xd0, 13, gClassicProperties, CountOf(gClassicProperties),
+                               gClassicEvents, gUpDownArrowsAttributes);
 ControlDefinition gDesktopUpDownArrowsDefinition =
-    MakeUpDownArrowsDefinition("DesktopUpDownArrows", 0x10d0, 14, kDesktopProperties, CountOf(kDesktopProperties),
-                               gDesktopEvents, kDesktopUpDownArrowsAttributes);
+    MakeUpDownArrowsDefinition("DesktopUpDownArrows", 0x10d0, 14, gDesktopProperties, CountOf(gDesktopProperties),
+                               gDesktopEvents, gDesktopUpDownArrowsAttributes);
 
 }  // namespace vantrel

@@ -26,7 +26,7 @@ EventDefinition gPlacardEvents[] = {
     {"MouseUp(X As Integer, Y As Integer)", 0, 0, nullptr},
 };
 
-constexpr AttributeDefinition kPlacardAttributes[] = {{"Deprecated", nullptr}};
+constinit AttributeDefinition gPlacardAttributes[] = {{"Deprecated", nullptr}};
 
 constexpr double kPressedDarkening = 1.5;
 constexpr double kBevelGrey = 0.8;
@@ -222,7 +222,7 @@ void RaisePositionEvent(ControlInstance instance, PlacardEvent event, int32_t x,
 void MouseDrag(ControlInstance instance, int32_t x, int32_t y) { RaisePositionEvent(instance, kMouseDragEvent, x, y); }
 void MouseUp(ControlInstance instance, int32_t x, int32_t y) { RaisePositionEvent(instance, kMouseUpEvent, x, y); }
 
-const PropertyDefinition kPlacardProperties[] = {
+PropertyDefinition gPlacardProperties[] = {
     {"Initial State", "Value", "Boolean", 1, ToAnyFunction(GetValue), ToAnyFunction(SetValue),
      offsetof(PlacardData, value), 0, 0, nullptr, 0, nullptr},
 };
@@ -243,7 +243,7 @@ constexpr ControlBehaviour MakePlacardBehaviour() {
   return behaviour;
 }
 
-constexpr ControlBehaviour kPlacardBehaviour = MakePlacardBehaviour();
+constinit ControlBehaviour gPlacardBehaviour = MakePlacardBehaviour();
 
 ControlDefinition MakePlacardDefinition() {
   ControlDefinition definition{};
@@ -255,13 +255,13 @@ ControlDefinition MakePlacardDefinition() {
   definition.toolbarDownPicture = 187;
   definition.defaultWidth = 64;
   definition.defaultHeight = 64;
-  definition.properties = kPlacardProperties;
-  definition.propertyCount = CountOf(kPlacardProperties);
+  definition.properties = gPlacardProperties;
+  definition.propertyCount = CountOf(gPlacardProperties);
   definition.events = gPlacardEvents;
   definition.eventCount = CountOf(gPlacardEvents);
-  definition.behaviour = &kPlacardBehaviour;
-  definition.attributes = kPlacardAttributes;
-  definition.attributeCount = CountOf(kPlacardAttributes);
+  definition.behaviour = &gPlacardBehaviour;
+  definition.attributes = gPlacardAttributes;
+  definition.attributeCount = CountOf(gPlacardAttributes);
   return definition;
 }
 

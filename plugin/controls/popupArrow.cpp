@@ -32,18 +32,17 @@ EventDefinition gPopupArrowEvents[] = {
     {"MouseUp(X As Integer, Y As Integer)", 0, 0, nullptr},
 };
 
-constexpr const char* kFacingDirectionNames[] = {"East",      "West",      "North",      "South",
+constinit const char* gFacingDirectionNames[] = {"East",      "West",      "North",      "South",
                                                  "SmallEast", "SmallWest", "SmallNorth", "SmallSouth"};
-constexpr const char* kFacingDesignerEntries[] = {"=#499", "=#500", "=#501", "=#502",
+constinit const char* gFacingDesignerEntries[] = {"=#499", "=#500", "=#501", "=#502",
                                                   "=#503", "=#504", "=#505", "=#506"};
 
-constexpr EnumDefinition kPopupArrowEnums[] = {
-    {"FacingDirections", "Integer", kEnumFlags, kFacingDirectionNames, CountOf(kFacingDirectionNames), 0, nullptr},
+constinit EnumDefinition gPopupArrowEnums[] = {
+    {"FacingDirections", "Integer", kEnumFlags, gFacingDirectionNames, CountOf(gFacingDirectionNames), 0, nullptr},
 };
 
-constexpr AttributeDefinition kFacingAttributes[] = {{"Deprecated", "\"FacingDirection\""}};
-constexpr AttributeDefinition kPopupArrowAttributes[] = {{"Deprecated", "\"DesktopPopupArrow\""}};
-constexpr AttributeDefinition kDesktopPopupArrowAttributes[] = {{"DefaultEvent", "\"Opening\""}};
+constinit AttributeDefinition gFacingAttributes[] = {{"Deprecated", "\"FacingDirection\""}};
+constinit AttributeDefinition gPopupArrowAttributes[] = {{"Deprecated", "\"DesktopPopupArrow\""}};
 
 using Accessors = StandardAccessors<gDesktopPopupArrowDefinition, gPopupArrowDefinition>;
 
@@ -57,14 +56,14 @@ PropertyDefinition FacingProperty(const char* name, const char* type, const char
                             kFacingParam, 0, entryCount, entries, attributeCount, attributes};
 }
 
-const PropertyDefinition kPopupArrowProperties[] = {
-    FacingProperty("Facing", "Integer", kFacingDesignerEntries, CountOf(kFacingDesignerEntries), kFacingAttributes,
-                   CountOf(kFacingAttributes)),
-    FacingProperty("FacingDirection", "FacingDirections", kFacingDirectionNames, CountOf(kFacingDirectionNames),
+PropertyDefinition gPopupArrowProperties[] = {
+    FacingProperty("Facing", "Integer", gFacingDesignerEntries, CountOf(gFacingDesignerEntries), gFacingAttributes,
+                   CountOf(gFacingAttributes)),
+    FacingProperty("FacingDirection", "FacingDirections", gFacingDirectionNames, CountOf(gFacingDirectionNames),
                    nullptr, 0),
 };
 
-const PropertyDefinition kDesktopPopupArrowProperties[] = {kPopupArrowProperties[1]};
+PropertyDefinition gDesktopPopupArrowProperties[] = {gPopupArrowProperties[1]};
 
 PopupArrowData* Data(ControlInstance instance) {
   return GetControlData<PopupArrowData>(instance, gDesktopPopupArrowDefinition, gPopupArrowDefinition);
@@ -107,7 +106,7 @@ constexpr ControlBehaviour MakePopupArrowBehaviour() {
   return behaviour;
 }
 
-constexpr ControlBehaviour kPopupArrowBehaviour = MakePopupArrowBehaviour();
+constinit ControlBehaviour gPopupArrowBehaviour = MakePopupArrowBehaviour();
 
 ControlDefinition MakePopupArrowDefinition(const char* name, uint32_t flags, const PropertyDefinition* properties,
                                            uint64_t propertyCount, const AttributeDefinition* attributes) {
@@ -124,11 +123,11 @@ ControlDefinition MakePopupArrowDefinition(const char* name, uint32_t flags, con
   definition.propertyCount = propertyCount;
   definition.events = gPopupArrowEvents;
   definition.eventCount = CountOf(gPopupArrowEvents);
-  definition.behaviour = &kPopupArrowBehaviour;
+  definition.behaviour = &gPopupArrowBehaviour;
   definition.attributes = attributes;
   definition.attributeCount = 1;
-  definition.enums = kPopupArrowEnums;
-  definition.enumCount = CountOf(kPopupArrowEnums);
+  definition.enums = gPopupArrowEnums;
+  definition.enumCount = CountOf(gPopupArrowEnums);
   return definition;
 }
 
@@ -139,10 +138,10 @@ GtkStateFlags ArrowState(ControlInstance instance) {
 }  // namespace
 
 ControlDefinition gPopupArrowDefinition = MakePopupArrowDefinition(
-    "PopupArrow", 0xd0, kPopupArrowProperties, CountOf(kPopupArrowProperties), kPopupArrowAttributes);
+    "PopupArrow", 0xd0, gPopupArrowProperties, CountOf(gPopupArrowProperties), gPopupArrowAttributes);
 ControlDefinition gDesktopPopupArrowDefinition =
-    MakePopupArrowDefinition("DesktopPopupArrow", 0x10d0, kDesktopPopupArrowProperties,
-                             CountOf(kDesktopPopupArrowProperties), kDesktopPopupArrowAttributes);
+    MakePopupArrowDefinition("DesktopPopupArrow", 0x10d0, gDesktopPopupArrowProperties,
+                             CountOf(gDesktopPopupArrowProperties), gOpeningDefaultEventAttributes);
 
 double ArrowSize(int32_t direction) { return direction >= kFacingSmallEast ? 8.0 : 10.0; }
 

@@ -18,8 +18,7 @@ EventDefinition gDesktopSeparatorEvents[] = {
     {"MouseUp(X As Integer, Y As Integer)", 0, 0, nullptr},
 };
 
-constexpr AttributeDefinition kSeparatorAttributes[] = {{"Deprecated", "\"DesktopSeparator\""}};
-constexpr AttributeDefinition kDesktopSeparatorAttributes[] = {{"DefaultEvent", "\"Opening\""}};
+constinit AttributeDefinition gSeparatorAttributes[] = {{"Deprecated", "\"DesktopSeparator\""}};
 
 constexpr double kEtchGrey = 0.56;
 
@@ -98,7 +97,7 @@ constexpr ControlBehaviour MakeSeparatorBehaviour() {
   return behaviour;
 }
 
-constexpr ControlBehaviour kSeparatorBehaviour = MakeSeparatorBehaviour();
+constinit ControlBehaviour gSeparatorBehaviour = MakeSeparatorBehaviour();
 
 constexpr ControlDefinition MakeSeparatorDefinition(const char* name, uint32_t flags, uint32_t height,
                                           const AttributeDefinition* attributes) {
@@ -111,7 +110,7 @@ constexpr ControlDefinition MakeSeparatorDefinition(const char* name, uint32_t f
   definition.toolbarDownPicture = 181;
   definition.defaultWidth = 64;
   definition.defaultHeight = height;
-  definition.behaviour = &kSeparatorBehaviour;
+  definition.behaviour = &gSeparatorBehaviour;
   definition.attributes = attributes;
   definition.attributeCount = 1;
   return definition;
@@ -119,7 +118,7 @@ constexpr ControlDefinition MakeSeparatorDefinition(const char* name, uint32_t f
 
 constexpr ControlDefinition MakeDesktopSeparatorDefinition() {
   ControlDefinition definition =
-      MakeSeparatorDefinition("DesktopSeparator", 0x10d0, 20, kDesktopSeparatorAttributes);
+      MakeSeparatorDefinition("DesktopSeparator", 0x10d0, 20, gOpeningDefaultEventAttributes);
   definition.events = gDesktopSeparatorEvents;
   definition.eventCount = CountOf(gDesktopSeparatorEvents);
   return definition;
@@ -127,7 +126,7 @@ constexpr ControlDefinition MakeDesktopSeparatorDefinition() {
 
 }  // namespace
 
-constinit ControlDefinition gSeparatorDefinition = MakeSeparatorDefinition("Separator", 0xd0, 4, kSeparatorAttributes);
+constinit ControlDefinition gSeparatorDefinition = MakeSeparatorDefinition("Separator", 0xd0, 4, gSeparatorAttributes);
 constinit ControlDefinition gDesktopSeparatorDefinition = MakeDesktopSeparatorDefinition();
 
 }  // namespace vantrel
