@@ -72,15 +72,16 @@ ControlPoint RelativeToControl(const ControlBounds& bounds, int32_t x, int32_t y
   return ControlPoint{static_cast<int64_t>(x) - bounds.left, static_cast<int64_t>(y) - bounds.top};
 }
 
-void RaiseMouseEvent(void* handler, ControlInstance instance, int32_t x, int32_t y) {
+void RaiseMouseEvent(void* handler, ControlInstance instance, const ControlBounds& bounds, int32_t x, int32_t y) {
   if (handler == nullptr) return;
-  ControlPoint point = RelativeToControl(host::GetControlBounds(instance), x, y);
+  ControlPoint point = RelativeToControl(bounds, x, y);
   CallEventHandler(handler, instance, point.x, point.y);
 }
 
-bool RaiseBooleanMouseEvent(void* handler, ControlInstance instance, int32_t x, int32_t y) {
+bool RaiseBooleanMouseEvent(void* handler, ControlInstance instance, const ControlBounds& bounds, int32_t x,
+                            int32_t y) {
   if (handler == nullptr) return false;
-  ControlPoint point = RelativeToControl(host::GetControlBounds(instance), x, y);
+  ControlPoint point = RelativeToControl(bounds, x, y);
   return CallBooleanEventHandler(handler, instance, point.x, point.y);
 }
 

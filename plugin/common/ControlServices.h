@@ -65,10 +65,12 @@ struct ControlPoint {
 ControlPoint RelativeToControl(const ControlBounds& bounds, int32_t x, int32_t y);
 
 // Calls a mouse event handler (instance, X, Y) with the host's position made
-// relative to the control; nothing happens without a handler.
-void RaiseMouseEvent(void* handler, ControlInstance instance, int32_t x, int32_t y);
+// relative to the control's bounds; nothing happens without a handler. The
+// callers read the bounds before they look the handler up, handler or not.
+void RaiseMouseEvent(void* handler, ControlInstance instance, const ControlBounds& bounds, int32_t x, int32_t y);
 // The same for a handler with a Boolean answer; false without a handler.
-bool RaiseBooleanMouseEvent(void* handler, ControlInstance instance, int32_t x, int32_t y);
+bool RaiseBooleanMouseEvent(void* handler, ControlInstance instance, const ControlBounds& bounds, int32_t x,
+                            int32_t y);
 
 // Handlers for the slots a control fills but does nothing in.
 void IgnoreCall(ControlInstance instance);

@@ -266,17 +266,20 @@ bool InsideWithEdges(const ControlBounds& bounds, int32_t x, int32_t y) {
 }
 
 bool RaiseMouseDown(ControlInstance instance, int32_t x, int32_t y) {
-  return RaiseBooleanMouseEvent(EventHandler(instance, kMouseDownEvent), instance, x, y);
+  ControlBounds bounds = host::GetControlBounds(instance);
+  return RaiseBooleanMouseEvent(EventHandler(instance, kMouseDownEvent), instance, bounds, x, y);
 }
 
 // The classic MouseUp answers a Boolean; the Desktop one is a procedure.
 bool RaiseMouseUp(ControlInstance instance, int32_t x, int32_t y) {
+  ControlBounds bounds = host::GetControlBounds(instance);
   if (IsDesktopInstance(instance)) {
-    RaiseMouseEvent(host::GetEventInstance(instance, gDesktopBevelButtonEvents[kMouseUpEvent].token), instance, x, y);
+    RaiseMouseEvent(host::GetEventInstance(instance, gDesktopBevelButtonEvents[kMouseUpEvent].token), instance, bounds,
+                    x, y);
     return false;
   }
-  return RaiseBooleanMouseEvent(host::GetEventInstance(instance, gBevelButtonEvents[kMouseUpEvent].token), instance, x,
-                                y);
+  return RaiseBooleanMouseEvent(host::GetEventInstance(instance, gBevelButtonEvents[kMouseUpEvent].token), instance,
+                                bounds, x, y);
 }
 
 void ApplyButtonStyle(BevelButtonData* data) {

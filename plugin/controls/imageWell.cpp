@@ -188,12 +188,14 @@ void* EventHandler(ControlInstance instance, ImageViewerEvent event) {
 
 bool MouseDown(ControlInstance instance, int32_t x, int32_t y, int32_t) {
   if (!host::REALGetControlEnabled(instance)) return false;
-  return RaiseBooleanMouseEvent(EventHandler(instance, kMouseDownEvent), instance, x, y);
+  ControlBounds bounds = host::GetControlBounds(instance);
+  return RaiseBooleanMouseEvent(EventHandler(instance, kMouseDownEvent), instance, bounds, x, y);
 }
 
 // Drags and releases reach the program whether or not the control is enabled.
 void RaisePositionEvent(ControlInstance instance, ImageViewerEvent event, int32_t x, int32_t y) {
-  RaiseMouseEvent(EventHandler(instance, event), instance, x, y);
+  ControlBounds bounds = host::GetControlBounds(instance);
+  RaiseMouseEvent(EventHandler(instance, event), instance, bounds, x, y);
 }
 
 void MouseDrag(ControlInstance instance, int32_t x, int32_t y) { RaisePositionEvent(instance, kMouseDragEvent, x, y); }

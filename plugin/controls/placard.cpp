@@ -212,11 +212,13 @@ void* EventHandler(ControlInstance instance, PlacardEvent event) {
 // The mouse callbacks ignore the enabled state and never touch Value: the
 // pressed look belongs to the program.
 bool MouseDown(ControlInstance instance, int32_t x, int32_t y, int32_t) {
-  return RaiseBooleanMouseEvent(EventHandler(instance, kMouseDownEvent), instance, x, y);
+  ControlBounds bounds = host::GetControlBounds(instance);
+  return RaiseBooleanMouseEvent(EventHandler(instance, kMouseDownEvent), instance, bounds, x, y);
 }
 
 void RaisePositionEvent(ControlInstance instance, PlacardEvent event, int32_t x, int32_t y) {
-  RaiseMouseEvent(EventHandler(instance, event), instance, x, y);
+  ControlBounds bounds = host::GetControlBounds(instance);
+  RaiseMouseEvent(EventHandler(instance, event), instance, bounds, x, y);
 }
 
 void MouseDrag(ControlInstance instance, int32_t x, int32_t y) { RaisePositionEvent(instance, kMouseDragEvent, x, y); }

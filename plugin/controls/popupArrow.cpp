@@ -82,11 +82,13 @@ void* EventHandler(ControlInstance instance, PopupArrowEvent event) {
 }
 
 bool MouseDown(ControlInstance instance, int32_t x, int32_t y, int32_t) {
-  return RaiseBooleanMouseEvent(EventHandler(instance, kMouseDownEvent), instance, x, y);
+  ControlBounds bounds = host::GetControlBounds(instance);
+  return RaiseBooleanMouseEvent(EventHandler(instance, kMouseDownEvent), instance, bounds, x, y);
 }
 
 void RaisePositionEvent(ControlInstance instance, PopupArrowEvent event, int32_t x, int32_t y) {
-  RaiseMouseEvent(EventHandler(instance, event), instance, x, y);
+  ControlBounds bounds = host::GetControlBounds(instance);
+  RaiseMouseEvent(EventHandler(instance, event), instance, bounds, x, y);
 }
 
 void MouseDrag(ControlInstance instance, int32_t x, int32_t y) { RaisePositionEvent(instance, kMouseDragEvent, x, y); }

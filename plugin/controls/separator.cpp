@@ -63,19 +63,23 @@ void RedrawAt(ControlInstance instance, HostObject graphics) {
   DrawSeparator(graphics, host::GetControlBounds(instance), true);
 }
 
-// The classic separator has no events; only Desktop instances reach these.
-void* DesktopEventHandler(ControlInstance instance, SeparatorEvent event) {
-  if (!IsDesktopInstance(instance)) return nullptr;
+void* EventHandler(ControlInstance instance, SeparatorEvent event) {
   return host::GetEventInstance(instance, gDesktopSeparatorEvents[event].token);
 }
 
+// The classic separator has no events; only Desktop instances go on to read
+// the bounds and look the handler up.
 bool MouseDown(ControlInstance instance, int32_t x, int32_t y, int32_t) {
   if (!host::REALGetControlEnabled(instance)) return false;
-  return RaiseBooleanMouseEvent(DesktopEventHandler(instance, kMouseDownEvent), instance, x, y);
+  if (!IsDesktopInstance(instance)) return false;
+  ControlBounds bounds = host::GetControlBounds(instance);
+  return RaiseBooleanMouseEvent(EventHandler(instance, kMouseDownEvent), instance, bounds, x, y);
 }
 
 void RaisePositionEvent(ControlInstance instance, SeparatorEvent event, int32_t x, int32_t y) {
-  RaiseMouseEvent(DesktopEventHandler(instance, event), instance, x, y);
+  if (!IsDesktopInstance(instance)) return;
+  ControlBounds bounds = host::GetControlBounds(instance);
+  RaiseMouseEvent(EventHandler(instance, event), instance, bounds, x, y);
 }
 
 void MouseDrag(ControlInstance instance, int32_t x, int32_t y) { RaisePositionEvent(instance, kMouseDragEvent, x, y); }
