@@ -70,9 +70,11 @@ DisclosureTriangleData* Data(ControlInstance instance) {
                                                 gDisclosureTriangleDefinition);
 }
 
-// False when the program's handler ended the instance.
-bool RaiseEvent(ControlInstance instance, DisclosureEvent event) {
-  DestructionWatch watch(Data(instance));
+// False when the program's handler ended the instance. The watch is kept on
+// the data the callback already found, so the host is asked for the
+// instance's generation once per callback.
+bool RaiseEvent(ControlInstance instance, const DisclosureTriangleData* data, DisclosureEvent event) {
+  DestructionWatch watch(data);
   CallEventHandler(LookupEvent(instance, gDesktopEvents[event], gClassicEvents[event]), instance);
   return !watch.InstanceDestroyed();
 }
@@ -176,7 +178,7 @@ void MouseUp(ControlInstance instance, int32_t x, int32_t y) {
   data->value = data->value != 0 ? 0 : 1;
   data->pressed = 0;
   InvalidateControl(instance, true);
-  RaiseEvent(instance, kValueEvent);
+  RaiseEvent(instance, data, kValueEvent);
 }
 
 // Space or return with focus is a click in the control's centre; it counts
@@ -197,7 +199,7 @@ void FocusGained(ControlInstance instance) {
   if (!data->allowFocus || data->hasFocus) return;
   data->hasFocus = 1;
   InvalidateControl(instance, true);
-  RaiseEvent(instance, kFocusGainedEvent);
+  RaiseEvent(instance, data, kFocusGainedEvent);
 }
 
 void FocusLost(ControlInstance instance) {
@@ -205,13 +207,13 @@ void FocusLost(ControlInstance instance) {
   if (!data->allowFocus || !data->hasFocus) return;
   data->hasFocus = 0;
   InvalidateControl(instance, true);
-  RaiseEvent(instance, kFocusLostEvent);
+  RaiseEvent(instance, data, kFocusLostEvent);
 }
 
 void MouseEnter(ControlInstance instance) { Data(instance)->hover = 1; }
 void MouseExit(ControlInstance instance) { Data(instance)->hover = 0; }
 
-void ActionRequested(ControlInstance instance, int32_t) { RaiseEvent(instance, kValueEvent); }
+void ActionRequested(ControlInstance instance, int32_t) { RaiseEvent(instance, Data(instance), kValueEvent); }
 
 bool AcceptsFocus(ControlInstance instance) { return Data(instance)->allowFocus != 0; }
 
@@ -235,8 +237,9 @@ void Construct(ControlInstance instance) {
 
 // Setting Value raises the value event and redraws even when it is unchanged.
 void SetValue(ControlInstance instance, uint64_t, uint8_t value) {
-  Data(instance)->value = value != 0 ? 1 : 0;
-  if (!RaiseEvent(instance, kValueEvent)) return;
+  DisclosureTriangleData* data = Data(instance);
+  data->value = value != 0 ? 1 : 0;
+  if (!RaiseEvent(instance, data, kValueEvent)) return;
   InvalidateControl(instance, true);
 }
 

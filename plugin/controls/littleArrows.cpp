@@ -86,9 +86,11 @@ void* EventHandler(ControlInstance instance, UpDownEvent event) {
   return LookupEvent(instance, gDesktopEvents[event], gClassicEvents[event]);
 }
 
-// False when the program's handler ended the instance.
-bool RaiseEvent(ControlInstance instance, UpDownEvent event) {
-  DestructionWatch watch(Data(instance));
+// False when the program's handler ended the instance. The watch is kept on
+// the data the callback already found, so the host is asked for the
+// instance's generation once per callback.
+bool RaiseEvent(ControlInstance instance, const UpDownArrowsData* data, UpDownEvent event) {
+  DestructionWatch watch(data);
   CallEventHandler(EventHandler(instance, event), instance);
   return !watch.InstanceDestroyed();
 }
@@ -143,12 +145,11 @@ void DrawGlyph(ControlInstance instance, HostObject graphics, int x, int y, int3
   DrawControlArrow(instance, graphics, position, direction, true);
 }
 
-void DrawInto(ControlInstance instance, HostObject graphics, const ControlBounds& bounds, int32_t pressedPart,
-              bool enabled, bool offscreen) {
+void DrawInto(ControlInstance instance, HostObject graphics, const UpDownArrowsData* data, const ControlBounds& bounds,
+              int32_t pressedPart, bool enabled, bool offscreen) {
   if (graphics == nullptr) return;
   cairo_t* cr = GetCairoContext(graphics, kCairoGraphicsType);
   if (cr == nullptr) return;
-  UpDownArrowsData* data = Data(instance);
   GtkWidget* button = data->button.get();
   GtkStyleContext* style = button != nullptr ? gtk_widget_get_style_context(button) : nullptr;
   if (style == nullptr) return;
@@ -165,26 +166,27 @@ void DrawInto(ControlInstance instance, HostObject graphics, const ControlBounds
 
 // Draws the whole control. Without a Graphics, the control's own is taken
 // and given back afterwards.
-void DrawUpDownArrows(ControlInstance instance, HostObject graphics, const ControlBounds& bounds,
-                      int32_t pressedPart, bool enabled, bool offscreen) {
+void DrawUpDownArrows(ControlInstance instance, HostObject graphics, const UpDownArrowsData* data,
+                      const ControlBounds& bounds, int32_t pressedPart, bool enabled, bool offscreen) {
   if (graphics != nullptr) {
-    DrawInto(instance, graphics, bounds, pressedPart, enabled, offscreen);
+    DrawInto(instance, graphics, data, bounds, pressedPart, enabled, offscreen);
     return;
   }
   HostObject own = host::REALGetControlGraphics(instance);
-  DrawInto(instance, own, bounds, pressedPart, enabled, offscreen);
+  DrawInto(instance, own, data, bounds, pressedPart, enabled, offscreen);
   host::REALUnlockObject(own);
 }
 
 void Redraw(ControlInstance instance, HostObject graphics) {
   UpDownArrowsData* data = Data(instance);
-  DrawUpDownArrows(instance, graphics, host::GetControlBounds(instance), data->pressedPart,
+  DrawUpDownArrows(instance, graphics, data, host::GetControlBounds(instance), data->pressedPart,
                    host::REALGetControlEnabled(instance), false);
   data->shownPart = data->pressedPart;
 }
 
 void RedrawAt(ControlInstance instance, HostObject graphics) {
-  DrawUpDownArrows(instance, graphics, host::GetControlBounds(instance), Data(instance)->pressedPart,
+  const UpDownArrowsData* data = Data(instance);
+  DrawUpDownArrows(instance, graphics, data, host::GetControlBounds(instance), data->pressedPart,
                    host::REALGetControlEnabled(instance), true);
 }
 
@@ -230,7 +232,7 @@ bool MouseDown(ControlInstance instance, int32_t x, int32_t y, int32_t) {
   UpDownArrowsData* data = Data(instance);
   data->pressTicks = static_cast<int32_t>(CurrentTicks());
   const bool upper = InUpperHalf(bounds, y);
-  if (!RaiseEvent(instance, upper ? kUpEvent : kDownEvent)) return true;
+  if (!RaiseEvent(instance, data, upper ? kUpEvent : kDownEvent)) return true;
   data->pressedPart = upper ? kUpperPart : kLowerPart;
   data->shownPart = data->pressedPart;
   InvalidateControl(instance, true);
@@ -282,7 +284,7 @@ bool KeyDown(ControlInstance instance, int32_t character, int32_t, int32_t) {
   if (!data->hasFocus) return false;
   if (character != kUpKey && character != kDownKey) return false;
   const bool up = character == kUpKey;
-  if (!RaiseEvent(instance, up ? kUpEvent : kDownEvent)) return true;
+  if (!RaiseEvent(instance, data, up ? kUpEvent : kDownEvent)) return true;
   data->pressedPart = up ? kUpperPart : kLowerPart;
   InvalidateControl(instance, true);
   data->shownPart = data->pressedPart;
@@ -296,7 +298,7 @@ void FocusGained(ControlInstance instance) {
   if (!data->allowFocus) return;
   data->hasFocus = 1;
   InvalidateControl(instance, true);
-  RaiseEvent(instance, kFocusGainedEvent);
+  RaiseEvent(instance, data, kFocusGainedEvent);
 }
 
 void FocusLost(ControlInstance instance) {
@@ -304,7 +306,7 @@ void FocusLost(ControlInstance instance) {
   if (!data->allowFocus) return;
   data->hasFocus = 0;
   InvalidateControl(instance, true);
-  RaiseEvent(instance, kFocusLostEvent);
+  RaiseEvent(instance, data, kFocusLostEvent);
 }
 
 bool AcceptsFocus(ControlInstance instance) { return Data(instance)->allowFocus != 0; }

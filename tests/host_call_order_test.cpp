@@ -1,0 +1,159 @@
+// What the host sees a callback ask for, and in which order: the passive
+// controls read their bounds before looking up a mouse handler, and a
+// callback asks for the instance's generation once for its data and once
+// per event it raises.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "support/HostTest.h"
+
+namespace {
+
+namespace n = workbench::abi::names;
+
+enum class MouseCall { Down, Drag, Up };
+
+const char* EventNameOf(MouseCall call) {
+  switch (call) {
+    case MouseCall::Down: return "MouseDown";
+    case MouseCall::Drag: return "MouseDrag";
+    case MouseCall::Up: return "MouseUp";
+  }
+  return "";
+}
+
+struct PassiveClass {
+  const char* name;
+  bool hasEvents;  // the classic separator publishes none and asks nothing
+};
+
+const PassiveClass kPassiveClasses[] = {
+    {"Separator", false},  {"DesktopSeparator", true}, {"PopupArrow", true},         {"DesktopPopupArrow", true},
+    {"Placard", true},     {"ImageWell", true},        {"DesktopImageViewer", true},
+};
+
+class MouseEventOrderTest
+    : public vantrel_test::HostTestWithParam<std::tuple<PassiveClass, MouseCall, bool>> {};
+
+TEST_P(MouseEventOrderTest, BoundsAreReadBeforeTheHandlerIsLookedUp) {
+  const auto& [cls, call, withHandler] = GetParam();
+  workbench::Control& control = Create(cls.name, 10, 20, 30, 40);
+  const std::string event = EventNameOf(call);
+  if (withHandler) control.Handle(event);
+
+  host().SetCallTracing(true);
+  switch (call) {
+    case MouseCall::Down: control.MouseDown(25, 15); break;
+    case MouseCall::Drag: control.MouseDrag(25, 15); break;
+    case MouseCall::Up: control.MouseUp(25, 15); break;
+  }
+  host().SetCallTracing(false);
+
+  std::vector<std::string> seen;
+  for (const std::string& name : host().callTrace()) {
+    if (name == n::kGetControlBounds || name == n::kGetEventInstance || name == event) seen.push_back(name);
+  }
+  std::vector<std::string> expected;
+  if (cls.hasEvents) {
+    expected = {n::kGetControlBounds, n::kGetEventInstance};
+    if (withHandler) expected.push_back(event);
+  }
+  EXPECT_EQ(seen, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(PassiveControls, MouseEventOrderTest,
+                         ::testing::Combine(::testing::ValuesIn(kPassiveClasses),
+                                            ::testing::Values(MouseCall::Down, MouseCall::Drag, MouseCall::Up),
+                                            ::testing::Bool()),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) +
+                                  EventNameOf(std::get<1>(info.param)) +
+                                  (std::get<2>(info.param) ? "WithHandler" : "WithoutHandler");
+                         });
+
+// Each GetControlData and each LookupEvent asks "RuntimeObjectIsa" once;
+// nothing else in these callbacks does.
+struct GenerationQueryCase {
+  const char* name;
+  const char* className;
+  std::function<void(workbench::Control&)> prepare;
+  std::function<void(workbench::Control&, workbench::Graphics&)> callback;
+  int queries;  // GetControlData calls plus LookupEvent calls
+};
+
+void HandleEverything(workbench::Control& control) {
+  for (const auto& event : control.cls().events) control.Handle(event.name);
+}
+
+void Focused(workbench::Control& control) {
+  HandleEverything(control);
+  control.SetBoolean("AllowFocus", true);
+  control.FocusGained();
+}
+
+void Pressed(workbench::Control& control) {
+  HandleEverything(control);
+  control.MouseDown(25, 15);
+}
+
+const GenerationQueryCase kGenerationQueryCases[] = {
+    {"ArrowsRedraw", "DesktopUpDownArrows", HandleEverything,
+     [](workbench::Control& c, workbench::Graphics& g) { c.Redraw(g); }, 1},
+    {"ArrowsRedrawAt", "DesktopUpDownArrows", HandleEverything,
+     [](workbench::Control& c, workbench::Graphics& g) { c.RedrawAt(g); }, 1},
+    {"ArrowsPress", "DesktopUpDownArrows", HandleEverything,
+     [](workbench::Control& c, workbench::Graphics&) { c.MouseDown(21, 12); }, 2},
+    {"ArrowsKey", "DesktopUpDownArrows", Focused,
+     [](workbench::Control& c, workbench::Graphics&) { c.KeyDown(30); }, 2},
+    {"ArrowsFocusGained", "DesktopUpDownArrows",
+     [](workbench::Control& c) {
+       HandleEverything(c);
+       c.SetBoolean("AllowFocus", true);
+     },
+     [](workbench::Control& c, workbench::Graphics&) { c.FocusGained(); }, 2},
+    {"ArrowsFocusLost", "DesktopUpDownArrows", Focused,
+     [](workbench::Control& c, workbench::Graphics&) { c.FocusLost(); }, 2},
+    {"TriangleRelease", "DesktopDisclosureTriangle", Pressed,
+     [](workbench::Control& c, workbench::Graphics&) { c.MouseUp(25, 15); }, 2},
+    {"TriangleFocusGained", "DesktopDisclosureTriangle",
+     [](workbench::Control& c) {
+       HandleEverything(c);
+       c.SetBoolean("AllowFocus", true);
+     },
+     [](workbench::Control& c, workbench::Graphics&) { c.FocusGained(); }, 2},
+    {"TriangleFocusLost", "DesktopDisclosureTriangle", Focused,
+     [](workbench::Control& c, workbench::Graphics&) { c.FocusLost(); }, 2},
+    {"TriangleValueSet", "DesktopDisclosureTriangle", HandleEverything,
+     [](workbench::Control& c, workbench::Graphics&) { c.SetBoolean("Value", true); }, 2},
+    {"TriangleAction", "DesktopDisclosureTriangle", HandleEverything,
+     [](workbench::Control& c, workbench::Graphics&) { c.ActionRequested(); }, 2},
+};
+
+class GenerationQueryTest : public vantrel_test::HostTestWithParam<GenerationQueryCase> {};
+
+TEST_P(GenerationQueryTest, EachCallbackFindsItsDataOnceAndEachEventOnce) {
+  const GenerationQueryCase& c = GetParam();
+  workbench::Control& control = Create(c.className, 10, 20, 33, 38);
+  workbench::Graphics& graphics = host().MakeGraphics(40, 40);
+  c.prepare(control);
+  size_t eventsBefore = host().eventLog().size();
+
+  host().SetCallTracing(true);
+  c.callback(control, graphics);
+  host().SetCallTracing(false);
+
+  const auto& trace = host().callTrace();
+  EXPECT_EQ(std::count(trace.begin(), trace.end(), std::string(n::kRuntimeObjectIsa)), c.queries);
+  EXPECT_EQ(host().eventLog().size() - eventsBefore, static_cast<size_t>(c.queries - 1))
+      << "every lookup found a handler and raised it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Callbacks, GenerationQueryTest, ::testing::ValuesIn(kGenerationQueryCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
