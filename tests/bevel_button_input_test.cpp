@@ -144,17 +144,42 @@ TEST_P(BevelButtonInputTest, ReleaseOutsideDoesNothing) {
   EXPECT_EQ(trace, std::vector<std::string>{"MouseDown"});
 }
 
-TEST_P(BevelButtonInputTest, ReleaseOnTheRightOrBottomEdgeActsWithoutApplyingTheStyle) {
-  for (auto [x, y] : {std::pair{kRight, kInsideY}, {kInsideX, kBottom}, {kRight, kBottom}}) {
-    SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+// A drag counts the left and top edges inside and the right and bottom ones
+// outside; the release counts all four edges inside. A drag that leaves the
+// press held lets the release toggle; a release inside raises the action.
+TEST_P(BevelButtonInputTest, EdgesOfTheDragAndReleaseHitTests) {
+  struct EdgeCase {
+    const char* name;
+    int x;
+    int y;
+    bool insideForDrag;
+    bool insideForRelease;
+  };
+  const EdgeCase cases[] = {
+      {"left edge", kLeft, kInsideY, true, true},
+      {"top edge", kInsideX, kTop, true, true},
+      {"top-left corner", kLeft, kTop, true, true},
+      {"right edge", kRight, kInsideY, false, true},
+      {"bottom edge", kInsideX, kBottom, false, true},
+      {"bottom-right corner", kRight, kBottom, false, true},
+      {"left of the left edge", kLeft - 1, kInsideY, false, false},
+      {"above the top edge", kInsideX, kTop - 1, false, false},
+      {"right of the right edge", kRight + 1, kInsideY, false, false},
+      {"below the bottom edge", kInsideX, kBottom + 1, false, false},
+  };
+  for (const EdgeCase& c : cases) {
+    SCOPED_TRACE(c.name);
     trace.clear();
     Control& button = Button();
     button.SetInteger("ButtonStyle", 1);
     button.MouseDown(kInsideX, kInsideY);
-    button.MouseDrag(x, y);  // outside while dragging: the press look goes off
-    button.MouseUp(x, y);    // inside for the release
-    EXPECT_FALSE(button.GetBoolean("Value"));
-    EXPECT_EQ(trace, (std::vector<std::string>{"MouseDown", ActionName()}));
+    button.MouseDrag(c.x, c.y);
+    EXPECT_EQ(Draws(button), c.insideForDrag ? 1 : 2) << "a drag outside takes the press look off";
+    button.MouseUp(c.x, c.y);
+    EXPECT_EQ(button.GetBoolean("Value"), c.insideForDrag) << "only a press still held toggles";
+    const std::vector<std::string> expected =
+        c.insideForRelease ? std::vector<std::string>{"MouseDown", ActionName()} : std::vector<std::string>{"MouseDown"};
+    EXPECT_EQ(trace, expected);
     host().Destroy(button);
   }
 }
@@ -240,6 +265,39 @@ TEST_P(BevelButtonInputTest, ButtonDisabledDuringThePressKeepsItUntilAnEnabledRe
   EXPECT_EQ(trace, (std::vector<std::string>{"MouseDown", ActionName()}));
 }
 
+// Drags on a disabled button change nothing: a press held before the button
+// was disabled stays held (and toggles at an enabled release), one let go
+// before stays let go.
+TEST_P(BevelButtonInputTest, DragsWhileDisabledChangeNothing) {
+  struct DragCase {
+    const char* name;
+    int enabledDragX;  // where the pointer goes while the button is enabled
+    int disabledDragX;  // and where it goes once disabled
+    bool toggles;
+  };
+  const DragCase cases[] = {
+      {"held press dragged out", kInsideX, kRight + 5, true},
+      {"released press dragged back in", kRight + 5, kInsideX, false},
+  };
+  for (const DragCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    trace.clear();
+    Control& button = Button();
+    button.SetInteger("ButtonStyle", 1);
+    button.MouseDown(kInsideX, kInsideY);
+    button.MouseDrag(c.enabledDragX, kInsideY);
+    const int drawn = Draws(button);
+    button.SetEnabled(false);
+    button.MouseDrag(c.disabledDragX, kInsideY);
+    EXPECT_EQ(Draws(button), drawn) << "nothing is drawn for a drag while disabled";
+    button.SetEnabled(true);
+    button.MouseUp(kInsideX, kInsideY);
+    EXPECT_EQ(button.GetBoolean("Value"), c.toggles);
+    EXPECT_EQ(trace, (std::vector<std::string>{"MouseDown", ActionName()}));
+    host().Destroy(button);
+  }
+}
+
 TEST_P(BevelButtonInputTest, SpaceAndReturnClickAtTheCentreWhileFocused) {
   Control& button = Button();
   button.SetInteger("ButtonStyle", 1);
@@ -257,6 +315,36 @@ TEST_P(BevelButtonInputTest, SpaceAndReturnClickAtTheCentreWhileFocused) {
   EXPECT_FALSE(button.GetBoolean("Value"));
   EXPECT_FALSE(button.KeyDown('a'));
   EXPECT_EQ(trace, (std::vector<std::string>{"MouseDown", ActionName(), "MouseDown", ActionName()}));
+}
+
+// The centre is (left + right) / 2 and (top + bottom) / 2 truncated toward
+// zero, so for bounds left of or above the origin it rounds up, not down.
+TEST_P(BevelButtonInputTest, KeyboardClickCentreTruncatesTowardZero) {
+  struct CentreCase {
+    const char* name;
+    int top, left, bottom, right;
+    int x, y;  // the centre relative to the control, as MouseDown gets it
+  };
+  const CentreCase cases[] = {
+      {"positive", 10, 20, 32, 80, 30, 11},
+      {"odd sums, positive", 10, 20, 31, 81, 30, 10},
+      {"negative", -22, -21, -9, -10, 6, 7},
+      {"straddling the origin", -9, -7, 4, 4, 6, 7},
+  };
+  for (const CentreCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    trace.clear();
+    Control& button = Create(GetParam(), c.top, c.left, c.bottom, c.right);
+    Handle(button, "MouseDown");
+    Handle(button, ActionName());
+    button.FocusGained();
+    EXPECT_TRUE(button.KeyDown(32));
+    const RaisedEvent& down = LastEvent("MouseDown");
+    EXPECT_EQ(down.Int(0), c.x);
+    EXPECT_EQ(down.Int(1), c.y);
+    EXPECT_EQ(trace, (std::vector<std::string>{"MouseDown", ActionName()}));
+    host().Destroy(button);
+  }
 }
 
 TEST_P(BevelButtonInputTest, FocusFollowsAllowFocus) {
@@ -283,6 +371,50 @@ TEST_P(BevelButtonInputTest, FocusFollowsAllowFocus) {
   trace.clear();
   EXPECT_TRUE(button.KeyDown(13)) << "still focused";
   EXPECT_EQ(trace, (std::vector<std::string>{"MouseDown", ActionName()}));
+}
+
+// Each focus or hover change that is taken asks for one redraw with the
+// background erased and raises its event; AllowFocus false refuses focus
+// changes but not hover.
+TEST_P(BevelButtonInputTest, FocusAndHoverChangesAskForRedrawsAndRaiseTheirEvents) {
+  enum Step { Gain, Lose, Enter, Exit };
+  struct FocusCase {
+    const char* name;
+    bool allowFocus;
+    std::vector<Step> steps;
+    int redraws;
+    std::vector<std::string> events;
+  };
+  const FocusCase cases[] = {
+      {"gained", true, {Gain}, 1, {FocusGainedName()}},
+      {"lost", true, {Lose}, 1, {FocusLostName()}},
+      {"gained and lost", true, {Gain, Lose}, 2, {FocusGainedName(), FocusLostName()}},
+      {"gained, refused", false, {Gain}, 0, {}},
+      {"lost, refused", false, {Lose}, 0, {}},
+      {"enter and exit", true, {Enter, Exit}, 2, {}},
+      {"enter and exit, focus refused", false, {Enter, Exit}, 2, {}},
+  };
+  for (const FocusCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    trace.clear();
+    Control& button = Button();
+    button.SetBoolean("AllowFocus", c.allowFocus);
+    button.ClearInvalidations();
+    for (Step step : c.steps) {
+      if (step == Gain) button.FocusGained();
+      if (step == Lose) button.FocusLost();
+      if (step == Enter) button.MouseEnter();
+      if (step == Exit) button.MouseExit();
+    }
+    EXPECT_EQ(button.invalidations().size(), static_cast<size_t>(c.redraws));
+    for (const workbench::Invalidation& request : button.invalidations()) {
+      EXPECT_EQ(request.method, workbench::abi::names::kInvalidate);
+      EXPECT_TRUE(request.argument) << "the background is erased";
+    }
+    EXPECT_EQ(trace, c.events);
+    EXPECT_EQ(Draws(button), 0) << "focus and hover are never drawn at once";
+    host().Destroy(button);
+  }
 }
 
 TEST_P(BevelButtonInputTest, HoverChangesAskForARedraw) {
@@ -368,16 +500,25 @@ TEST_P(BevelButtonInputTest, ActionRequestedLeavesTheValue) {
   EXPECT_EQ(Draws(button), 0);
 }
 
+// Every MenuStyle other than 0, including values outside the enumeration,
+// makes a press open the menu instead of tracking.
 TEST_P(BevelButtonInputTest, PressWithAMenuStyleNeverActsFromTheRelease) {
-  Control& button = Button();
-  button.SetInteger("ButtonStyle", 1);
-  button.SetInteger("MenuStyle", 1);  // no Menu and no rows: no menu opens
-  Click(button);
-  EXPECT_FALSE(button.GetBoolean("Value"));
-  EXPECT_EQ(trace, std::vector<std::string>{"MouseDown"});
-  EXPECT_EQ(Draws(button), 2) << "drawn pressed, then released";
-  button.MouseDrag(kRight + 4, kInsideY);
-  EXPECT_EQ(Draws(button), 2) << "no tracking while a menu style is set";
+  for (int32_t menuStyle : {1, 2, 3, -1}) {
+    SCOPED_TRACE(menuStyle);
+    trace.clear();
+    Control& button = Button();
+    button.SetInteger("ButtonStyle", 1);
+    button.SetInteger("MenuStyle", menuStyle);  // no Menu and no rows: no menu opens
+    button.MouseDown(kInsideX, kInsideY);
+    EXPECT_EQ(Draws(button), 1) << "drawn pressed";
+    button.MouseDrag(kRight + 4, kInsideY);
+    EXPECT_EQ(Draws(button), 1) << "no tracking while a menu style is set";
+    button.MouseUp(kInsideX, kInsideY);
+    EXPECT_EQ(Draws(button), 2) << "drawn released";
+    EXPECT_FALSE(button.GetBoolean("Value"));
+    EXPECT_EQ(trace, std::vector<std::string>{"MouseDown"});
+    host().Destroy(button);
+  }
 }
 
 TEST_P(BevelButtonInputTest, HandlerThatEndsTheInstanceLeavesNothingBehind) {

@@ -60,6 +60,16 @@ struct Surface {
   Surface(const Surface&) = delete;
   Surface& operator=(const Surface&) = delete;
 
+  // A copy of another image surface.
+  explicit Surface(cairo_surface_t* source)
+      : Surface(cairo_image_surface_get_width(source), cairo_image_surface_get_height(source)) {
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_surface(cr, source, 0, 0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+  }
+
   uint32_t Pixel(int x, int y) const {
     cairo_surface_flush(surface);
     const unsigned char* row = cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
@@ -256,6 +266,15 @@ TEST_F(BevelButtonRenderingTest, ThemeButtonInEveryStateOnEveryPath) {
       {"focus", [](Control& b) { b.FocusGained(); }, {GTK_STATE_FLAG_NORMAL, true}},
       {"focusRefused", [](Control& b) { b.SetBoolean("AllowFocus", false); b.FocusGained(); },
        {GTK_STATE_FLAG_NORMAL}},
+      {"focusGainedAndLost", [](Control& b) { b.FocusGained(); b.FocusLost(); }, {GTK_STATE_FLAG_NORMAL}},
+      {"focusKeptWhileLossRefused",
+       [](Control& b) { b.FocusGained(); b.SetBoolean("AllowFocus", false); b.FocusLost(); },
+       {GTK_STATE_FLAG_NORMAL, true}},
+      {"hoverEnteredAndLeft", [](Control& b) { b.MouseEnter(); b.MouseExit(); }, {GTK_STATE_FLAG_NORMAL}},
+      {"pressReleased", [](Control& b) { b.MouseDown(30, 15); b.MouseUp(30, 15); }, {GTK_STATE_FLAG_NORMAL}},
+      {"pressDraggedOut", [](Control& b) { b.MouseDown(30, 15); b.MouseDrag(90, 15); }, {GTK_STATE_FLAG_NORMAL}},
+      {"toggledOn", [](Control& b) { b.SetInteger("ButtonStyle", 1); b.MouseDown(30, 15); b.MouseUp(30, 15); },
+       {GTK_STATE_FLAG_ACTIVE}},
   };
   for (const PathInfo& path : kPaths) {
     for (const StateCase& c : cases) {
@@ -286,6 +305,34 @@ TEST_F(BevelButtonRenderingTest, ImmediateDrawingStartsAtTheControlsCorner) {
   Surface plain(60, 22);
   RenderButtonLook(plain, {GTK_STATE_FLAG_NORMAL}, 0, 0, 60, 22);
   ExpectSamePixels(button.screen(), plain, "immediate_released");
+}
+
+// With a menu style the press is drawn pressed and the release unpressed,
+// arrow included: each immediate drawing matches the same button drawn on
+// the redraw path in the state it should be in.
+TEST_F(BevelButtonRenderingTest, MenuStyleReleaseDrawsTheButtonUnpressed) {
+  for (int32_t menuStyle : {1, 2}) {
+    SCOPED_TRACE(menuStyle);
+    Control& twin = Button();
+    twin.SetInteger("MenuStyle", menuStyle);
+    Graphics& unpressed = host().MakeGraphics(60, 22);
+    twin.Redraw(unpressed);
+    twin.SetBoolean("Value", true);
+    Graphics& pressed = host().MakeGraphics(60, 22);
+    twin.Redraw(pressed);
+    ASSERT_NE(pressed.Pixel(30, 11), unpressed.Pixel(30, 11)) << "the theme must show the press";
+
+    Control& button = Button();
+    button.SetInteger("MenuStyle", menuStyle);  // no Menu and no rows: no menu opens
+    button.MouseDown(30, 15);
+    ExpectSamePixels(button.screen(), Surface(pressed.surface()), "menu_press_" + std::to_string(menuStyle));
+    button.ClearScreen();  // the screen keeps what was drawn before
+    button.MouseUp(30, 15);
+    ExpectSamePixels(button.screen(), Surface(unpressed.surface()),
+                     "menu_release_" + std::to_string(menuStyle));
+    host().Destroy(button);
+    host().Destroy(twin);
+  }
 }
 
 TEST_F(BevelButtonRenderingTest, NothingIsDrawnWithoutACairoContext) {
@@ -387,6 +434,72 @@ TEST_F(BevelButtonRenderingTest, DesktopBackgroundGroupShowsOnlyWithHasBackgroun
   EXPECT_NE(Draw(button, kPaths[0]).Pixel(30, 11), Opaque(0xff0000));
   button.SetBoolean("HasBackgroundColor", true);
   EXPECT_EQ(Draw(button, kPaths[0]).Pixel(30, 11), Opaque(0xff0000));
+}
+
+// A group that is null, or that cannot give a colour, leaves the colour the
+// button already had.
+TEST_F(BevelButtonRenderingTest, DesktopGroupWithoutAColourKeepsTheColour) {
+  struct GroupCase {
+    const char* name;
+    bool null;
+  };
+  for (const GroupCase& c : {GroupCase{"null group", true}, GroupCase{"unconvertible group", false}}) {
+    SCOPED_TRACE(c.name);
+    Control& button = Button("DesktopBevelButton");
+    button.SetString("Caption", "Text");
+    button.SetBoolean("HasBackgroundColor", true);
+    button.SetObject("BackgroundColor", host().MakeColorGroup(0xff0000));
+    button.SetObject("TextColor", host().MakeColorGroup(0x00ff00));
+    workbench::ColorGroup& mute = host().MakeColorGroup(0x0000ff);
+    mute.OmitMethod(names::kColorConvert);
+    for (const char* property : {"BackgroundColor", "TextColor"}) {
+      if (c.null) {
+        button.SetObject(property, nullptr);
+      } else {
+        button.SetObject(property, mute);
+      }
+    }
+    Graphics& graphics = Draw(button, kPaths[0]);
+    EXPECT_EQ(graphics.Pixel(5, 11), Opaque(0xff0000));
+    EXPECT_EQ(OnlyCall(graphics, names::kDrawString).foreColor, 0x00ff00u);
+    host().Destroy(button);
+  }
+}
+
+// A stylesheet for every button on the screen, removed again at the end.
+class ScreenStylesheet {
+ public:
+  ScreenStylesheet(const std::string& css, guint priority) : provider_(gtk_css_provider_new()) {
+    gtk_css_provider_load_from_data(provider_, css.c_str(), -1, nullptr);
+    gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(provider_), priority);
+  }
+  ~ScreenStylesheet() {
+    gtk_style_context_remove_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(provider_));
+    g_object_unref(provider_);
+  }
+  ScreenStylesheet(const ScreenStylesheet&) = delete;
+  ScreenStylesheet& operator=(const ScreenStylesheet&) = delete;
+
+ private:
+  GtkCssProvider* provider_;
+};
+
+// The button's own colour outranks an application's stylesheet for all
+// buttons, even one just below the user priority.
+TEST_F(BevelButtonRenderingTest, BackgroundColourBeatsALowerPriorityScreenStylesheet) {
+  ScreenStylesheet sheet("button, button:hover, button:active { background: rgb(200, 0, 0); }",
+                         GTK_STYLE_PROVIDER_PRIORITY_USER - 1);
+  Control& plain = Button();
+  ASSERT_EQ(Draw(plain, kPaths[0]).Pixel(30, 11), Opaque(0xc80000)) << "the stylesheet is in force";
+
+  Control& button = Button();
+  button.SetInteger("BackgroundColor", 0x336699);
+  button.SetBoolean("HasBackgroundColor", true);
+  EXPECT_EQ(Draw(button, kPaths[0]).Pixel(30, 11), Opaque(0x336699));
+  button.MouseEnter();
+  EXPECT_EQ(Draw(button, kPaths[0]).Pixel(30, 11), Opaque(0x4c7fb2));
+  button.SetBoolean("Value", true);
+  EXPECT_EQ(Draw(button, kPaths[0]).Pixel(30, 11), Opaque(0x013467));
 }
 
 // ---------------------------------------------------------------------------
@@ -671,12 +784,29 @@ TEST_F(BevelButtonRenderingTest, MenuArrowSitsAtTheRightEndOfTheContentOnEveryPa
   }
 }
 
-TEST_F(BevelButtonRenderingTest, OtherMenuStylesDrawNoArrow) {
+// The arrow's box keeps the right padding free, whatever the left padding.
+TEST_F(BevelButtonRenderingTest, MenuArrowKeepsTheRightPaddingWhenThePaddingsDiffer) {
+  ScreenStylesheet sheet("button { padding-left: 2px; padding-right: 9px; }", GTK_STYLE_PROVIDER_PRIORITY_USER);
+  ASSERT_EQ(ButtonPaddingRight(), 9) << "the stylesheet is in force";
   Control& button = Button();
-  button.SetInteger("MenuStyle", 5);
+  button.SetInteger("MenuStyle", 1);
+  Graphics& graphics = Draw(button, kPaths[0]);
   Surface reference(100, 40);
   RenderButtonLook(reference, {GTK_STATE_FLAG_NORMAL}, 0, 0, 60, 22);
-  ExpectSamePixels(Draw(button, kPaths[0]).surface(), reference, "arrow_none");
+  RenderArrow(reference, button.widget(), kPi, 78 - 10 - 9 - kLeft, 16 - kTop, GTK_STATE_FLAG_NORMAL);
+  ExpectSamePixels(graphics.surface(), reference, "arrow_unequal_padding");
+}
+
+TEST_F(BevelButtonRenderingTest, OtherMenuStylesDrawNoArrow) {
+  for (int32_t menuStyle : {5, 3, -1}) {
+    SCOPED_TRACE(menuStyle);
+    Control& button = Button();
+    button.SetInteger("MenuStyle", menuStyle);
+    Surface reference(100, 40);
+    RenderButtonLook(reference, {GTK_STATE_FLAG_NORMAL}, 0, 0, 60, 22);
+    ExpectSamePixels(Draw(button, kPaths[0]).surface(), reference, "arrow_none_" + std::to_string(menuStyle));
+    host().Destroy(button);
+  }
 }
 
 // ---------------------------------------------------------------------------
