@@ -179,6 +179,10 @@ class PlaygroundTest : public HostTest {
   }
 
   const std::vector<std::string>& log() const { return playground_->log(); }
+  // The control's redraw is still to come.
+  bool Dirty(const Hosted& hosted) const { return playground_->loop().RedrawPending(*hosted.control); }
+  // A press the control took is held.
+  bool Tracking(const Hosted& hosted) const { return playground_->loop().captured() == hosted.control; }
 
   Display* display_ = nullptr;
   std::unique_ptr<workbench::Playground> playground_;
@@ -211,7 +215,7 @@ TEST_F(PlaygroundTest, ClickExpandsTheDisclosureTriangle) {
   ASSERT_TRUE(PumpUntil([&] { return triangle.control->GetBoolean("Value"); })) << Joined(log());
   EXPECT_EQ(CountLines(log(), "DesktopDisclosureTriangle: ValueChanged"), 1u) << Joined(log());
   // The host redraws after the click's invalidation: the triangle now points down.
-  ASSERT_TRUE(PumpUntil([&] { return !triangle.dirty; }));
+  ASSERT_TRUE(PumpUntil([&] { return !Dirty(triangle); }));
   PumpFor(0.1);
   EXPECT_NE(Snapshot(*triangle.control), before) << "the expanded triangle looks like the collapsed one";
 }
@@ -223,15 +227,15 @@ TEST_F(PlaygroundTest, PressOnTheUpperHalfRaisesUpPressedAndShowsIt) {
   const std::vector<uint32_t> hovered = Snapshot(*arrows.control);
   Button(true);
   ASSERT_TRUE(PumpUntil([&] { return CountLines(log(), "DesktopUpDownArrows: UpPressed") >= 1; })) << Joined(log());
-  ASSERT_TRUE(PumpUntil([&] { return !arrows.dirty && Snapshot(*arrows.control) != hovered; }))
+  ASSERT_TRUE(PumpUntil([&] { return !Dirty(arrows) && Snapshot(*arrows.control) != hovered; }))
       << "the pressed upper half is not drawn active";
   PumpFor(0.1);
   const std::vector<uint32_t> pressed = Snapshot(*arrows.control);
   Button(false);
-  ASSERT_TRUE(PumpUntil([&] { return !arrows.tracking; }));
+  ASSERT_TRUE(PumpUntil([&] { return !Tracking(arrows); }));
   // Released, the half is hovered again (and the press gave the control
   // focus, so the ring shows too).
-  ASSERT_TRUE(PumpUntil([&] { return !arrows.dirty && Snapshot(*arrows.control) != pressed; }))
+  ASSERT_TRUE(PumpUntil([&] { return !Dirty(arrows) && Snapshot(*arrows.control) != pressed; }))
       << "the upper half stays active after the release";
   EXPECT_EQ(CountLines(log(), "DesktopUpDownArrows: DownPressed"), 0u) << Joined(log());
   EXPECT_EQ(CountLines(log(), "DesktopUpDownArrows: FocusReceived"), 1u) << Joined(log());
@@ -278,7 +282,7 @@ TEST_F(PlaygroundTest, SampleHostMenuPopsUpAndReportsTheChoice) {
   if (!choice.chosen) g_source_remove(chooser);
   // A menu press is no click: no action follows the choice.
   EXPECT_EQ(CountLines(log(), "DesktopBevelButton: Pressed"), 0u) << Joined(log());
-  ASSERT_TRUE(PumpUntil([&] { return !button.tracking; }));
+  ASSERT_TRUE(PumpUntil([&] { return !Tracking(button); }));
 }
 
 TEST_F(PlaygroundTest, LegacyRowMenuOfTheClassicButtonSetsMenuValue) {
@@ -294,7 +298,7 @@ TEST_F(PlaygroundTest, LegacyRowMenuOfTheClassicButtonSetsMenuValue) {
   ASSERT_TRUE(PumpUntil([&] { return button.control->GetInteger("MenuValue") == 1; })) << Joined(log());
   if (!choice.chosen) g_source_remove(chooser);
   EXPECT_EQ(CountLines(log(), "BevelButton: Action"), 1u) << Joined(log());
-  ASSERT_TRUE(PumpUntil([&] { return !button.tracking; }));
+  ASSERT_TRUE(PumpUntil([&] { return !Tracking(button); }));
 }
 
 TEST_F(PlaygroundTest, InspectorListsThePublishedPropertiesAndEditsThem) {

@@ -154,85 +154,67 @@ struct PlaygroundSignals {
     auto* h = static_cast<Hosted*>(data);
     if (event->type != GDK_BUTTON_PRESS || event->button != GDK_BUTTON_PRIMARY) return FALSE;
     Playground& playground = *h->playground;
+    HostLoop& loop = playground.loop_;
     playground.Select(*h);
     if (gtk_widget_get_can_focus(widget)) gtk_widget_grab_focus(widget);
-    h->lastX = BoundsX(*h, event->x);
-    h->lastY = BoundsY(*h, event->y);
-    const bool taken = h->control->MouseDown(h->lastX, h->lastY, 0);
-    playground.AfterCall(*h);
+    const int32_t x = BoundsX(*h, event->x), y = BoundsY(*h, event->y);
+    loop.PointerEnter(*h->control);
+    const bool taken = loop.PointerPress(x, y);
     // A press that opened a menu may have ended inside the menu: the
     // release then never reaches this widget.
-    if (taken && PrimaryButtonDown(widget)) {
-      h->tracking = true;
-    } else if (taken) {
-      h->control->MouseUp(h->lastX, h->lastY);
-      playground.AfterCall(*h);
-    }
+    if (taken && !PrimaryButtonDown(widget)) loop.PointerRelease(x, y);
     return TRUE;
   }
 
   static gboolean ButtonRelease(GtkWidget*, GdkEventButton* event, gpointer data) {
     auto* h = static_cast<Hosted*>(data);
-    if (event->button != GDK_BUTTON_PRIMARY || !h->tracking) return FALSE;
-    h->tracking = false;
-    h->lastX = BoundsX(*h, event->x);
-    h->lastY = BoundsY(*h, event->y);
-    h->control->MouseUp(h->lastX, h->lastY);
-    h->playground->AfterCall(*h);
+    HostLoop& loop = h->playground->loop_;
+    if (event->button != GDK_BUTTON_PRIMARY || loop.captured() != h->control) return FALSE;
+    loop.PointerRelease(BoundsX(*h, event->x), BoundsY(*h, event->y));
     return TRUE;
   }
 
+  // While a press is held, motion reaches the widget that took it wherever
+  // the pointer is; otherwise the widget under the pointer.
   static gboolean Motion(GtkWidget*, GdkEventMotion* event, gpointer data) {
     auto* h = static_cast<Hosted*>(data);
-    h->lastX = BoundsX(*h, event->x);
-    h->lastY = BoundsY(*h, event->y);
-    if (h->tracking) {
-      h->control->MouseDrag(h->lastX, h->lastY);
-    } else {
-      h->control->MouseMove(h->lastX, h->lastY);
-    }
-    h->playground->AfterCall(*h);
+    HostLoop& loop = h->playground->loop_;
+    if (!loop.captured()) loop.PointerEnter(*h->control);
+    loop.PointerMove(BoundsX(*h, event->x), BoundsY(*h, event->y));
     return TRUE;
   }
 
   static gboolean Enter(GtkWidget*, GdkEventCrossing*, gpointer data) {
     auto* h = static_cast<Hosted*>(data);
-    if (h->hovering) return FALSE;
-    h->hovering = true;
-    h->control->MouseEnter();
-    h->playground->AfterCall(*h);
+    h->playground->loop_.PointerEnter(*h->control);
     return FALSE;
   }
 
+  // Moving onto the plug-in's own widget inside the box is no leaving.
   static gboolean Leave(GtkWidget*, GdkEventCrossing* event, gpointer data) {
     auto* h = static_cast<Hosted*>(data);
-    if (!h->hovering || event->detail == GDK_NOTIFY_INFERIOR) return FALSE;
-    h->hovering = false;
-    h->control->MouseExit();
-    h->playground->AfterCall(*h);
+    if (event->detail == GDK_NOTIFY_INFERIOR) return FALSE;
+    h->playground->loop_.PointerLeave(*h->control);
     return FALSE;
   }
 
   static gboolean KeyPress(GtkWidget*, GdkEventKey* event, gpointer data) {
     auto* h = static_cast<Hosted*>(data);
+    HostLoop& loop = h->playground->loop_;
     const int32_t code = HostKeyCode(event->keyval);
-    if (code < 0) return FALSE;
-    const bool handled = h->control->KeyDown(code, 0, 0);
-    h->playground->AfterCall(*h);
-    return handled ? TRUE : FALSE;
+    if (code < 0 || loop.focused() != h->control) return FALSE;
+    return loop.Key(code) ? TRUE : FALSE;
   }
 
   static gboolean FocusIn(GtkWidget*, GdkEventFocus*, gpointer data) {
     auto* h = static_cast<Hosted*>(data);
-    h->control->FocusGained();
-    h->playground->AfterCall(*h);
+    h->playground->loop_.SetFocus(h->control);
     return FALSE;
   }
 
   static gboolean FocusOut(GtkWidget*, GdkEventFocus*, gpointer data) {
     auto* h = static_cast<Hosted*>(data);
-    h->control->FocusLost();
-    h->playground->AfterCall(*h);
+    h->playground->loop_.Blur(*h->control);
     return FALSE;
   }
 
@@ -278,25 +260,14 @@ void OnClick(GtkWidget* button, std::function<void()> action) {
                         GConnectFlags{});
 }
 
-// A Graphics of the host drawing straight onto the control's screen, as
-// the host's own redraw does.
-Graphics& ScreenGraphicsFor(Host& host, Control& control) {
-  GraphicsSetup setup;
-  setup.scale = host.options().scale;
-  auto owned = std::make_unique<Graphics>(host, std::max(1, control.width()), std::max(1, control.height()), setup,
-                                          control.screen(), &control);
-  Graphics& graphics = *owned;
-  host.Adopt(std::move(owned));
-  host.ledger().HostLock(*host.ledger().Find(graphics.address()));
-  return graphics;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
 // Building
 
-Playground::Playground(Host& host) : host_(host) {}
+Playground::Playground(Host& host) : host_(host), loop_(host) {
+  loop_.SetAfterCall([this](Control& control) { AfterLoopCall(control); });
+}
 
 Playground::~Playground() {
   if (tickSource_) g_source_remove(tickSource_);
@@ -413,8 +384,8 @@ Playground::Hosted& Playground::HostControl(const ClassInfo& info) {
   HandleEveryEvent(*h);
   ConfigureInitialState(*h);
   gtk_widget_set_can_focus(h->area, h->control->AcceptsFocus());
-  h->control->ClearInvalidations();
   hosted_.push_back(std::move(hosted));
+  loop_.Add(*h->control);
   return *h;
 }
 
@@ -480,11 +451,10 @@ Playground::Hosted* Playground::Find(const std::string& className) const {
 // ---------------------------------------------------------------------------
 // The host side of every call
 
+// A frame of the widget is a turn of the host loop for its control: a
+// redraw it asked for since the last frame happens now.
 void Playground::Paint(Hosted& hosted, cairo_t* cr) {
-  if (hosted.dirty) {
-    hosted.dirty = false;
-    RedrawOnScreen(hosted);
-  }
+  loop_.RedrawIfPending(*hosted.control);
   gtk_render_background(gtk_widget_get_style_context(window_), cr, 0, 0, gtk_widget_get_allocated_width(hosted.area),
                         gtk_widget_get_allocated_height(hosted.area));
   if (cairo_surface_t* screen = hosted.control->screen()) {
@@ -495,28 +465,9 @@ void Playground::Paint(Hosted& hosted, cairo_t* cr) {
   hosted.painted = true;
 }
 
-void Playground::RedrawOnScreen(Hosted& hosted) {
-  Control& control = *hosted.control;
-  if (!control.screen()) return;
-  control.ClearScreen(0);
-  Graphics& graphics = ScreenGraphicsFor(host_, control);
-  control.Redraw(graphics);
-  host_.Release(graphics.handle());
-  // A redraw may itself ask for another (the wheel steps inside redraw);
-  // what it drew is on the screen already.
-  control.ClearInvalidations();
-  hosted.screenDrawings = control.screenGraphics().size();
-  TakeNewEvents();
-}
-
 void Playground::AfterCall(Hosted& hosted) {
   Control& control = *hosted.control;
-  bool changed = false;
-  if (!control.invalidations().empty()) {
-    control.ClearInvalidations();
-    hosted.dirty = true;
-    changed = true;
-  }
+  bool changed = loop_.RedrawPending(control);
   if (control.screenGraphics().size() != hosted.screenDrawings) {
     hosted.screenDrawings = control.screenGraphics().size();
     changed = true;
@@ -529,8 +480,14 @@ void Playground::AfterCall(Hosted& hosted) {
   if (selected_ == &hosted) RefreshInspector();
 }
 
+void Playground::AfterLoopCall(Control& control) {
+  for (const auto& hosted : hosted_) {
+    if (hosted->control == &control) AfterCall(*hosted);
+  }
+}
+
 void Playground::RequestRedraw(Hosted& hosted) {
-  hosted.dirty = true;
+  loop_.Invalidate(*hosted.control);
   gtk_widget_set_can_focus(hosted.area, hosted.control->AcceptsFocus());
   AfterCall(hosted);
   gtk_widget_queue_draw(hosted.area);
@@ -538,13 +495,7 @@ void Playground::RequestRedraw(Hosted& hosted) {
 }
 
 void Playground::Tick() {
-  if (ticksPaused_) return;
-  host_.SetTicks(MonotonicTicks());
-  for (const auto& hosted : hosted_) {
-    hosted->control->Idle();
-    if (hosted->tracking) hosted->control->MouseDrag(hosted->lastX, hosted->lastY);
-    AfterCall(*hosted);
-  }
+  if (!ticksPaused_) loop_.TickAt(MonotonicTicks());
 }
 
 void Playground::ApplyBounds(Hosted& hosted, int width, int height) {

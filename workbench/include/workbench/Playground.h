@@ -2,16 +2,13 @@
 // one instance each, in its own widget at its default size, driven the way
 // the host drives controls.
 //
-// The host side of each control:
-//   - button press, motion, release, key press, focus in and out, enter and
-//     leave go to the matching behaviour slots (positions in the
-//     coordinates of the control's bounds; drags while a taken press lasts);
-//   - a 60 Hz tick calls idle on every control, advances the host's tick
-//     clock, and repeats mouseDrag while a press is held (auto-repeat);
-//   - what the control draws at once through "REALGetControlGraphics" lands
-//     on its screen, which the widget shows;
-//   - "Invalidate(EraseBackground As Boolean)" becomes a queued redraw: the
-//     next frame erases the screen and calls redraw.
+// The window feeds the host loop (HostLoop.h), which decides what each
+// control hears: button press, motion, release, key press, focus in and
+// out, enter and leave (positions in the coordinates of the control's
+// bounds), a 60 Hz tick that sets the host's tick clock from the monotonic
+// clock, and the widget's frames, each a turn that redraws the control if
+// it asked. What the control draws at once through "REALGetControlGraphics"
+// lands on its screen, which the widget shows.
 // Beside the controls: the event log (each event raised, its arguments and
 // the answer the user chose for its handler) and a property inspector for
 // the selected control that lists its properties by group as the records
@@ -28,6 +25,7 @@
 #include <vector>
 
 #include "workbench/Host.h"
+#include "workbench/HostLoop.h"
 
 namespace workbench {
 
@@ -39,12 +37,7 @@ class Playground {
     Control* control = nullptr;
     GtkWidget* frame = nullptr;
     GtkWidget* area = nullptr;    // the control's box: shows its screen, takes input
-    bool dirty = true;            // redraw before the next frame
-    bool tracking = false;        // a press the control took is held
-    int32_t lastX = 0;            // last pointer position, control bounds coordinates
-    int32_t lastY = 0;
     size_t screenDrawings = 0;    // "REALGetControlGraphics" Graphics seen so far
-    bool hovering = false;        // the pointer is over the widget
     bool painted = false;         // the widget has shown the control once
   };
 
@@ -78,9 +71,12 @@ class Playground {
   std::vector<std::string> InspectedProperties() const;
   GtkWidget* EditorOf(const std::string& property) const;
 
-  // What the host does after any call into a control: takes in the events
-  // it raised, turns invalidations into a queued redraw, shows what it drew
-  // at once, and refreshes the inspector.
+  // The host loop every input, tick and redraw goes through.
+  HostLoop& loop() { return loop_; }
+
+  // What the window does after any call into a control: takes in the events
+  // it raised, asks for a frame when the control wants a redraw or drew at
+  // once, and refreshes the inspector.
   void AfterCall(Hosted& hosted);
   // A redraw the host decides on itself (after a property change).
   void RequestRedraw(Hosted& hosted);
@@ -97,7 +93,7 @@ class Playground {
   friend struct PlaygroundSignals;
 
   void Paint(Hosted& hosted, cairo_t* cr);
-  void RedrawOnScreen(Hosted& hosted);
+  void AfterLoopCall(Control& control);
   void ApplyBounds(Hosted& hosted, int width, int height);
 
   void BuildControls(GtkWidget* grid);
@@ -121,6 +117,7 @@ class Playground {
   const Menu* RunSampleMenu(const Menu& menu);
 
   Host& host_;
+  HostLoop loop_;
   GtkWidget* window_ = nullptr;
   GtkWidget* inspector_ = nullptr;     // the grid of the selected control's rows
   GtkWidget* inspectorTitle_ = nullptr;
