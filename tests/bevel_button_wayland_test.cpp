@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "support/HostTest.h"
+#include "workbench/ChildProcess.h"
 #include "workbench/Menus.h"
 
 namespace {
@@ -66,13 +67,13 @@ class NestedCompositor : public ::testing::Environment {
     setenv("XDG_RUNTIME_DIR", runtimeDir_.c_str(), 1);
     std::vector<std::string> args = {kWeston, "--backend=x11-backend.so", "--socket=" + socket, "--idle-time=0",
                                      "--width=800", "--height=600", "--log=" + runtimeDir_ + "/weston.log"};
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    GError* error = nullptr;
-    if (!g_spawn_async(nullptr, argv.data(), nullptr, G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr, &pid_, &error)) {
-      reason_ = std::string("weston did not start: ") + error->message;
-      g_error_free(error);
+    // weston is tied to this process: if a test crashes, the kernel ends
+    // it, and it never holds ctest's output open.
+    std::string error;
+    pid_ = workbench::SpawnTied(args, runtimeDir_ + "/weston.out", &error);
+    if (pid_ < 0) {
+      pid_ = 0;
+      reason_ = "weston did not start: " + error;
       return;
     }
     const std::string path = runtimeDir_ + "/" + socket;
@@ -89,17 +90,11 @@ class NestedCompositor : public ::testing::Environment {
     ready_ = true;
   }
 
-  // Ends the weston this environment started and waits for it, so that it
-  // is gone before the X server it is nested in; then removes its files.
+  // Ends the weston this environment started, and what it started, and
+  // waits for it, so that it is gone before the X server it is nested in;
+  // then removes its files.
   void TearDown() override {
-    if (pid_ != 0) {
-      kill(pid_, SIGTERM);
-      int status = 0;
-      for (int i = 0; i < 100 && waitpid(pid_, &status, WNOHANG) == 0; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      }
-      g_spawn_close_pid(pid_);
-    }
+    if (pid_ != 0) workbench::EndChildGroup(pid_, std::chrono::seconds(2));
     if (!runtimeDir_.empty()) RemoveTree(runtimeDir_);
   }
 
@@ -110,7 +105,7 @@ class NestedCompositor : public ::testing::Environment {
   static inline bool ready_ = false;
   static inline std::string reason_;
   std::string runtimeDir_;
-  GPid pid_ = 0;
+  pid_t pid_ = 0;
 };
 
 [[maybe_unused]] ::testing::Environment* const kCompositor = ::testing::AddGlobalTestEnvironment(new NestedCompositor);

@@ -3,16 +3,17 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <optional>
 
+#include "workbench/ChildProcess.h"
 #include "workbench/Gallery.h"
 #include "workbench/Host.h"
 
@@ -34,9 +35,9 @@ std::optional<std::string> ReadDisplayNumber(int fd) {
   return std::nullopt;
 }
 
-[[noreturn]] void ExecXvfb(int displayFd) {
+[[noreturn]] void ExecXvfb(pid_t parent, int displayFd) {
   // The server goes with the process that started it, however that ends.
-  prctl(PR_SET_PDEATHSIG, SIGTERM);
+  TieToParent(parent);
   const int devnull = open("/dev/null", O_RDWR);
   if (devnull >= 0) {
     dup2(devnull, STDIN_FILENO);
@@ -159,9 +160,7 @@ int RenderGallery(const GalleryArgs& args) {
 
 PrivateDisplay::~PrivateDisplay() {
   if (pid_ <= 0) return;
-  kill(pid_, SIGTERM);
-  int status = 0;
-  waitpid(pid_, &status, 0);
+  EndChildGroup(pid_, std::chrono::seconds(2));
 }
 
 bool PrivateDisplay::Start(std::string* error) {
@@ -170,11 +169,13 @@ bool PrivateDisplay::Start(std::string* error) {
     if (error) *error = "cannot make a pipe for Xvfb";
     return false;
   }
+  const pid_t parent = getpid();
   const pid_t pid = fork();
   if (pid == 0) {
     close(fds[0]);
-    ExecXvfb(fds[1]);
+    ExecXvfb(parent, fds[1]);
   }
+  if (pid > 0) AdoptChildGroup(pid);
   close(fds[1]);
   if (pid < 0) {
     close(fds[0]);

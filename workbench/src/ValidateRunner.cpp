@@ -5,10 +5,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <sstream>
+
+#include "workbench/ChildProcess.h"
 
 namespace workbench::validate {
 namespace {
@@ -127,8 +131,22 @@ void CaseReporter::CountOps(const std::string& className, size_t ops) {
 namespace {
 
 // A running child and what it has reported so far.
+// A running case. It leads a process group of its own, tied to this
+// process: whatever way the run ends, the case and anything it started end
+// with it.
 struct Child {
+  Child() = default;
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+  ~Child() {
+    if (pid > 0 && !reaped) EndChildGroup(pid, std::chrono::milliseconds(0));
+    for (int fd : {reportFd, errorFd}) {
+      if (fd >= 0) close(fd);
+    }
+  }
+
   pid_t pid = -1;
+  bool reaped = false;
   int reportFd = -1;
   int errorFd = -1;
   std::chrono::steady_clock::time_point start{};
@@ -175,14 +193,19 @@ bool StartChild(const PlannedCase& planned, Child& child) {
     return false;
   }
   std::fflush(nullptr);
+  const pid_t parent = getpid();
   const pid_t pid = fork();
   if (pid < 0) {
     for (int fd : {report[0], report[1], errors[0], errors[1]}) close(fd);
     return false;
   }
   if (pid == 0) {
+    TieToParent(parent);
     close(report[0]);
     close(errors[0]);
+    // Nothing the case prints reaches this process's streams directly:
+    // both go through the pipe.
+    dup2(errors[1], STDOUT_FILENO);
     dup2(errors[1], STDERR_FILENO);
     close(errors[1]);
     const int fd = report[1];
@@ -193,6 +216,7 @@ bool StartChild(const PlannedCase& planned, Child& child) {
     std::fflush(nullptr);
     _exit(0);
   }
+  AdoptChildGroup(pid);
   close(report[1]);
   close(errors[1]);
   child.pid = pid;
@@ -248,6 +272,7 @@ void PumpChildren(std::vector<Child*>& children, int waitMs, const SubprocessOpt
 void KillIfLate(Child& child) {
   if (child.timedOut || SecondsSince(child.start) < child.timeoutSeconds) return;
   child.timedOut = true;
+  kill(-child.pid, SIGKILL);
   kill(child.pid, SIGKILL);
   for (int* fd : {&child.reportFd, &child.errorFd}) {
     if (*fd >= 0) close(*fd);
@@ -256,9 +281,13 @@ void KillIfLate(Child& child) {
 }
 
 CaseResult Finish(Child& child, const SubprocessOptions& options) {
-  int status = 0;
-  while (waitpid(child.pid, &status, 0) < 0 && errno == EINTR) {
-  }
+  // Both pipes are closed. A child that closed them itself and lives on is
+  // given the rest of its time limit, then killed.
+  const double left = child.timedOut ? 0.0 : std::max(0.0, child.timeoutSeconds - SecondsSince(child.start));
+  bool exited = false;
+  const int status = ReapChildGroup(child.pid, std::chrono::milliseconds(std::lround(left * 1000)), &exited);
+  child.reaped = true;
+  if (!exited) child.timedOut = true;
   CaseResult& result = child.result;
   if (result.stderrTail.size() > options.stderrTailBytes) {
     result.stderrTail.erase(0, result.stderrTail.size() - options.stderrTailBytes);
