@@ -396,6 +396,37 @@ TEST_F(UpDownArrowsTest, DraggingInvalidatesWhenThePressedLookChanges) {
   }
 }
 
+// A drag keeps the pressed look only while the pointer is over the pressed
+// half of the hit area, its left column and top row included.
+struct DragCase {
+  const char* name;
+  int pressY;      // from the control's top (40)
+  int dx, dy;      // the drag, from the control's left and top (30, 40)
+  bool stillOver;  // the pressed look stays, so nothing is invalidated
+};
+
+const DragCase kDragCases[] = {
+    {"TopLeftCorner", 1, 0, 0, true},        {"LastHitColumn", 1, 12, 0, true},
+    {"RightOfTheHitArea", 1, 13, 0, false},  {"LeftOfTheControl", 1, -1, 0, false},
+    {"AboveTheControl", 1, 0, -1, false},    {"LowerHalfLeftColumn", 15, 0, 22, true},
+    {"BelowTheHitArea", 15, 0, 23, false},   {"OntoTheOtherHalf", 15, 0, 11, false},
+};
+
+class UpDownArrowsDragTest : public UpDownArrowsTest, public ::testing::WithParamInterface<DragCase> {};
+
+TEST_P(UpDownArrowsDragTest, PressedLookFollowsTheHitArea) {
+  const DragCase& drag = GetParam();
+  Control& control = Stepper();
+  control.MouseDown(31, 40 + drag.pressY);
+  ASSERT_EQ(control.invalidateCount(), 1);
+  control.MouseDrag(30 + drag.dx, 40 + drag.dy);
+  EXPECT_EQ(control.invalidateCount(), drag.stillOver ? 1 : 2);
+  control.MouseUp(30, 40);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, UpDownArrowsDragTest, ::testing::ValuesIn(kDragCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(UpDownArrowsTest, PointerMovesAndExitsAlwaysInvalidate) {
   Control& control = Stepper();
   control.MouseMove(31, 41);
