@@ -96,6 +96,9 @@ class HostLoop {
   Control* captured() const { return captured_; }
   Control* hovered() const { return hovered_; }
   Control* pointerOver() const { return over_; }
+  // Where the pointer was last reported.
+  int32_t lastX() const { return lastX_; }
+  int32_t lastY() const { return lastY_; }
 
   // ---- Keyboard -------------------------------------------------------------
   // Moves the focus (null: none): focusLost to the old control, then

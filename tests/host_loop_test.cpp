@@ -1,0 +1,364 @@
+// Scenarios through the host loop: clicks, drags, hovering, typing and
+// ticks on every class, with a neighbour beside the control so that
+// captured drags and held-back crossings show where they go. Each scenario
+// checks the calls the loop made, the events the control raised, what it
+// left in its model, how often it was redrawn (only on turns, once per
+// turn) and whether its screen changed.
+#include <glib.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/HostTest.h"
+#include "workbench/HostLoop.h"
+
+namespace vantrel_test {
+namespace {
+
+using workbench::Control;
+using workbench::HostLoop;
+
+// The control under test lies at (left 30, top 40) at its default size; the
+// neighbour, a 10 x 10 DesktopPopupArrow, at (left 200, top 40); (5, 5) is
+// over neither.
+constexpr int kLeft = 30;
+constexpr int kTop = 40;
+constexpr int kNeighbourLeft = 200;
+constexpr int kNeighbourTop = 40;
+constexpr int kAwayX = 5;
+constexpr int kAwayY = 5;
+
+struct Step {
+  enum Kind { Move, Press, Release, Key, Focus, Tick, Wait, Turn };
+  Kind kind;
+  int x = 0;  // positions relative to the control; key codes; ticks
+  int y = 0;
+};
+
+Step MoveTo(int x, int y) { return {Step::Move, x, y}; }
+Step MoveToNeighbour(int x, int y) { return {Step::Move, kNeighbourLeft - kLeft + x, kNeighbourTop - kTop + y}; }
+Step MoveAway() { return {Step::Move, kAwayX - kLeft, kAwayY - kTop}; }
+Step PressAt(int x, int y) { return {Step::Press, x, y}; }
+Step Release() { return {Step::Release}; }
+Step KeyPress(int code) { return {Step::Key, code}; }
+Step GiveFocus() { return {Step::Focus}; }
+Step TickBy(int ticks) { return {Step::Tick, ticks}; }
+// Real time, for what the plug-in paces by the monotonic clock.
+Step WaitTicks(int ticks) { return {Step::Wait, ticks}; }
+Step TurnOnce() { return {Step::Turn}; }
+
+enum class Screen { Unchanged, Changed };
+
+struct Scenario {
+  const char* name;
+  const char* className;
+  std::function<void(Control&)> setup;
+  std::vector<Step> steps;
+  // The loop's calls into the control, idle and redraw left out, with
+  // positions in the host's coordinates.
+  std::vector<std::string> calls;
+  // The events the control raised, with their integer arguments.
+  std::vector<std::string> events;
+  int redraws;         // after the first drawing
+  int immediateDraws;  // "REALGetControlGraphics" Graphics taken during the steps
+  Screen screen;       // the last turn's screen against the first drawing's
+  std::function<void(Control&)> check;
+  std::vector<std::string> neighbourCalls = {};
+};
+
+void SetEntry(Control& control, const std::string& property, const std::string& entry) {
+  const workbench::PropertyInfo* info = control.cls().FindProperty(property);
+  ASSERT_NE(info, nullptr) << property;
+  for (size_t i = 0; i < info->enumEntries.size(); ++i) {
+    if (info->enumEntries[i] == entry) return control.SetInteger(property, static_cast<int32_t>(i));
+  }
+  FAIL() << property << " has no entry " << entry;
+}
+
+void Taking(Control& control) { control.Handle("MouseDown", {true}); }
+
+std::function<void(Control&)> ValueIs(bool expected) {
+  return [expected](Control& control) { EXPECT_EQ(control.GetBoolean("Value"), expected); };
+}
+
+std::string Describe(const workbench::RaisedEvent& event) {
+  std::ostringstream text;
+  text << event.name;
+  if (!event.args.empty()) {
+    text << "(";
+    for (size_t i = 0; i < event.args.size(); ++i) text << (i ? ", " : "") << event.Int(i);
+    text << ")";
+  }
+  return text.str();
+}
+
+bool Inked(const std::vector<uint32_t>& pixels) {
+  return std::any_of(pixels.begin(), pixels.end(), [](uint32_t pixel) { return pixel != 0; });
+}
+
+std::vector<uint32_t> Snapshot(const Control& control) {
+  std::vector<uint32_t> pixels;
+  for (int y = 0; y < control.height(); ++y) {
+    for (int x = 0; x < control.width(); ++x) pixels.push_back(control.ScreenPixel(x, y));
+  }
+  return pixels;
+}
+
+const std::vector<std::string> kNotListed = {"idle", "redraw"};
+
+const Scenario kScenarios[] = {
+    {"DesktopBevelButtonTogglesOnAClick", "DesktopBevelButton",
+     [](Control& c) {
+       SetEntry(c, "ButtonStyle", "ToggleButton");
+       c.SetBoolean("AllowFocus", false);
+     },
+     {PressAt(10, 5), Release()},
+     {"mouseEnter", "mouseMove(40, 45)", "acceptsFocus = false", "mouseDown(40, 45) = true", "mouseUp(40, 45)"},
+     {"MouseDown(10, 5)", "Pressed"},
+     1, 2, Screen::Changed, ValueIs(true)},
+    {"DesktopBevelButtonTakenOverKeepsTheReleaseWhereverItHappens", "DesktopBevelButton",
+     [](Control& c) {
+       SetEntry(c, "ButtonStyle", "ToggleButton");
+       c.SetBoolean("AllowFocus", false);
+       Taking(c);
+     },
+     {PressAt(10, 5), MoveToNeighbour(5, 5), Release()},
+     {"mouseEnter", "mouseMove(40, 45)", "acceptsFocus = false", "mouseDown(40, 45) = true", "mouseDrag(205, 45)",
+      "mouseUp(205, 45)", "mouseExit"},
+     {"MouseDown(10, 5)", "MouseUp(175, 5)"},
+     1, 0, Screen::Unchanged, ValueIs(false),
+     // The crossing onto the neighbour waits for the release.
+     {"mouseEnter"}},
+    {"BevelButtonTakenOverReleasedInsideRaisesNoAction", "BevelButton",
+     [](Control& c) {
+       c.SetBoolean("AllowFocus", false);
+       Taking(c);
+       c.Handle("MouseUp", {true});
+     },
+     {PressAt(10, 5), Release()},
+     {"mouseEnter", "mouseMove(40, 45)", "acceptsFocus = false", "mouseDown(40, 45) = true", "mouseUp(40, 45)"},
+     {"MouseDown(10, 5)", "MouseUp(10, 5)"},
+     1, 0, Screen::Changed, ValueIs(false)},
+    {"BevelButtonDraggedOutReleasesWithoutAnAction", "BevelButton",
+     [](Control& c) {
+       SetEntry(c, "ButtonStyle", "ToggleButton");
+       c.SetBoolean("AllowFocus", false);
+     },
+     {PressAt(10, 5), MoveAway(), Release()},
+     {"mouseEnter", "mouseMove(40, 45)", "acceptsFocus = false", "mouseDown(40, 45) = true", "mouseDrag(5, 5)",
+      "mouseUp(5, 5)", "mouseExit"},
+     {"MouseDown(10, 5)"},
+     1, 2, Screen::Unchanged, ValueIs(false)},
+    {"BevelButtonTypedOnlyWhileFocused", "BevelButton",
+     [](Control& c) { SetEntry(c, "ButtonStyle", "ToggleButton"); },
+     {KeyPress(32), GiveFocus(), KeyPress(32), KeyPress(65)},
+     {"focusGained", "keyDown(32) = true", "keyDown(65) = false"},
+     {"GotFocus", "MouseDown(30, 11)", "Action"},
+     1, 2, Screen::Changed, ValueIs(true)},
+    {"DesktopSeparatorPressNotTakenGetsNoDragsNorRelease", "DesktopSeparator", nullptr,
+     {PressAt(5, 5), MoveTo(20, 10), Release()},
+     {"mouseEnter", "mouseMove(35, 45)", "acceptsFocus = false", "mouseDown(35, 45) = false", "mouseMove(50, 50)"},
+     {"MouseDown(5, 5)"},
+     0, 0, Screen::Unchanged, nullptr},
+    {"DesktopSeparatorTakenPressGetsTheDragsAndTheRelease", "DesktopSeparator", Taking,
+     {PressAt(5, 5), MoveTo(20, 10), Release()},
+     {"mouseEnter", "mouseMove(35, 45)", "acceptsFocus = false", "mouseDown(35, 45) = true", "mouseDrag(50, 50)",
+      "mouseUp(50, 50)"},
+     {"MouseDown(5, 5)", "MouseDrag(20, 10)", "MouseUp(20, 10)"},
+     0, 0, Screen::Unchanged, nullptr},
+    {"ClassicSeparatorTakesNoPress", "Separator", nullptr,
+     {PressAt(5, 2), MoveTo(6, 2), Release()},
+     {"mouseEnter", "mouseMove(35, 42)", "acceptsFocus = false", "mouseDown(35, 42) = false", "mouseMove(36, 42)"},
+     {},
+     0, 0, Screen::Unchanged, nullptr},
+    {"DesktopPopupArrowKeepsItsDragOverTheNeighbour", "DesktopPopupArrow", Taking,
+     {PressAt(5, 5), MoveToNeighbour(3, 3), MoveTo(2, 2), Release()},
+     {"mouseEnter", "mouseMove(35, 45)", "acceptsFocus = false", "mouseDown(35, 45) = true", "mouseDrag(203, 43)",
+      "mouseDrag(32, 42)", "mouseUp(32, 42)"},
+     {"MouseDown(5, 5)", "MouseDrag(173, 3)", "MouseDrag(2, 2)", "MouseUp(2, 2)"},
+     0, 0, Screen::Unchanged, nullptr},
+    {"PopupArrowPressNotTaken", "PopupArrow", nullptr,
+     {PressAt(5, 5), Release()},
+     {"mouseEnter", "mouseMove(35, 45)", "acceptsFocus = false", "mouseDown(35, 45) = false"},
+     {"MouseDown(5, 5)"},
+     0, 0, Screen::Unchanged, nullptr},
+    {"PlacardClickRaisesItsMouseEventsAndKeepsValue", "Placard", Taking,
+     {PressAt(20, 30), Release()},
+     {"mouseEnter", "mouseMove(50, 70)", "acceptsFocus = false", "mouseDown(50, 70) = true", "mouseUp(50, 70)"},
+     {"MouseDown(20, 30)", "MouseUp(20, 30)"},
+     0, 0, Screen::Unchanged, ValueIs(false)},
+    {"UpDownArrowsHeldPressRepeatsOnTheTicks", "UpDownArrows", nullptr,
+     {PressAt(6, 5), TickBy(1), WaitTicks(20), TickBy(1), Release()},
+     {"mouseEnter", "mouseMove(36, 45)", "acceptsFocus = false", "mouseDown(36, 45) = true", "mouseDrag(36, 45)",
+      "mouseDrag(36, 45)", "mouseUp(36, 45)"},
+     {"Up", "Up"},
+     // Released over the upper half, which stays lit.
+     1, 0, Screen::Changed, nullptr},
+    {"DesktopUpDownArrowsHoveredThenTyped", "DesktopUpDownArrows",
+     [](Control& c) { c.SetBoolean("AllowFocus", true); },
+     {MoveTo(6, 5), TurnOnce(), MoveTo(6, 17), MoveAway(), KeyPress(30), GiveFocus(), KeyPress(31)},
+     {"mouseEnter", "mouseMove(36, 45)", "mouseMove(36, 57)", "mouseExit", "focusGained", "keyDown(31) = true"},
+     {"FocusReceived", "DownPressed"},
+     // The key's two invalidations, the moves' and the focus's make one
+     // redraw on the last turn.
+     2, 0, Screen::Changed, nullptr},
+    {"ProgressWheelStepsOnlyAfterTenTicks", "ProgressWheel", nullptr,
+     // The first turn's redraw stepped at tick 1000: the next steps come at
+     // 1011 and 1022.
+     {TickBy(5), TickBy(5), TickBy(1), TickBy(10), TickBy(1)},
+     {},
+     {},
+     0, 2, Screen::Changed, nullptr},
+    {"DesktopProgressWheelTakesNoPressAndTurnsWhenShown", "DesktopProgressWheel", nullptr,
+     {PressAt(8, 8), Release(), TickBy(11)},
+     {"mouseEnter", "mouseMove(38, 48)", "acceptsFocus = false", "mouseDown(38, 48) = false"},
+     {},
+     0, 1, Screen::Changed, nullptr},
+};
+
+template <typename Base>
+class WithLoop : public Base {
+ protected:
+  void SetUp() override {
+    Base::SetUp();
+    if (this->HasFatalFailure() || this->IsSkipped()) return;
+    loop_ = std::make_unique<HostLoop>(this->host());
+  }
+
+  void TearDown() override {
+    if (loop_) {
+      for (Control* control : std::vector<Control*>(loop_->controls())) loop_->Remove(*control);
+    }
+    loop_.reset();
+    Base::TearDown();
+  }
+
+  Control& Place(const std::string& className, int left, int top) {
+    Control& control = this->host().Create(className);
+    control.SetBounds(top, left, top + control.height(), left + control.width());
+    for (const workbench::EventInfo& event : control.cls().events) control.Handle(event.name);
+    loop_->Add(control);
+    return control;
+  }
+
+  std::unique_ptr<HostLoop> loop_;
+};
+
+class HostLoopScenarioTest : public WithLoop<HostTestWithParam<Scenario>> {
+ protected:
+
+  void Run(const Step& step, Control& control) {
+    const int x = kLeft + step.x, y = kTop + step.y;
+    switch (step.kind) {
+      case Step::Move: return loop_->MovePointerTo(x, y);
+      case Step::Press: loop_->PressAt(x, y); return;
+      case Step::Release: return loop_->PointerRelease(loop_->lastX(), loop_->lastY());
+      case Step::Key: loop_->Key(step.x); return;
+      case Step::Focus: return loop_->SetFocus(&control);
+      case Step::Tick: return loop_->Tick(step.x);
+      case Step::Wait: return g_usleep(static_cast<gulong>(step.x) * G_USEC_PER_SEC / 60);
+      case Step::Turn: return loop_->Turn();
+    }
+  }
+};
+
+TEST_P(HostLoopScenarioTest, Runs) {
+  const Scenario& scenario = GetParam();
+  Control& control = Place(scenario.className, kLeft, kTop);
+  Control& neighbour = Place("DesktopPopupArrow", kNeighbourLeft, kNeighbourTop);
+  if (scenario.setup) scenario.setup(control);
+  ASSERT_FALSE(HasFailure());
+  loop_->Turn();
+  const std::vector<uint32_t> first = Snapshot(control);
+  EXPECT_TRUE(Inked(first)) << "the first turn left the control's screen blank";
+  const size_t drawnAtOnce = control.screenGraphics().size();
+  loop_->ClearCalls();
+  host().ClearEventLog();
+
+  for (const Step& step : scenario.steps) {
+    const int redraws = loop_->RedrawCount(control);
+    Run(step, control);
+    if (step.kind != Step::Turn) {
+      EXPECT_EQ(loop_->RedrawCount(control), redraws) << "redrawn outside a turn, at step " << (&step - &scenario.steps[0]);
+    }
+  }
+  loop_->Turn();
+
+  EXPECT_EQ(loop_->CallsTo(control, kNotListed), scenario.calls);
+  std::vector<std::string> events;
+  for (const workbench::RaisedEvent& event : host().eventLog()) {
+    if (event.control == &control) events.push_back(Describe(event));
+  }
+  EXPECT_EQ(events, scenario.events);
+  EXPECT_EQ(loop_->RedrawCount(control), scenario.redraws);
+  EXPECT_EQ(control.screenGraphics().size() - drawnAtOnce, static_cast<size_t>(scenario.immediateDraws));
+  if (scenario.screen == Screen::Changed) {
+    EXPECT_NE(Snapshot(control), first) << "the screen shows nothing of what happened";
+  } else {
+    EXPECT_EQ(Snapshot(control), first) << "the screen changed";
+  }
+  if (scenario.check) scenario.check(control);
+
+  EXPECT_EQ(loop_->CallsTo(neighbour, kNotListed), scenario.neighbourCalls);
+  EXPECT_EQ(host().EventNamesFor(neighbour), std::vector<std::string>{}) << "the neighbour heard of the gesture";
+
+  // Left alone, every control settles: a turn with nothing new redraws nothing.
+  loop_->ClearCalls();
+  loop_->Turn();
+  EXPECT_EQ(loop_->RedrawCount(control), 0) << "the control asks for a redraw from its redraw";
+  EXPECT_EQ(loop_->RedrawCount(neighbour), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Gestures, HostLoopScenarioTest, ::testing::ValuesIn(kScenarios),
+                         [](const ::testing::TestParamInfo<Scenario>& info) { return std::string(info.param.name); });
+
+class HostLoopTest : public WithLoop<HostTest> {
+ protected:
+  // The calls of the given slots into any control, as "Class.slot".
+  std::vector<std::string> CallsOf(const std::vector<std::string>& slots) const {
+    std::vector<std::string> described;
+    for (const workbench::LoopCall& call : loop_->calls()) {
+      if (std::find(slots.begin(), slots.end(), call.slot) == slots.end()) continue;
+      described.push_back(names_.at(call.control) + "." + call.Describe());
+    }
+    return described;
+  }
+
+  std::map<const Control*, std::string> names_;
+};
+
+// Focus moves on a press only to a control that accepts it, the old one
+// hearing of the loss first; keys follow the focus; crossings without a
+// press exit the old control before entering the new.
+TEST_F(HostLoopTest, FocusAndCrossingsMoveBetweenControls) {
+  Control& first = Place("DesktopBevelButton", 30, 40);
+  Control& second = Place("DesktopBevelButton", 120, 40);
+  Control& arrow = Place("DesktopPopupArrow", 200, 40);
+  names_ = {{&first, "first"}, {&second, "second"}, {&arrow, "arrow"}};
+
+  loop_->ClickAt(40, 45);
+  loop_->ClickAt(130, 45);
+  loop_->ClickAt(205, 45);
+  EXPECT_EQ(loop_->focused(), &second) << "a press on a control that takes no focus moved it";
+  EXPECT_TRUE(loop_->Key(32));
+  loop_->MovePointerTo(40, 45);
+
+  EXPECT_EQ(CallsOf({"focusGained", "focusLost", "keyDown", "mouseEnter", "mouseExit"}),
+            (std::vector<std::string>{"first.mouseEnter", "first.focusGained", "first.mouseExit",
+                                      "second.mouseEnter", "first.focusLost", "second.focusGained",
+                                      "second.mouseExit", "arrow.mouseEnter", "second.keyDown(32) = true",
+                                      "arrow.mouseExit", "first.mouseEnter"}));
+  EXPECT_EQ(host().EventNamesFor(first),
+            (std::vector<std::string>{"FocusReceived", "MouseDown", "Pressed", "FocusLost"}));
+  EXPECT_EQ(host().EventNamesFor(second),
+            (std::vector<std::string>{"FocusReceived", "MouseDown", "Pressed", "MouseDown", "Pressed"}));
+}
+
+}  // namespace
+}  // namespace vantrel_test
