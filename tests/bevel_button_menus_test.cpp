@@ -287,6 +287,34 @@ TEST_F(BevelButtonRowsTest, AssigningListReplacesTheTextAndKeepsSeparators) {
   EXPECT_EQ(button.GetInteger("MenuValue"), 0) << "row methods leave MenuValue";
 }
 
+TEST_F(BevelButtonRowsTest, RowMethodsLeaveMenuValue) {
+  struct MethodCase {
+    const char* name;
+    std::function<void(Control&)> call;
+  };
+  const MethodCase cases[] = {
+      {"AddRow", [](Control& b) { b.Call(kAddRow, {"N"}); }},
+      {"AddSeparator", [](Control& b) { b.Call(kAddSeparator); }},
+      {"InsertRow at the front", [](Control& b) { b.Call(kInsertRow, {0, "N"}); }},
+      {"InsertRow before the value's row", [](Control& b) { b.Call(kInsertRow, {1, "N"}); }},
+      {"RemoveRow at the front", [](Control& b) { b.Call(kRemoveRow, {0}); }},
+      {"RemoveRow of the value's row", [](Control& b) { b.Call(kRemoveRow, {2}); }},
+      {"assigning List", [](Control& b) { b.Assign(kList, {2}, "X"); }},
+      {"DeleteAllRows", [](Control& b) { b.Call(kDeleteAllRows); }},
+  };
+  for (const MethodCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Control& button = Button();
+    button.Call(kAddRow, {"A"});
+    button.Call(kAddSeparator);
+    button.Call(kAddRow, {"B"});
+    button.SetInteger("MenuValue", 2);
+    c.call(button);
+    EXPECT_EQ(button.GetInteger("MenuValue"), 2);
+    host().Destroy(button);
+  }
+}
+
 // ---------------------------------------------------------------------------
 // The legacy row menu.
 
@@ -359,6 +387,68 @@ TEST_F(BevelButtonRowMenuTest, DismissingRaisesNothingAndKeepsMenuValue) {
   EXPECT_EQ(button.GetInteger("MenuValue"), 2);
   EXPECT_EQ(trace, std::vector<std::string>{"MouseDown"});
   EXPECT_TRUE(driver.menuGone());
+}
+
+// The row chosen from one pop-up is not reported again by the next one
+// that closes without a choice.
+TEST_F(BevelButtonRowMenuTest, TheChosenRowIsForgottenBetweenTwoPopups) {
+  Control& button = Button();
+  {
+    MenuDriver driver(MenuDriver::Choose(2));
+    button.MouseDown(30, 15);
+    ASSERT_TRUE(driver.opened());
+  }
+  button.MouseUp(30, 15);
+  EXPECT_EQ(button.GetInteger("MenuValue"), 2);
+  button.SetInteger("MenuValue", 0);
+  trace.clear();
+  MenuDriver driver(MenuDriver::Dismiss());
+  button.MouseDown(30, 15);
+  ASSERT_TRUE(driver.opened());
+  EXPECT_EQ(button.GetInteger("MenuValue"), 0);
+  EXPECT_EQ(trace, std::vector<std::string>{"MouseDown"});
+}
+
+// Once the menu has closed the button is drawn unpressed at once, whether a
+// row was chosen or not, before any release arrives.
+TEST_F(BevelButtonRowMenuTest, ClosingTheMenuDrawsTheButtonUnpressed) {
+  Control& twin = Create("BevelButton", 10, 20, 32, 80);
+  twin.SetString("Caption", "");
+  twin.SetInteger("MenuStyle", 1);
+  workbench::Graphics& unpressed = host().MakeGraphics(60, 22);
+  twin.Redraw(unpressed);
+  twin.SetBoolean("Value", true);
+  workbench::Graphics& pressed = host().MakeGraphics(60, 22);
+  twin.Redraw(pressed);
+  ASSERT_NE(pressed.Pixel(30, 11), unpressed.Pixel(30, 11)) << "the theme must show the press";
+
+  struct CloseCase {
+    const char* name;
+    MenuDriver::Action close;
+  };
+  const CloseCase cases[] = {{"row chosen", MenuDriver::Choose(2)}, {"dismissed", MenuDriver::Dismiss()}};
+  for (const CloseCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    OnScreenWindow screen;
+    Control& button = Button();
+    button.SetString("Caption", "");
+    screen.Take(button);
+    const ScreenPoint origin = WindowOrigin(gtk_widget_get_window(button.widget()));
+    MenuDriver driver([&](GtkMenu* menu) {
+      EXPECT_EQ(button.ScreenPixel(30, 11), pressed.Pixel(30, 11)) << "drawn pressed while the menu is open";
+      WarpPointer(origin.x + 300, origin.y + 300);  // away from the button: no hover look afterwards
+      button.ClearScreen();
+      c.close(menu);
+    });
+    button.MouseDown(30, 15);
+    ASSERT_TRUE(driver.opened());
+    for (int y = 0; y < 22; ++y) {
+      for (int x = 0; x < 60; ++x) {
+        ASSERT_EQ(button.ScreenPixel(x, y), unpressed.Pixel(x, y)) << "at " << x << ", " << y;
+      }
+    }
+    host().Destroy(button);
+  }
 }
 
 TEST_F(BevelButtonRowMenuTest, RowWhoseTextTheHostCannotGiveIsLeftOut) {

@@ -25,6 +25,11 @@ namespace {
 std::atomic<bool> gClockEngaged{false};
 std::atomic<const void*> gPluginBase{nullptr};
 std::atomic<int64_t> gFakeTicks{0};
+// A raw reading in seconds and nanoseconds, used instead of gFakeTicks while
+// gRawReading is set.
+std::atomic<bool> gRawReading{false};
+std::atomic<int64_t> gRawSeconds{0};
+std::atomic<int64_t> gRawNanoseconds{0};
 std::atomic<int> gPluginClockReads{0};
 
 using ClockGettimeFunction = int (*)(clockid_t, timespec*);
@@ -54,7 +59,12 @@ extern "C" int clock_gettime(clockid_t clock, timespec* reading) noexcept {
   const void* caller = __builtin_extract_return_addr(__builtin_return_address(0));
   if (gClockEngaged.load() && clock == CLOCK_MONOTONIC && CalledFromPlugin(caller)) {
     ++gPluginClockReads;
-    *reading = ClockReadingOf(gFakeTicks.load());
+    if (gRawReading.load()) {
+      reading->tv_sec = static_cast<time_t>(gRawSeconds.load());
+      reading->tv_nsec = static_cast<long>(gRawNanoseconds.load());
+    } else {
+      *reading = ClockReadingOf(gFakeTicks.load());
+    }
     return 0;
   }
   return RealClockGettime()(clock, reading);
@@ -87,7 +97,15 @@ class UpDownArrowsTest : public HostTest {
     HostTest::TearDown();
   }
 
-  static void SetTicks(int64_t ticks) { gFakeTicks = ticks; }
+  static void SetTicks(int64_t ticks) {
+    gRawReading = false;
+    gFakeTicks = ticks;
+  }
+  static void SetReading(int64_t seconds, int64_t nanoseconds) {
+    gRawSeconds = seconds;
+    gRawNanoseconds = nanoseconds;
+    gRawReading = true;
+  }
 
   // A stepper at (top 40, left 30) that handles all four events.
   Control& Stepper(const std::string& className = "UpDownArrows") {
@@ -312,6 +330,40 @@ INSTANTIATE_TEST_SUITE_P(Timing, UpDownArrowsRepeatTest,
                            return std::string(std::get<0>(info.param).name) +
                                   (std::get<1>(info.param) ? "_Lower" : "_Upper");
                          });
+
+// The clock's ticks are seconds x 60 plus nanoseconds x 6e-8, in double
+// precision and truncated: a reading a hair below a whole tick still counts
+// as the tick before it, even six million ticks after boot. The repeat
+// starts at the 16th tick after the press, so a reading just below that
+// tick must not repeat and one at it must.
+TEST_F(UpDownArrowsTest, ClockReadingsJustBelowAWholeTickCountAsTheTickBefore) {
+  struct ReadingCase {
+    const char* name;
+    int64_t pressTicks;
+    int64_t seconds;
+    int64_t nanoseconds;
+    bool repeats;
+  };
+  const ReadingCase cases[] = {
+      {"1015.99999998 ticks", 1000, 16, 933'333'333, false},
+      {"1016.00000004 ticks", 1000, 16, 933'333'334, true},
+      {"6000059.99999994 ticks", 6'000'044, 100'000, 999'999'999, false},
+      {"6000060 ticks", 6'000'044, 100'001, 0, true},
+  };
+  for (const ReadingCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Control& control = Stepper("DesktopUpDownArrows");
+    SetTicks(c.pressTicks);
+    ASSERT_TRUE(control.MouseDown(35, 43));
+    host().ClearEventLog();
+    SetReading(c.seconds, c.nanoseconds);
+    control.MouseDrag(35, 43);
+    const std::vector<std::string> expected = c.repeats ? std::vector<std::string>{"UpPressed"} : std::vector<std::string>{};
+    EXPECT_EQ(host().EventNames(), expected);
+    control.MouseUp(35, 43);
+    host().Destroy(control);
+  }
+}
 
 TEST_F(UpDownArrowsTest, RepeatStampsAreSharedPerDirectionAcrossControlsAndClasses) {
   Control& first = Stepper("UpDownArrows");
@@ -642,6 +694,56 @@ INSTANTIATE_TEST_SUITE_P(States, UpDownArrowsLookTest,
                            return std::string(std::get<0>(info.param).name) +
                                   (std::get<1>(info.param) ? "_RedrawAt" : "_Redraw");
                          });
+
+// Adwaita draws the focus ring alike with and without the focused state,
+// so a probe stylesheet for every button gives each state its own solid
+// ring colour: red for focused, green for focused and insensitive, blue for
+// any other state.
+TEST_F(UpDownArrowsTest, FocusRingIsDrawnInTheFocusedState) {
+  GtkCssProvider* provider = gtk_css_provider_new();
+  ASSERT_TRUE(gtk_css_provider_load_from_data(provider,
+                                              "button { outline: 1px solid rgb(0, 0, 255); outline-offset: -3px; } "
+                                              "button:focus { outline-color: rgb(255, 0, 0); } "
+                                              "button:focus:disabled { outline-color: rgb(0, 255, 0); }",
+                                              -1, nullptr));
+  gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(provider),
+                                            GTK_STYLE_PROVIDER_PRIORITY_USER);
+  // The colour of the ring's pixels: the only saturated ones in the drawing.
+  auto ringColour = [&](Control& control) {
+    Graphics& graphics = host().MakeGraphics(14, 24);
+    control.Redraw(graphics);
+    int red = 0, green = 0, blue = 0;
+    for (int y = 0; y < 24; ++y) {
+      for (int x = 0; x < 14; ++x) {
+        const uint32_t pixel = graphics.Pixel(x, y);
+        const int r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
+        if (r > 150 && g < 80 && b < 80) ++red;
+        if (g > 150 && r < 80 && b < 80) ++green;
+        if (b > 150 && r < 80 && g < 80) ++blue;
+      }
+    }
+    if (red > 0 && green == 0 && blue == 0) return 'r';
+    if (green > 0 && red == 0 && blue == 0) return 'g';
+    if (blue > 0 && red == 0 && green == 0) return 'b';
+    return red + green + blue == 0 ? '-' : '?';
+  };
+  struct RingCase {
+    const char* name;
+    bool enabled;
+    char colour;
+  };
+  for (const RingCase& c : {RingCase{"enabled", true, 'r'}, RingCase{"disabled", false, 'g'}}) {
+    SCOPED_TRACE(c.name);
+    Control& control = FocusedStepper("DesktopUpDownArrows");
+    control.SetEnabled(c.enabled);
+    EXPECT_EQ(ringColour(control), c.colour);
+    control.FocusLost();
+    EXPECT_EQ(ringColour(control), '-') << "no ring once focus is lost";
+    host().Destroy(control);
+  }
+  gtk_style_context_remove_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(provider));
+  g_object_unref(provider);
+}
 
 TEST_F(UpDownArrowsTest, TheFaceStatesLookDifferent) {
   // Guards the comparison above against a theme that draws two states alike.
