@@ -4,6 +4,7 @@
 // action notification receivers and the order in which everything is told.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -537,6 +538,36 @@ TEST_P(BevelButtonInputTest, HandlerThatEndsTheInstanceLeavesNothingBehind) {
   button.Handle("MouseDown", EventScript{false, [&](const RaisedEvent&) { host().Destroy(button); }});
   EXPECT_TRUE(button.KeyDown(32));
   EXPECT_FALSE(button.alive());
+}
+
+// Every event is raised through the event record of the instance's own
+// generation, whether or not the two generations share the event's name.
+TEST_P(BevelButtonInputTest, EveryEventComesFromTheRecordOfTheInstancesGeneration) {
+  Control& button = Button();
+  Handle(button, "MenuSelected");
+  Click(button);
+  Handle(button, "MouseDown", true);
+  Click(button);  // taken over: MouseUp
+  Handle(button, "MouseDown", false);
+  button.FocusGained();
+  button.KeyDown(32);
+  button.FocusLost();
+  button.ActionRequested();
+  workbench::Menu& menu = host().MakeMenu(IsDesktop() ? workbench::MenuKind::DesktopMenuItem
+                                                      : workbench::MenuKind::MenuItem,
+                                          "root");
+  menu.ChoosePopup(&menu.AddItem("item"));
+  button.SetObject("Menu", menu);
+  button.SetInteger("MenuStyle", 1);
+  Click(button);
+
+  std::set<std::string> raised;
+  for (const RaisedEvent& event : host().eventLog()) {
+    EXPECT_EQ(event.eventClass, GetParam()) << event.name;
+    raised.insert(event.name);
+  }
+  EXPECT_EQ(raised, (std::set<std::string>{"MouseDown", "MouseUp", ActionName(), FocusGainedName(), FocusLostName(),
+                                           "MenuSelected"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothGenerations, BevelButtonInputTest,

@@ -237,6 +237,34 @@ TEST_P(ImageViewerTest, ImageLocksStayBalancedAcrossSetReplaceReadNilAndDestruct
   EXPECT_EQ(first.descriptionLocks(), 0);
 }
 
+// The description lock is given back before the object lock, and taken
+// after it, so the description never outlives the hold on its picture.
+TEST_P(ImageViewerTest, LocksAreTakenAndGivenBackInOrder) {
+  namespace n = workbench::abi::names;
+  workbench::Control& viewer = NewViewer(0, 0, 32, 32);
+  workbench::Picture& first = host().MakePicture(8, 8);
+  workbench::Picture& second = host().MakePicture(12, 12);
+  auto lockCalls = [&] {
+    std::vector<std::string> calls;
+    for (const std::string& call : host().callTrace()) {
+      if (call == n::kLockObject || call == n::kUnlockObject || call == n::kLockPictureDescription ||
+          call == n::kUnlockPictureDescription) {
+        calls.push_back(call);
+      }
+    }
+    host().ClearCallTrace();
+    return calls;
+  };
+  host().SetCallTracing(true);
+  viewer.SetObject("Image", first);
+  EXPECT_EQ(lockCalls(), (std::vector<std::string>{n::kLockObject, n::kLockPictureDescription}));
+  viewer.SetObject("Image", second);
+  EXPECT_EQ(lockCalls(), (std::vector<std::string>{n::kUnlockPictureDescription, n::kUnlockObject, n::kLockObject,
+                                                   n::kLockPictureDescription}));
+  host().Destroy(viewer);
+  EXPECT_EQ(lockCalls(), (std::vector<std::string>{n::kUnlockPictureDescription, n::kUnlockObject}));
+}
+
 TEST_P(ImageViewerTest, EverySetAsksForARedraw) {
   workbench::Control& viewer = NewViewer(0, 0, 32, 32);
   viewer.SetObject("Image", host().MakePicture(8, 8));

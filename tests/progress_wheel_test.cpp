@@ -132,6 +132,23 @@ TEST_P(ProgressWheelTest, AStepIsDrawnAtOnceIntoTheControlsOwnGraphics) {
   EXPECT_EQ(screen.pluginHolds(), 0);
 }
 
+// The tick test is unsigned: a Ticks value that reads negative as a signed
+// number lies far in the future, and the last step's value plus 10 wraps
+// around to a small number after it.
+TEST_P(ProgressWheelTest, TheTickComparisonIsUnsigned) {
+  workbench::Control& wheel = NewWheel();
+  struct TickCase {
+    int64_t ticks;
+    int stepsAfter;
+  };
+  const TickCase cases[] = {{-5, 1}, {-5, 2}, {4, 2}, {5, 2}, {6, 3}, {16, 3}, {17, 4}};
+  for (const TickCase& c : cases) {
+    host().SetTicks(c.ticks);
+    wheel.Idle();
+    EXPECT_EQ(StepsDrawn(wheel), c.stepsAfter) << "at tick " << c.ticks;
+  }
+}
+
 TEST_P(ProgressWheelTest, StepsNeedMoreThanTenTicks) {
   workbench::Control& wheel = NewWheel();
   host().SetTicks(1000);
@@ -193,14 +210,30 @@ TEST_P(ProgressWheelTest, TheGraphicsKeepsItsForeColor) {
   EXPECT_EQ(graphics.foreColor, 0x123456u);
 }
 
+// The origin takes part as 16-bit values, like the bounds it is taken from:
+// an origin beyond 16 bits places the dots as its low 16 bits would.
 TEST_P(ProgressWheelTest, RedrawAtPlacesTheDotsAtTheBoundsSeenFromTheGraphicsOrigin) {
-  workbench::Control& wheel = Create(GetParam(), 60, 120, 76, 136);
-  workbench::GraphicsSetup setup;
-  setup.originX = 100;
-  setup.originY = 50;
-  workbench::Graphics& graphics = host().MakeGraphics(64, 64, setup);
-  wheel.RedrawAt(graphics);
-  EXPECT_EQ(DarkestPosition(ColoursByPosition(graphics, {20, 10})), 7);
+  struct OriginCase {
+    int32_t x, y;
+    Point dots;
+  };
+  const OriginCase cases[] = {
+      {100, 50, {20, 10}},
+      {0x10000 + 100, 0x10000 + 50, {20, 10}},
+      {-100, -50, {220, 110}},
+      {0x7fff0000 + 100, -0x10000 + 50, {20, 10}},
+  };
+  for (const OriginCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
+    workbench::Control& wheel = Create(GetParam(), 60, 120, 76, 136);
+    workbench::GraphicsSetup setup;
+    setup.originX = c.x;
+    setup.originY = c.y;
+    workbench::Graphics& graphics = host().MakeGraphics(64, 64, setup);
+    wheel.RedrawAt(graphics);
+    EXPECT_EQ(DarkestPosition(ColoursByPosition(graphics, c.dots)), 7);
+    host().Destroy(wheel);
+  }
 }
 
 TEST_P(ProgressWheelTest, RedrawStepsWhenDueThenDrawsFromTheGraphicsOwnOrigin) {
@@ -237,6 +270,24 @@ TEST_P(ProgressWheelTest, WithoutFillOvalNothingIsDrawnAndNothingElseHappens) {
 
 INSTANTIATE_TEST_SUITE_P(BothClasses, ProgressWheelTest,
                          ::testing::Values("ProgressWheel", "DesktopProgressWheel"));
+
+// A host that cannot tell a Graphics' ForeColor: each dot still gets its
+// shade, and the colour given back afterwards is 0.
+class ProgressWheelWithoutForeColorTest : public HostTest {
+ protected:
+  void ConfigureHost(workbench::HostOptions& options) override {
+    options.omittedEntryPoints.insert(workbench::abi::names::kGetPropValueColor);
+  }
+};
+
+TEST_F(ProgressWheelWithoutForeColorTest, TheUnreadableForeColorIsRestoredAsZero) {
+  workbench::Control& wheel = Create("DesktopProgressWheel", 0, 0, 16, 16);
+  workbench::Graphics& graphics = host().MakeGraphics(16, 16);
+  graphics.foreColor = 0x123456;
+  wheel.RedrawAt(graphics);
+  EXPECT_EQ(DarkestPosition(ColoursByPosition(graphics)), 7);
+  EXPECT_EQ(graphics.foreColor, 0u);
+}
 
 // A host without "Ticks() as Integer": the time reads as 0xFFFFFFFF, so the
 // wheel takes one step and then stands, and the function is asked for again

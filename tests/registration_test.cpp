@@ -5,6 +5,7 @@
 
 #include <link.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -21,6 +22,7 @@ using workbench::ClassInfo;
 
 struct ExpectedClass {
   const char* name;
+  uint64_t dataSize;  // the size of the control's instance-data record
   uint32_t flags;
   uint32_t picture;
   uint32_t width;
@@ -31,21 +33,21 @@ struct ExpectedClass {
 };
 
 const ExpectedClass kExpectedClasses[] = {
-    {"BevelButton", 0x1d8, 172, 60, 22, 38, 8, 6, 6, 1, "Deprecated", "\"DesktopBevelButton\""},
-    {"ProgressWheel", 0xd0, 178, 16, 16, 0, 0, 0, 0, 1, "Deprecated", "\"DesktopProgressWheel\""},
-    {"UpDownArrows", 0xd0, 176, 13, 23, 2, 0, 4, 0, 1, "Deprecated", "\"DesktopUpDownArrows\""},
-    {"Placard", 0x158, 186, 64, 64, 1, 0, 3, 0, 1, "Deprecated", std::nullopt},
-    {"Separator", 0xd0, 180, 64, 4, 0, 0, 0, 0, 1, "Deprecated", "\"DesktopSeparator\""},
-    {"PopupArrow", 0xd0, 184, 10, 10, 2, 0, 3, 1, 1, "Deprecated", "\"DesktopPopupArrow\""},
-    {"DisclosureTriangle", 0xd0, 174, 18, 18, 5, 0, 3, 1, 1, "Deprecated", "\"DesktopDisclosureTriangle\""},
-    {"ImageWell", 0x1d8, 182, 32, 32, 1, 0, 3, 0, 1, "Deprecated", "\"DesktopImageViewer\""},
-    {"DesktopBevelButton", 0x11d8, 172, 60, 22, 23, 2, 6, 6, 0, nullptr, std::nullopt},
-    {"DesktopProgressWheel", 0x10d0, 178, 16, 16, 0, 0, 0, 0, 1, "DefaultEvent", "\"Opening\""},
-    {"DesktopUpDownArrows", 0x10d0, 176, 14, 23, 1, 0, 4, 0, 1, "DefaultEvent", "\"DownPressed\""},
-    {"DesktopSeparator", 0x10d0, 180, 64, 20, 0, 0, 3, 0, 1, "DefaultEvent", "\"Opening\""},
-    {"DesktopPopupArrow", 0x10d0, 184, 10, 10, 1, 0, 3, 1, 1, "DefaultEvent", "\"Opening\""},
-    {"DesktopDisclosureTriangle", 0x10d0, 174, 18, 18, 3, 0, 3, 1, 0, nullptr, std::nullopt},
-    {"DesktopImageViewer", 0x11d8, 182, 32, 32, 1, 0, 3, 0, 1, "DefaultEvent", "\"Opening\""},
+    {"BevelButton", 184, 0x1d8, 172, 60, 22, 38, 8, 6, 6, 1, "Deprecated", "\"DesktopBevelButton\""},
+    {"ProgressWheel", 24, 0xd0, 178, 16, 16, 0, 0, 0, 0, 1, "Deprecated", "\"DesktopProgressWheel\""},
+    {"UpDownArrows", 32, 0xd0, 176, 13, 23, 2, 0, 4, 0, 1, "Deprecated", "\"DesktopUpDownArrows\""},
+    {"Placard", 16, 0x158, 186, 64, 64, 1, 0, 3, 0, 1, "Deprecated", std::nullopt},
+    {"Separator", 1, 0xd0, 180, 64, 4, 0, 0, 0, 0, 1, "Deprecated", "\"DesktopSeparator\""},
+    {"PopupArrow", 4, 0xd0, 184, 10, 10, 2, 0, 3, 1, 1, "Deprecated", "\"DesktopPopupArrow\""},
+    {"DisclosureTriangle", 24, 0xd0, 174, 18, 18, 5, 0, 3, 1, 1, "Deprecated", "\"DesktopDisclosureTriangle\""},
+    {"ImageWell", 48, 0x1d8, 182, 32, 32, 1, 0, 3, 0, 1, "Deprecated", "\"DesktopImageViewer\""},
+    {"DesktopBevelButton", 184, 0x11d8, 172, 60, 22, 23, 2, 6, 6, 0, nullptr, std::nullopt},
+    {"DesktopProgressWheel", 24, 0x10d0, 178, 16, 16, 0, 0, 0, 0, 1, "DefaultEvent", "\"Opening\""},
+    {"DesktopUpDownArrows", 32, 0x10d0, 176, 14, 23, 1, 0, 4, 0, 1, "DefaultEvent", "\"DownPressed\""},
+    {"DesktopSeparator", 1, 0x10d0, 180, 64, 20, 0, 0, 3, 0, 1, "DefaultEvent", "\"Opening\""},
+    {"DesktopPopupArrow", 4, 0x10d0, 184, 10, 10, 1, 0, 3, 1, 1, "DefaultEvent", "\"Opening\""},
+    {"DesktopDisclosureTriangle", 24, 0x10d0, 174, 18, 18, 3, 0, 3, 1, 0, nullptr, std::nullopt},
+    {"DesktopImageViewer", 48, 0x11d8, 182, 32, 32, 1, 0, 3, 0, 1, "DefaultEvent", "\"Opening\""},
 };
 
 class RegistrationTest : public HostTest {};
@@ -57,6 +59,40 @@ TEST_F(RegistrationTest, RegistersEveryClassInTheFixedOrderAfterTheVersion) {
   EXPECT_EQ(host().pluginVersions(), std::vector<int32_t>{13});
   EXPECT_EQ(host().ResolveCount(workbench::abi::names::kDesktopUIControl), 0)
       << "DesktopUIControl is a class, not an entry point";
+}
+
+// The plug-in's start as the host sees it, traced from the first call on.
+class RegistrationStartTest : public HostTest {
+ protected:
+  bool LoadsPlugin() const override { return false; }
+};
+
+TEST_F(RegistrationStartTest, VersionComesFirstAndDesktopUIControlIsLookedUpOnce) {
+  if (PluginPath().empty()) GTEST_SKIP() << "the plug-in is not built";
+  host().SetCallTracing(true);
+  ASSERT_TRUE(host().Load(PluginPath())) << host().loadError();
+  const std::vector<std::string>& trace = host().callTrace();
+  const auto version = std::find(trace.begin(), trace.end(), workbench::abi::names::kRegisterPluginVersion);
+  const auto firstRegistration = std::find(trace.begin(), trace.end(), workbench::abi::names::kPluginRegisterControl);
+  ASSERT_NE(version, trace.end());
+  ASSERT_NE(firstRegistration, trace.end());
+  EXPECT_LT(version, firstRegistration) << "the version is declared before the first class is registered";
+  const auto classLookup = std::find(trace.begin(), trace.end(), workbench::abi::names::kPluginObjectType);
+  EXPECT_LT(classLookup, firstRegistration) << "DesktopUIControl is looked up before the first registration";
+  EXPECT_EQ(std::count(trace.begin(), trace.end(), workbench::abi::names::kRegisterPluginVersion), 1);
+  EXPECT_EQ(host().ClassLookupCount(workbench::abi::names::kDesktopUIControl), 1);
+
+  // Callbacks of both generations ask whether an instance is a Desktop one,
+  // but never look the class up again.
+  for (const ExpectedClass& expected : kExpectedClasses) {
+    workbench::Control& control = Create(expected.name, 0, 0, 20, 20);
+    control.MouseEnter();
+    control.MouseDown(5, 5);
+    control.MouseUp(5, 5);
+    control.MouseExit();
+    host().Destroy(control);
+  }
+  EXPECT_EQ(host().ClassLookupCount(workbench::abi::names::kDesktopUIControl), 1);
 }
 
 TEST_F(RegistrationTest, EveryRecordCarriesItsValues) {
@@ -81,7 +117,7 @@ TEST_F(RegistrationTest, EveryRecordCarriesItsValues) {
       EXPECT_EQ(cls->attributes[0].value, expected.attributeValue);
     }
     EXPECT_NE(cls->behaviourTable, nullptr);
-    EXPECT_GT(cls->dataSize, 0u);
+    EXPECT_EQ(cls->dataSize, expected.dataSize);
   }
 }
 
