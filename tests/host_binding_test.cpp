@@ -176,6 +176,44 @@ TEST_F(HostBindingTest, EventHandlersAreFoundByTheTokenOfTheInstancesGeneration)
   EXPECT_EQ(host().eventLog()[1].control, &desktop);
 }
 
+// A run of pointer, keyboard and focus calls on every class: each event
+// raised must come through the event table of the instance's own class (or
+// a table its class shares), even where both generations give the event the
+// same name.
+TEST_F(HostBindingTest, EveryClassRaisesItsEventsThroughItsOwnEventTable) {
+  for (const workbench::ClassInfo& cls : host().classes()) {
+    SCOPED_TRACE(cls.name);
+    host().ClearEventLog();
+    workbench::Control& control = Create(cls.name, 0, 0, 30, 30);
+    for (const workbench::EventInfo& event : cls.events) control.Handle(event.name);
+    for (const workbench::PropertyInfo& property : cls.properties) {
+      if (property.name == "AllowFocus") control.SetBoolean("AllowFocus", true);
+    }
+    control.MouseEnter();
+    control.MouseMove(5, 5);
+    control.MouseDown(5, 5);
+    control.MouseDrag(6, 6);
+    control.MouseUp(5, 5);
+    control.MouseDown(5, 20);
+    control.MouseUp(5, 20);
+    control.FocusGained();
+    for (int32_t key : {32, 13, 28, 29, 30, 31}) control.KeyDown(key);
+    control.FocusLost();
+    control.MouseExit();
+    control.ActionRequested();
+    control.Idle();
+    for (const workbench::RaisedEvent& event : host().eventLog()) {
+      const workbench::ClassInfo& owner = host().Class(event.eventClass);
+      EXPECT_TRUE(&owner == &cls || (owner.eventsTable != nullptr && owner.eventsTable == cls.eventsTable))
+          << event.name << " came through " << event.eventClass << "'s table";
+    }
+    if (!cls.events.empty()) {
+      EXPECT_FALSE(host().eventLog().empty()) << "the run raised no event";
+    }
+    host().Destroy(control);
+  }
+}
+
 class NoEventsHostTest : public HostTest {
  protected:
   void ConfigureHost(workbench::HostOptions& options) override {
