@@ -271,11 +271,14 @@ void DrawPicturePrimitive(HostObject graphicsHandle, HostObject pictureHandle, c
   const int width = rect.right - rect.left;
   const int height = rect.bottom - rect.top;
   if (width <= 0 || height <= 0 || picture.width <= 0 || picture.height <= 0) return;
+  // As the workbench: the rectangle is in ControlBounds coordinates.
+  const double left = rect.left - graphics.originX;
+  const double top = rect.top - graphics.originY;
   cairo_t* cr = graphics.cr;
   cairo_save(cr);
-  cairo_rectangle(cr, rect.left, rect.top, width, height);
+  cairo_rectangle(cr, left, top, width, height);
   cairo_clip(cr);
-  cairo_translate(cr, rect.left, rect.top);
+  cairo_translate(cr, left, top);
   cairo_scale(cr, static_cast<double>(width) / picture.width, static_cast<double>(height) / picture.height);
   cairo_set_source_surface(cr, picture.surface, 0, 0);
   cairo_paint(cr);

@@ -15,7 +15,7 @@ class WorkbenchInstance : public PluginInstance {
   WorkbenchInstance(workbench::Host& host, const std::string& className, int width, int height)
       : host_(host), control_(host.Create(className, abi::ControlBounds{0, 0, static_cast<int16_t>(height),
                                                                         static_cast<int16_t>(width)})),
-        graphics_(host.MakeGraphics(width, height)) {}
+        graphics_(host.MakeRedrawGraphics(control_, width, height)) {}
 
   void SetInteger(const std::string& property, int32_t value) override { control_.SetInteger(property, value); }
   void SetBoolean(const std::string& property, bool value) override { control_.SetBoolean(property, value); }

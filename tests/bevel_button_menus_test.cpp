@@ -415,10 +415,10 @@ TEST_F(BevelButtonRowMenuTest, ClosingTheMenuDrawsTheButtonUnpressed) {
   Control& twin = Create("BevelButton", 10, 20, 32, 80);
   twin.SetString("Caption", "");
   twin.SetInteger("MenuStyle", 1);
-  workbench::Graphics& unpressed = host().MakeGraphics(60, 22);
+  workbench::Graphics& unpressed = host().MakeRedrawGraphics(twin);
   twin.Redraw(unpressed);
   twin.SetBoolean("Value", true);
-  workbench::Graphics& pressed = host().MakeGraphics(60, 22);
+  workbench::Graphics& pressed = host().MakeRedrawGraphics(twin);
   twin.Redraw(pressed);
   ASSERT_NE(pressed.Pixel(30, 11), unpressed.Pixel(30, 11)) << "the theme must show the press";
 
@@ -492,8 +492,8 @@ TEST_F(BevelButtonRowMenuTest, HoverIsRecomputedWhenTheMenuCloses) {
   // Reference looks: the same button drawn with and without hover.
   Control& reference = Create("BevelButton", 10, 20, 32, 80);
   reference.SetString("Caption", "");
-  workbench::Graphics& hovered = host().MakeGraphics(60, 22);
-  workbench::Graphics& plain = host().MakeGraphics(60, 22);
+  workbench::Graphics& hovered = host().MakeRedrawGraphics(reference);
+  workbench::Graphics& plain = host().MakeRedrawGraphics(reference);
   reference.MouseEnter();
   reference.Redraw(hovered);
   reference.MouseExit();
@@ -527,7 +527,7 @@ TEST_F(BevelButtonRowMenuTest, HoverIsRecomputedWhenTheMenuCloses) {
     button.MouseDown(30, 15);
     ASSERT_TRUE(driver.opened());
     button.MouseUp(30, 15);
-    workbench::Graphics& after = host().MakeGraphics(60, 22);
+    workbench::Graphics& after = host().MakeRedrawGraphics(button);
     button.Redraw(after);
     EXPECT_EQ(after.Pixel(30, 11), (c.hover ? hovered : plain).Pixel(30, 11));
     host().Destroy(button);
@@ -590,7 +590,7 @@ class BevelButtonMenuWithoutWindowTest
 TEST_P(BevelButtonMenuWithoutWindowTest, OpensAtThePointerAndHoverReadsFalse) {
   Control& reference = Create("BevelButton", 10, 20, 32, 80);
   reference.SetString("Caption", "");
-  workbench::Graphics& plain = host().MakeGraphics(60, 22);
+  workbench::Graphics& plain = host().MakeRedrawGraphics(reference);
   reference.Redraw(plain);
 
   Control& button = Create("BevelButton", 10, 20, 32, 80);
@@ -606,7 +606,7 @@ TEST_P(BevelButtonMenuWithoutWindowTest, OpensAtThePointerAndHoverReadsFalse) {
   EXPECT_NEAR(driver.position().y, 300, 8) << "at the pointer";
   EXPECT_EQ(button.GetInteger("MenuValue"), 0);
   button.MouseUp(30, 15);
-  workbench::Graphics& after = host().MakeGraphics(60, 22);
+  workbench::Graphics& after = host().MakeRedrawGraphics(button);
   button.Redraw(after);
   EXPECT_EQ(after.Pixel(30, 11), plain.Pixel(30, 11)) << "hover reads false without a window to ask";
 }

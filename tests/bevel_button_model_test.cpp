@@ -497,7 +497,7 @@ TEST_P(BevelButtonModelTest, DestructGivesBackEveryHoldOnce) {
     button.Call("AddRow(text As String)", {"Two"});
   }
   button.SetBoolean("HasBackgroundColor", true);
-  workbench::Graphics& graphics = host().MakeGraphics(60, 22);
+  workbench::Graphics& graphics = host().MakeRedrawGraphics(button);
   button.Redraw(graphics);  // creates the background provider
 
   for (workbench::HostItem* item : std::vector<workbench::HostItem*>{&icon, &menu, &first, &second}) {

@@ -31,22 +31,24 @@ constexpr int kLeft = 20;
 constexpr int kBottom = 32;
 constexpr int kRight = 80;
 
-enum class Path { Redraw, RedrawAt, RedrawAtShifted };
+enum class Path { Redraw, RedrawAt };
 
 struct PathInfo {
   const char* name;
   Path path;
-  int originX;  // the Graphics' origin for redrawAt
+  int originX;  // the Graphics' origin for redrawAt; redraw uses the button's own
   int originY;
 };
 
 const PathInfo kPaths[] = {
-    {"redraw", Path::Redraw, 0, 0},
-    {"redrawAt", Path::RedrawAt, 0, 0},
-    {"redrawAtWithOrigin", Path::RedrawAtShifted, 5, 3},
+    {"redraw", Path::Redraw, kLeft, kTop},
+    {"redrawAt", Path::RedrawAt, workbench::kRedrawAtOrigin.x, workbench::kRedrawAtOrigin.y},
+    {"redrawAtZeroOrigin", Path::RedrawAt, 0, 0},
 };
 
-// Where the button's own rectangle lands in the Graphics on each path.
+// Where the button's own rectangle lands in the Graphics on each path: at
+// the Graphics' (0, 0) for redraw, whose Graphics starts at the button's
+// corner; at the bounds moved by the origin for redrawAt.
 int FrameX(const PathInfo& path) { return path.path == Path::Redraw ? 0 : kLeft - path.originX; }
 int FrameY(const PathInfo& path) { return path.path == Path::Redraw ? 0 : kTop - path.originY; }
 
@@ -217,12 +219,13 @@ class BevelButtonRenderingTest : public vantrel_test::HostTest {
 
   // A Graphics large enough for every path, drawn on the given path.
   Graphics& Draw(Control& button, const PathInfo& path) {
-    Graphics& graphics = host().MakeGraphics(100, 40, {.originX = path.originX, .originY = path.originY});
     if (path.path == Path::Redraw) {
+      Graphics& graphics = host().MakeRedrawGraphics(button, 100, 40);
       button.Redraw(graphics);
-    } else {
-      button.RedrawAt(graphics);
+      return graphics;
     }
+    Graphics& graphics = host().MakeGraphics(100, 40, {.originX = path.originX, .originY = path.originY});
+    button.RedrawAt(graphics);
     return graphics;
   }
 
@@ -315,10 +318,10 @@ TEST_F(BevelButtonRenderingTest, MenuStyleReleaseDrawsTheButtonUnpressed) {
     SCOPED_TRACE(menuStyle);
     Control& twin = Button();
     twin.SetInteger("MenuStyle", menuStyle);
-    Graphics& unpressed = host().MakeGraphics(60, 22);
+    Graphics& unpressed = host().MakeRedrawGraphics(twin);
     twin.Redraw(unpressed);
     twin.SetBoolean("Value", true);
-    Graphics& pressed = host().MakeGraphics(60, 22);
+    Graphics& pressed = host().MakeRedrawGraphics(twin);
     twin.Redraw(pressed);
     ASSERT_NE(pressed.Pixel(30, 11), unpressed.Pixel(30, 11)) << "the theme must show the press";
 
@@ -339,7 +342,7 @@ TEST_F(BevelButtonRenderingTest, NothingIsDrawnWithoutACairoContext) {
   for (workbench::HandleMode mode : {workbench::HandleMode::Zero, workbench::HandleMode::Absent}) {
     Control& button = Button();
     button.SetString("Caption", "Text");
-    Graphics& graphics = host().MakeGraphics(60, 22);
+    Graphics& graphics = host().MakeRedrawGraphics(button);
     graphics.SetHandleMode(mode);
     button.Redraw(graphics);
     EXPECT_EQ(graphics.CountInkPixels(), 0);
@@ -543,19 +546,48 @@ TEST_F(BevelButtonRenderingTest, IconRectangleForEveryAlignmentOnEveryPath) {
       EXPECT_EQ(draw.picture, &icon);
       EXPECT_EQ(draw.graphics, &graphics);
       EXPECT_EQ(draw.option, -3) << "the description's byte 28, sign-extended";
-      // On the redraw path the Graphics starts at the control's corner; on
-      // the redrawAt path the bounds are shifted by the Graphics' origin.
-      const int dx = path.path == Path::Redraw ? -kLeft : -path.originX;
-      const int dy = path.path == Path::Redraw ? -kTop : -path.originY;
-      EXPECT_EQ(draw.destination.left, c.left + dx);
-      EXPECT_EQ(draw.destination.top, c.top + dy);
-      EXPECT_EQ(draw.destination.right, c.left + dx + 16);
-      EXPECT_EQ(draw.destination.bottom, c.top + dy + 16);
-      // The picture lands inside the button on every path.
-      EXPECT_EQ(graphics.Pixel(FrameX(path) + c.left - kLeft + 8, FrameY(path) + c.top - kTop + 8), 0xFF00FF00);
+      // The rectangle is in the coordinates of the bounds the drawing got:
+      // the control's own on redraw, shifted by the Graphics' origin on
+      // redrawAt.
+      const int shiftX = path.path == Path::Redraw ? 0 : -path.originX;
+      const int shiftY = path.path == Path::Redraw ? 0 : -path.originY;
+      EXPECT_EQ(draw.destination.left, c.left + shiftX);
+      EXPECT_EQ(draw.destination.top, c.top + shiftY);
+      EXPECT_EQ(draw.destination.right, c.left + shiftX + 16);
+      EXPECT_EQ(draw.destination.bottom, c.top + shiftY + 16);
+      // The host draws it at the rectangle minus the Graphics' origin: on
+      // the button for redraw and for redrawAt at origin (0, 0); moved by
+      // minus the origin for redrawAt at any other.
+      const int landX = FrameX(path) + c.left - kLeft + shiftX;
+      const int landY = FrameY(path) + c.top - kTop + shiftY;
+      EXPECT_EQ(graphics.Pixel(landX, landY), 0xFF00FF00u);
+      EXPECT_EQ(graphics.Pixel(landX + 15, landY + 15), 0xFF00FF00u);
+      EXPECT_NE(graphics.Pixel(landX + 16, landY + 8), 0xFF00FF00u);
+      EXPECT_NE(graphics.Pixel(landX + 8, landY + 16), 0xFF00FF00u);
       host().Destroy(button);
     }
   }
+}
+
+// Drawn at once into the control's own Graphics (a press), the icon
+// rectangle is in bounds coordinates and lands on the button.
+TEST_F(BevelButtonRenderingTest, IconDrawnAtOnceLandsOnTheButton) {
+  Control& button = Button();
+  workbench::Picture& icon = host().MakePicture(16, 16, 0xFF00FF00);
+  button.SetObject("Icon", icon);
+  button.SetInteger("IconDeltaX", 4);
+  host().ClearLogs();
+  button.MouseDown(30, 15);
+  ASSERT_EQ(button.screenGraphics().size(), 1u);
+  ASSERT_EQ(host().pictureDraws().size(), 1u);
+  const abi::ControlBounds& rect = host().pictureDraws()[0].destination;
+  EXPECT_EQ(rect.left, 26);
+  EXPECT_EQ(rect.top, 13);
+  EXPECT_EQ(rect.right, 42);
+  EXPECT_EQ(rect.bottom, 29);
+  EXPECT_EQ(button.ScreenPixel(26 - kLeft, 13 - kTop), 0xFF00FF00u);
+  EXPECT_EQ(button.ScreenPixel(41 - kLeft, 28 - kTop), 0xFF00FF00u);
+  EXPECT_NE(button.ScreenPixel(42 - kLeft, 20 - kTop), 0xFF00FF00u);
 }
 
 TEST_F(BevelButtonRenderingTest, VerticalIconDeltasApplyWhereTheAlignmentNamesThem) {
@@ -577,7 +609,7 @@ TEST_F(BevelButtonRenderingTest, VerticalIconDeltasApplyWhereTheAlignmentNamesTh
     button.SetInteger("IconDeltaX", 4);
     button.SetInteger("IconDeltaY", 1);
     host().ClearLogs();
-    Draw(button, kPaths[1]);
+    Draw(button, kPaths[0]);
     ASSERT_EQ(host().pictureDraws().size(), 1u);
     EXPECT_EQ(host().pictureDraws()[0].destination.left, c.left);
     EXPECT_EQ(host().pictureDraws()[0].destination.top, c.top);
@@ -707,7 +739,7 @@ TEST_F(BevelButtonRenderingTest, CaptionTakesTheButtonsFontAndColour) {
   // Bold and italic off are not set at all: the Graphics keeps its own.
   button.SetBoolean("Bold", false);
   button.SetBoolean("Italic", false);
-  Graphics& preset = host().MakeGraphics(60, 22);
+  Graphics& preset = host().MakeRedrawGraphics(button);
   preset.bold = true;
   button.Redraw(preset);
   EXPECT_TRUE(OnlyCall(preset, names::kDrawString).bold);

@@ -70,7 +70,7 @@ class NoStringsHostTest : public vantrel_test::HostTest {
 TEST_F(NoStringsHostTest, ABevelButtonDrawsWithoutPassingANullCaptionToTheHost) {
   for (const char* name : {"BevelButton", "DesktopBevelButton"}) {
     workbench::Control& button = Create(name, 0, 0, 22, 60);
-    workbench::Graphics& graphics = host().MakeGraphics(60, 22);
+    workbench::Graphics& graphics = host().MakeRedrawGraphics(button);
     const auto errors = CaptureErrors([&] { button.Redraw(graphics); });
     EXPECT_TRUE(errors.empty()) << name << ": " << workbench::Describe(errors.front());
   }

@@ -208,18 +208,14 @@ TEST_P(DisclosureDrawingTest, CentredArrowMatchesGtk) {
   control.SetInteger("Facing", c.facing);
   control.SetBoolean("Value", c.value);
   ASSERT_NE(control.widget(), nullptr);
-  Graphics& graphics = host().MakeGraphics(60, 60);
-  // This host places the widget at the bounds, so both origins are the same.
+  // This host places the widget at the bounds, so both origins are the
+  // same; the redrawAt Graphics' own origin is not applied.
   LayOut(host());
   GtkAllocation allocation;
   gtk_widget_get_allocation(control.widget(), &allocation);
   ASSERT_EQ(allocation.x, c.left);
   ASSERT_EQ(allocation.y, c.top);
-  if (offscreen) {
-    control.RedrawAt(graphics);
-  } else {
-    control.Redraw(graphics);
-  }
+  Graphics& graphics = DrawOnPath(control, offscreen, 60, 60);
   cairo_surface_t* reference =
       ReferenceArrow(control.widget(), 60, 60, c.angle, c.left + c.dx, c.top + c.dy, GTK_STATE_FLAG_NORMAL);
   EXPECT_GT(graphics.CountInkPixels(), 0);
@@ -244,7 +240,7 @@ TEST_F(DisclosureTriangleTest, RedrawFollowsTheWidgetsAllocationNotTheBounds) {
   gtk_widget_get_allocation(control.widget(), &allocation);
   ASSERT_EQ(allocation.x, 20);
   ASSERT_EQ(allocation.y, 30);
-  Graphics& graphics = host().MakeGraphics(60, 60);
+  Graphics& graphics = host().MakeRedrawGraphics(control, 60, 60);
   control.Redraw(graphics);
   cairo_surface_t* reference =
       ReferenceArrow(control.widget(), 60, 60, kPi / 2, 23, 33, GTK_STATE_FLAG_NORMAL);
@@ -254,7 +250,9 @@ TEST_F(DisclosureTriangleTest, RedrawFollowsTheWidgetsAllocationNotTheBounds) {
 
 // A widget the host never placed keeps GTK's allocation of an unallocated
 // widget, (-1, -1), and redraw draws from there, not from the Graphics'
-// origin as the placard and the image viewer do.
+// origin as the placard and the image viewer do. Without a placed widget
+// the control's own Graphics starts at its corner, so the triangle lands one
+// pixel up and left of where a placed one would.
 class UnplacedDisclosureTriangleTest : public HostTest {
  protected:
   void ConfigureHost(workbench::HostOptions& options) override {
@@ -269,7 +267,7 @@ TEST_F(UnplacedDisclosureTriangleTest, RedrawDrawsFromTheUnallocatedWidgetsOrigi
   gtk_widget_get_allocation(control.widget(), &allocation);
   ASSERT_EQ(allocation.x, -1);
   ASSERT_EQ(allocation.y, -1);
-  Graphics& graphics = host().MakeGraphics(40, 40);
+  Graphics& graphics = host().MakeRedrawGraphics(control, 40, 40);
   control.Redraw(graphics);
   cairo_surface_t* reference = ReferenceArrow(control.widget(), 40, 40, kPi / 2, 2, 2, GTK_STATE_FLAG_NORMAL);
   EXPECT_GT(graphics.CountInkPixels(), 0);
@@ -277,10 +275,12 @@ TEST_F(UnplacedDisclosureTriangleTest, RedrawDrawsFromTheUnallocatedWidgetsOrigi
   cairo_surface_destroy(reference);
 }
 
+// Away from the parent's corner, so that the control's own Graphics, in the
+// parent's coordinates, must still bring the drawing onto the screen.
 TEST_F(DisclosureTriangleTest, APressIsDrawnAtOnceWhereRedrawDrawsIt) {
-  Control& control = Triangle(kClassic);
+  Control& control = Triangle(kClassic, 5, 7, 23, 25);
   control.SetInteger("Facing", 1);
-  EXPECT_TRUE(control.MouseDown(5, 5));
+  EXPECT_TRUE(control.MouseDown(12, 10));
   ASSERT_EQ(control.screenGraphics().size(), 1u);
   cairo_surface_t* reference =
       ReferenceArrow(control.widget(), 18, 18, 3 * kPi / 2, 3, 3, GTK_STATE_FLAG_ACTIVE);
@@ -338,7 +338,7 @@ class DisclosureStateTest : public DisclosureTriangleTest {
   }
 
   Ink Redrawn(Control& control) {
-    Graphics& graphics = host().MakeGraphics(control.width(), control.height());
+    Graphics& graphics = host().MakeRedrawGraphics(control);
     control.Redraw(graphics);
     return InkOf(PixelsOf(graphics));
   }
@@ -612,19 +612,20 @@ TEST_F(DisclosureTriangleTest, NoEventHandlerStillToggles) {
 TEST_F(DisclosureTriangleTest, DrawsNothingWithoutACairoContextOrAWidget) {
   Control& control = Create("DisclosureTriangle");
   for (workbench::HandleMode mode : {workbench::HandleMode::Zero, workbench::HandleMode::Absent}) {
-    Graphics& graphics = host().MakeGraphics(18, 18);
-    graphics.SetHandleMode(mode);
-    control.Redraw(graphics);
-    control.RedrawAt(graphics);
-    EXPECT_EQ(graphics.CountInkPixels(), 0);
+    Graphics& own = host().MakeRedrawGraphics(control);
+    own.SetHandleMode(mode);
+    control.Redraw(own);
+    Graphics& at = host().MakeGraphics(18, 18, workbench::RedrawAtSetup());
+    at.SetHandleMode(mode);
+    control.RedrawAt(at);
+    EXPECT_EQ(own.CountInkPixels(), 0);
+    EXPECT_EQ(at.CountInkPixels(), 0);
   }
 
   host().options().widgetMode = workbench::WidgetMode::None;
   Control& headless = Create("DisclosureTriangle");
-  Graphics& graphics = host().MakeGraphics(18, 18);
-  headless.Redraw(graphics);
-  headless.RedrawAt(graphics);
-  EXPECT_EQ(graphics.CountInkPixels(), 0);
+  EXPECT_EQ(DrawOnPath(headless, false, 18, 18).CountInkPixels(), 0);
+  EXPECT_EQ(DrawOnPath(headless, true, 18, 18).CountInkPixels(), 0);
   EXPECT_TRUE(headless.MouseDown(5, 5));
   headless.MouseUp(5, 5);
   EXPECT_TRUE(headless.GetBoolean("Value")) << "the toggle does not depend on drawing";

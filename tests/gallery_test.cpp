@@ -143,6 +143,32 @@ TEST_P(GalleryPathsTest, RedrawAndRedrawAtAgreeForEveryCell) {
   }
 }
 
+// Each control's redraw lands on the control wherever its bounds lie: away
+// from the parent's corner, its own Graphics (at the control's corner, or in
+// the parent's coordinates for the controls that draw at their bounds or
+// their widget's allocation) shows the same cell as at (0, 0).
+TEST_P(GalleryPathsTest, RedrawLandsOnTheControlWhereverItsBoundsLie) {
+  gallery::RenderOptions corner;
+  corner.scale = GetParam();
+  gallery::RenderOptions away = corner;
+  away.redrawPosition = 9;
+  const gallery::Gallery atCorner = gallery::Render(host(), corner);
+  const gallery::Gallery moved = gallery::Render(host(), away);
+
+  ASSERT_EQ(atCorner.CellCount(), moved.CellCount());
+  for (size_t r = 0; r < atCorner.rows.size(); ++r) {
+    for (size_t c = 0; c < atCorner.rows[r].cells.size(); ++c) {
+      const gallery::CellImage& a = atCorner.rows[r].cells[c];
+      const gallery::CellImage& b = moved.rows[r].cells[c];
+      SCOPED_TRACE(a.className + " / " + a.label);
+      const gallery::Difference difference = gallery::Compare(b.surface.get(), a.surface.get(), 2);
+      EXPECT_FALSE(difference.sizeMismatch);
+      EXPECT_EQ(difference.differingPixels, 0)
+          << "largest channel difference " << difference.maxChannelDifference;
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Scales, GalleryPathsTest, ::testing::Values(1.0, 2.0),
                          [](const auto& info) { return "Scale" + std::to_string(std::lround(info.param)); });
 

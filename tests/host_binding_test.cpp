@@ -51,10 +51,11 @@ class HostBindingTest : public HostTest {};
 TEST_F(HostBindingTest, AnEntryPointIsResolvedOnceForEveryControlThatUsesIt) {
   workbench::Control& separator = Create("Separator", 0, 0, 4, 64);
   workbench::Control& arrow = Create("PopupArrow", 0, 0, 10, 10);
-  workbench::Graphics& graphics = host().MakeGraphics(64, 20);
+  workbench::Graphics& forSeparator = host().MakeRedrawGraphics(separator);
+  workbench::Graphics& forArrow = host().MakeRedrawGraphics(arrow);
   for (int i = 0; i < 3; ++i) {
-    separator.Redraw(graphics);
-    arrow.Redraw(graphics);
+    separator.Redraw(forSeparator);
+    arrow.Redraw(forArrow);
     arrow.MouseDown(1, 1);
   }
   EXPECT_EQ(host().ResolveCount(names::kGetControlBounds), 1);

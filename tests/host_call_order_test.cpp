@@ -139,7 +139,8 @@ class GenerationQueryTest : public vantrel_test::HostTestWithParam<GenerationQue
 TEST_P(GenerationQueryTest, EachCallbackFindsItsDataOnceAndEachEventOnce) {
   const GenerationQueryCase& c = GetParam();
   workbench::Control& control = Create(c.className, 10, 20, 33, 38);
-  workbench::Graphics& graphics = host().MakeGraphics(40, 40);
+  // The control's own Graphics (non-zero origin), which also serves redrawAt.
+  workbench::Graphics& graphics = host().MakeRedrawGraphics(control, 40, 40);
   c.prepare(control);
   size_t eventsBefore = host().eventLog().size();
 

@@ -61,8 +61,18 @@ class ImageViewerTest : public HostTestWithParam<std::string> {
     return Create(GetParam(), top, left, bottom, right);
   }
 
-  workbench::Graphics& NewGraphics() {
-    workbench::Graphics& graphics = host().MakeGraphics(64, 64);
+  // A Graphics for redrawAt, at a non-zero origin unless told otherwise.
+  workbench::Graphics& NewGraphics(const workbench::GraphicsSetup& setup = workbench::RedrawAtSetup()) {
+    workbench::Graphics& graphics = host().MakeGraphics(64, 64, setup);
+    cairo_set_line_width(graphics.context(), 2.0);
+    return graphics;
+  }
+
+  // The viewer's own Graphics, as redraw gets it: in the parent's
+  // coordinates, with the widget laid out at the bounds.
+  workbench::Graphics& OwnGraphics(workbench::Control& viewer) {
+    LayOutWindow(host());
+    workbench::Graphics& graphics = host().MakeRedrawGraphics(viewer, 64, 64);
     cairo_set_line_width(graphics.context(), 2.0);
     return graphics;
   }
@@ -102,11 +112,16 @@ TEST_P(ImageViewerTest, PlacesThePictureInTheWellAtItsOwnSize) {
     workbench::Control& viewer = NewViewer(c.bounds.top, c.bounds.left, c.bounds.bottom, c.bounds.right);
     workbench::Picture& picture = host().MakePicture(c.pictureWidth, c.pictureHeight);
     viewer.SetObject("Image", picture);
-    workbench::Graphics& graphics = NewGraphics();
-    viewer.RedrawAt(graphics);
-    ASSERT_EQ(PicturesDrawnInto(graphics), std::vector<Rect>{c.expected});
+    // The same rectangle, from the bounds, on both paths and whatever the
+    // redrawAt Graphics' origin.
+    workbench::Graphics& at = NewGraphics();
+    viewer.RedrawAt(at);
+    ASSERT_EQ(PicturesDrawnInto(at), std::vector<Rect>{c.expected});
     EXPECT_EQ(host().pictureDraws().back().picture, &picture);
     EXPECT_EQ(host().pictureDraws().back().option, 0);
+    workbench::Graphics& own = OwnGraphics(viewer);
+    viewer.Redraw(own);
+    ASSERT_EQ(PicturesDrawnInto(own), std::vector<Rect>{c.expected});
     host().Destroy(viewer);
   }
 }
@@ -137,8 +152,8 @@ TEST_P(ImageViewerTest, DrawsAWhiteWellWithASunkenFrame) {
 TEST_P(ImageViewerTest, TheFrameLiesOverAPictureThatReachesItAndNothingSpillsOut) {
   workbench::Control& viewer = NewViewer(10, 10, 42, 42);
   viewer.SetObject("Image", host().MakePicture(40, 20, kRed));
-  workbench::Graphics& g = NewGraphics();
-  viewer.RedrawAt(g);
+  workbench::Graphics& g = OwnGraphics(viewer);
+  viewer.Redraw(g);
   ASSERT_EQ(PicturesDrawnInto(g), (std::vector<Rect>{{14, 10, 34, 50}}));
   EXPECT_TRUE(PixelIs(g, 11, 20, kBlack));
   EXPECT_TRUE(PixelIs(g, 12, 20, kRed));
@@ -159,8 +174,8 @@ TEST_P(ImageViewerTest, TheFrameLiesOverAPictureThatReachesItAndNothingSpillsOut
 TEST_P(ImageViewerTest, ASmallPictureIsSurroundedByTheWell) {
   workbench::Control& viewer = NewViewer(10, 10, 42, 42);
   viewer.SetObject("Image", host().MakePicture(16, 16, kRed));
-  workbench::Graphics& g = NewGraphics();
-  viewer.RedrawAt(g);
+  workbench::Graphics& g = OwnGraphics(viewer);
+  viewer.Redraw(g);
   EXPECT_TRUE(PixelIs(g, 15, 16, kWhite));
   EXPECT_TRUE(PixelIs(g, 16, 15, kWhite));
   EXPECT_TRUE(PixelIs(g, 16, 16, kRed));
@@ -173,24 +188,46 @@ TEST_P(ImageViewerTest, RedrawDrawsWellAndPictureAtTheNativeWidgetsAllocation) {
   workbench::Control& viewer = NewViewer(10, 10, 42, 42);
   viewer.SetObject("Image", host().MakePicture(16, 16, kRed));
   ASSERT_TRUE(viewer.widgetFromPlugin());
-  LayOutWindow(host());
-  workbench::Graphics& at = NewGraphics();
-  viewer.RedrawAt(at);
-  workbench::Graphics& own = NewGraphics();
+  workbench::Graphics& own = OwnGraphics(viewer);
   viewer.Redraw(own);
+  // At origin (0, 0) redrawAt draws the same; there the two paths agree.
+  workbench::Graphics& at = NewGraphics({});
+  viewer.RedrawAt(at);
   EXPECT_EQ(PicturesDrawnInto(own), PicturesDrawnInto(at));
   for (int y = 0; y < 64; ++y) {
     for (int x = 0; x < 64; ++x) ASSERT_EQ(own.Pixel(x, y), at.Pixel(x, y)) << x << ", " << y;
   }
 
-  // The picture stays inside its frame when the widget is elsewhere.
+  // Moved away from its bounds, the widget takes the well with it, but the
+  // picture's rectangle still comes from the bounds, and the part of it
+  // that falls outside the well is cut off.
   gtk_fixed_move(GTK_FIXED(host().fixed()), viewer.widget(), 20, 4);
   LayOutWindow(host());
-  workbench::Graphics& moved = NewGraphics();
+  workbench::Graphics& moved = NewGraphics({});
   viewer.Redraw(moved);
-  EXPECT_EQ(PicturesDrawnInto(moved), (std::vector<Rect>{{10, 26, 26, 42}}));
+  EXPECT_EQ(PicturesDrawnInto(moved), (std::vector<Rect>{{16, 16, 32, 32}}));
   EXPECT_TRUE(PixelIs(moved, 21, 20, kBlack));
-  EXPECT_TRUE(PixelIs(moved, 28, 12, kRed));
+  EXPECT_TRUE(PixelIs(moved, 28, 20, kRed));
+  EXPECT_TRUE(PixelIs(moved, 17, 20, 0)) << "outside the well";
+  EXPECT_TRUE(PixelIs(moved, 28, 32, kWhite)) << "inside the well, below the picture";
+}
+
+// On redrawAt the rectangle passed is the one from the bounds, in the
+// Graphics' coordinates as the rule has it, while the well is drawn at the
+// bounds; at a non-zero origin the host draws the picture at the rectangle
+// minus the origin, so it lands moved against the well, and the well's clip
+// cuts what falls outside it.
+TEST_P(ImageViewerTest, RedrawAtPassesTheRectangleFromTheBoundsWhateverTheOrigin) {
+  workbench::Control& viewer = NewViewer(10, 10, 42, 42);
+  viewer.SetObject("Image", host().MakePicture(16, 16, kRed));
+  workbench::Graphics& g = NewGraphics();
+  viewer.RedrawAt(g);
+  ASSERT_EQ(PicturesDrawnInto(g), (std::vector<Rect>{{16, 16, 32, 32}}));
+  const int landX = 16 - workbench::kRedrawAtOrigin.x;
+  const int landY = 16 - workbench::kRedrawAtOrigin.y;
+  EXPECT_TRUE(PixelIs(g, landX + 2, landY + 2, kRed));
+  EXPECT_TRUE(PixelIs(g, landX + 16, landY + 8, kWhite));
+  EXPECT_TRUE(PixelIs(g, 11, 26, kBlack)) << "the well stays at the bounds";
 }
 
 TEST_P(ImageViewerTest, ImageLocksStayBalancedAcrossSetReplaceReadNilAndDestruct) {
@@ -290,9 +327,13 @@ TEST_P(ImageViewerTest, WithoutACairoContextNothingIsDrawnNotEvenThePicture) {
   workbench::Graphics& g = NewGraphics();
   g.SetHandleMode(workbench::HandleMode::Zero);
   viewer.RedrawAt(g);
-  viewer.Redraw(g);
+  workbench::Graphics& own = OwnGraphics(viewer);
+  own.SetHandleMode(workbench::HandleMode::Zero);
+  viewer.Redraw(own);
   EXPECT_TRUE(PicturesDrawnInto(g).empty());
+  EXPECT_TRUE(PicturesDrawnInto(own).empty());
   EXPECT_EQ(g.CountInkPixels(), 0);
+  EXPECT_EQ(own.CountInkPixels(), 0);
 }
 
 TEST_P(ImageViewerTest, MouseEventsGetControlRelativePositions) {
@@ -343,12 +384,17 @@ class UnplacedImageViewerTest : public HostTest {
 TEST_F(UnplacedImageViewerTest, RedrawDrawsFromTheGraphicsOrigin) {
   workbench::Control& viewer = Create("DesktopImageViewer", 10, 10, 42, 42);
   viewer.SetObject("Image", host().MakePicture(16, 16, kRed));
-  workbench::Graphics& g = host().MakeGraphics(64, 64);
+  workbench::Graphics& g = host().MakeRedrawGraphics(viewer, 64, 64);
+  ASSERT_EQ(g.originX(), 10);
+  ASSERT_EQ(g.originY(), 10);
   viewer.Redraw(g);
   ASSERT_EQ(host().pictureDraws().size(), 1u);
-  EXPECT_EQ(RectOf(host().pictureDraws()[0].destination), (Rect{6, 6, 22, 22}));
+  // The rectangle from the bounds lands in the well drawn from (0, 0).
+  EXPECT_EQ(RectOf(host().pictureDraws()[0].destination), (Rect{16, 16, 32, 32}));
   EXPECT_TRUE(PixelIs(g, 1, 16, kBlack));
-  EXPECT_TRUE(PixelIs(g, 8, 8, kRed));
+  EXPECT_TRUE(PixelIs(g, 6, 6, kRed));
+  EXPECT_TRUE(PixelIs(g, 21, 21, kRed));
+  EXPECT_TRUE(PixelIs(g, 22, 16, kWhite));
   EXPECT_TRUE(PixelIs(g, 33, 16, 0));
 }
 

@@ -90,8 +90,10 @@ class PlacardTest : public HostTest {
  protected:
   workbench::Control& NewPlacard() { return Create("Placard", 10, 20, 74, 84); }
 
+  // redrawAt into a Graphics at a non-zero origin, which the placard does
+  // not apply: it draws at the bounds in the Graphics' coordinates.
   workbench::Graphics& DrawAt(workbench::Control& placard) {
-    workbench::Graphics& graphics = host().MakeGraphics(100, 90);
+    workbench::Graphics& graphics = host().MakeGraphics(100, 90, workbench::RedrawAtSetup());
     cairo_set_line_width(graphics.context(), 2.0);
     placard.RedrawAt(graphics);
     return graphics;
@@ -206,7 +208,7 @@ TEST_F(PlacardTest, RedrawDrawsAtTheNativeWidgetsAllocation) {
   ASSERT_TRUE(placard.widgetFromPlugin());
   LayOutWindow(host());
   workbench::Graphics& at = DrawAt(placard);
-  workbench::Graphics& own = host().MakeGraphics(100, 90);
+  workbench::Graphics& own = host().MakeRedrawGraphics(placard, 100, 90);
   cairo_set_line_width(own.context(), 2.0);
   placard.Redraw(own);
   for (int y = 0; y < 90; ++y) {
@@ -216,7 +218,7 @@ TEST_F(PlacardTest, RedrawDrawsAtTheNativeWidgetsAllocation) {
   // Moved by someone else, the widget takes the drawing with it.
   gtk_fixed_move(GTK_FIXED(host().fixed()), placard.widget(), 30, 20);
   LayOutWindow(host());
-  workbench::Graphics& moved = host().MakeGraphics(100, 90);
+  workbench::Graphics& moved = host().MakeRedrawGraphics(placard, 100, 90);
   placard.Redraw(moved);
   EXPECT_EQ(moved.Pixel(28, 40), 0u);
   EXPECT_EQ(moved.Pixel(40, 18), 0u);
@@ -228,11 +230,14 @@ TEST_F(PlacardTest, RedrawDrawsAtTheNativeWidgetsAllocation) {
 TEST_F(PlacardTest, WithoutACairoContextNothingIsDrawn) {
   workbench::Control& placard = NewPlacard();
   for (workbench::HandleMode mode : {workbench::HandleMode::Zero, workbench::HandleMode::Absent}) {
-    workbench::Graphics& g = host().MakeGraphics(100, 90);
-    g.SetHandleMode(mode);
-    placard.RedrawAt(g);
-    placard.Redraw(g);
-    EXPECT_EQ(g.CountInkPixels(), 0);
+    workbench::Graphics& at = host().MakeGraphics(100, 90, workbench::RedrawAtSetup());
+    at.SetHandleMode(mode);
+    placard.RedrawAt(at);
+    workbench::Graphics& own = host().MakeRedrawGraphics(placard, 100, 90);
+    own.SetHandleMode(mode);
+    placard.Redraw(own);
+    EXPECT_EQ(at.CountInkPixels(), 0);
+    EXPECT_EQ(own.CountInkPixels(), 0);
   }
 }
 
@@ -245,7 +250,7 @@ class UnplacedPlacardTest : public PlacardTest {
 
 TEST_F(UnplacedPlacardTest, RedrawDrawsFromTheGraphicsOrigin) {
   workbench::Control& placard = NewPlacard();
-  workbench::Graphics& g = host().MakeGraphics(100, 90);
+  workbench::Graphics& g = host().MakeRedrawGraphics(placard, 100, 90);
   cairo_set_line_width(g.context(), 2.0);
   placard.Redraw(g);
   EXPECT_TRUE(PixelIs(g, 0, 30, kWhite));

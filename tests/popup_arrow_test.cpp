@@ -70,12 +70,9 @@ TEST_P(PopupArrowDrawingTest, MatchesGtksArrowInTheTopLeftBox) {
   workbench::Control& control = Create("DesktopPopupArrow", 50, 100, 90, 140);
   control.SetInteger("FacingDirection", arrow.facing);
   control.SetEnabled(path.enabled);
-  workbench::Graphics& graphics = host().MakeGraphics(160, 100);
-  if (path.offscreen) {
-    control.RedrawAt(graphics);
-  } else {
-    control.Redraw(graphics);
-  }
+  // redraw draws from its own Graphics' (0, 0), the control's corner;
+  // redrawAt at the bounds, whatever the Graphics' origin.
+  workbench::Graphics& graphics = DrawOnPath(control, path.offscreen, 160, 100);
   ASSERT_NE(control.widget(), nullptr);
   const double x = path.offscreen ? 100 : 0;
   const double y = path.offscreen ? 50 : 0;
@@ -104,7 +101,7 @@ TEST_F(PopupArrowTest, DirectionsLookDifferent) {
     workbench::Control& control = Create("PopupArrow", 0, 0, 10, 10);
     control.SetInteger("Facing", facing);
     control.SetEnabled(enabled);
-    workbench::Graphics& graphics = host().MakeGraphics(10, 10);
+    workbench::Graphics& graphics = host().MakeRedrawGraphics(control);
     control.Redraw(graphics);
     std::vector<uint32_t> pixels;
     for (int y = 0; y < 10; ++y)
@@ -129,7 +126,7 @@ TEST_F(PopupArrowTest, DisabledArrowIsDrawnInTheInsensitiveState) {
 
   auto dominantChannel = [&](bool enabled) {
     control.SetEnabled(enabled);
-    workbench::Graphics& graphics = host().MakeGraphics(10, 10);
+    workbench::Graphics& graphics = host().MakeRedrawGraphics(control);
     control.Redraw(graphics);
     long red = 0, blue = 0;
     for (int y = 0; y < 10; ++y)
@@ -148,14 +145,12 @@ TEST_F(PopupArrowTest, DisabledArrowIsDrawnInTheInsensitiveState) {
 TEST_F(PopupArrowTest, DrawsNothingWithoutAWidgetOrACairoContext) {
   host().options().widgetMode = workbench::WidgetMode::None;
   workbench::Control& headless = Create("PopupArrow", 0, 0, 10, 10);
-  workbench::Graphics& graphics = host().MakeGraphics(10, 10);
-  headless.Redraw(graphics);
-  headless.RedrawAt(graphics);
-  EXPECT_EQ(graphics.CountInkPixels(), 0);
+  EXPECT_EQ(DrawOnPath(headless, false, 10, 10).CountInkPixels(), 0);
+  EXPECT_EQ(DrawOnPath(headless, true, 10, 10).CountInkPixels(), 0);
 
   host().options().widgetMode = workbench::WidgetMode::Realised;
   workbench::Control& control = Create("PopupArrow", 0, 0, 10, 10);
-  workbench::Graphics& noContext = host().MakeGraphics(10, 10);
+  workbench::Graphics& noContext = host().MakeRedrawGraphics(control);
   noContext.SetHandleMode(workbench::HandleMode::Zero);
   control.Redraw(noContext);
   EXPECT_EQ(noContext.CountInkPixels(), 0);
@@ -164,7 +159,7 @@ TEST_F(PopupArrowTest, DrawsNothingWithoutAWidgetOrACairoContext) {
 TEST_F(PopupArrowTest, AnUnrealisedWidgetStillGivesTheThemeLook) {
   host().options().widgetMode = workbench::WidgetMode::Unrealised;
   workbench::Control& control = Create("PopupArrow", 0, 0, 10, 10);
-  workbench::Graphics& graphics = host().MakeGraphics(10, 10);
+  workbench::Graphics& graphics = host().MakeRedrawGraphics(control);
   control.Redraw(graphics);
   EXPECT_GT(graphics.CountInkPixels(), 0);
 }

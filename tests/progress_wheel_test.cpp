@@ -88,11 +88,13 @@ class ProgressWheelTest : public HostTestWithParam<std::string> {
     }
   }
 
-  // The colours per position of a drawing that does not step the wheel.
+  // The colours per position of a drawing that does not step the wheel:
+  // redrawAt, whose dots start at the bounds seen from the Graphics' origin.
   std::array<uint32_t, 8> Look(workbench::Control& wheel) {
-    workbench::Graphics& graphics = host().MakeGraphics(16, 16);
+    workbench::Graphics& graphics = host().MakeGraphics(16, 16, workbench::RedrawAtSetup());
     wheel.RedrawAt(graphics);
-    return ColoursByPosition(graphics);
+    const workbench::abi::ControlBounds bounds = wheel.bounds();
+    return ColoursByPosition(graphics, {bounds.left - graphics.originX(), bounds.top - graphics.originY()});
   }
 
   int StepsDrawn(const workbench::Control& wheel) const { return static_cast<int>(wheel.screenGraphics().size()); }
@@ -203,7 +205,7 @@ TEST_P(ProgressWheelTest, ADisabledWheelDrawsEveryDotInTheLightestGreyAndKeepsTu
 
 TEST_P(ProgressWheelTest, TheGraphicsKeepsItsForeColor) {
   workbench::Control& wheel = NewWheel();
-  workbench::Graphics& graphics = host().MakeGraphics(16, 16);
+  workbench::Graphics& graphics = host().MakeGraphics(16, 16, workbench::RedrawAtSetup());
   graphics.foreColor = 0x123456;
   wheel.RedrawAt(graphics);
   EXPECT_EQ(DotsOf(graphics).size(), 8u);
@@ -239,7 +241,7 @@ TEST_P(ProgressWheelTest, RedrawAtPlacesTheDotsAtTheBoundsSeenFromTheGraphicsOri
 TEST_P(ProgressWheelTest, RedrawStepsWhenDueThenDrawsFromTheGraphicsOwnOrigin) {
   workbench::Control& wheel = Create(GetParam(), 60, 120, 76, 136);
   host().SetTicks(5000);
-  workbench::Graphics& graphics = host().MakeGraphics(16, 16);
+  workbench::Graphics& graphics = host().MakeRedrawGraphics(wheel);
   wheel.Redraw(graphics);
   EXPECT_EQ(StepsDrawn(wheel), 1);
   EXPECT_EQ(DarkestPosition(ColoursByPosition(graphics, {0, 0})), 0);
@@ -260,7 +262,7 @@ TEST_P(ProgressWheelTest, TheTicksFunctionIsLookedUpOnce) {
 
 TEST_P(ProgressWheelTest, WithoutFillOvalNothingIsDrawnAndNothingElseHappens) {
   workbench::Control& wheel = NewWheel();
-  workbench::Graphics& graphics = host().MakeGraphics(16, 16);
+  workbench::Graphics& graphics = host().MakeGraphics(16, 16, workbench::RedrawAtSetup());
   graphics.OmitMethod(kFillOval);
   graphics.foreColor = 0x00FF00;
   wheel.RedrawAt(graphics);
@@ -282,10 +284,10 @@ class ProgressWheelWithoutForeColorTest : public HostTest {
 
 TEST_F(ProgressWheelWithoutForeColorTest, TheUnreadableForeColorIsRestoredAsZero) {
   workbench::Control& wheel = Create("DesktopProgressWheel", 0, 0, 16, 16);
-  workbench::Graphics& graphics = host().MakeGraphics(16, 16);
+  workbench::Graphics& graphics = host().MakeGraphics(16, 16, workbench::RedrawAtSetup());
   graphics.foreColor = 0x123456;
   wheel.RedrawAt(graphics);
-  EXPECT_EQ(DarkestPosition(ColoursByPosition(graphics)), 7);
+  EXPECT_EQ(DarkestPosition(ColoursByPosition(graphics, {-graphics.originX(), -graphics.originY()})), 7);
   EXPECT_EQ(graphics.foreColor, 0u);
 }
 

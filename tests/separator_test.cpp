@@ -65,13 +65,9 @@ class SeparatorDrawingTest : public vantrel_test::HostTestWithParam<SeparatorCas
 TEST_P(SeparatorDrawingTest, GreyLineWithWhiteLineBeside) {
   const SeparatorCase& c = GetParam();
   workbench::Control& separator = host().Create(c.className, c.bounds);
-  // An origin the separator must not apply on either path.
-  workbench::Graphics& graphics = host().MakeGraphics(c.graphicsWidth, c.graphicsHeight, {.originX = 7, .originY = 3});
-  if (c.offscreen) {
-    separator.RedrawAt(graphics);
-  } else {
-    separator.Redraw(graphics);
-  }
+  // redrawAt's Graphics has a non-zero origin, which the separator does not
+  // apply: its line lies at the bounds in the Graphics' coordinates.
+  workbench::Graphics& graphics = DrawOnPath(separator, c.offscreen, c.graphicsWidth, c.graphicsHeight);
 
   // With the context's own line width (cairo's default of 2) on whole
   // coordinates, the grey line covers the pixel row before its coordinate
@@ -109,11 +105,14 @@ class SeparatorTest : public HostTest {};
 TEST_F(SeparatorTest, DrawsNothingWithoutACairoContext) {
   for (auto mode : {workbench::HandleMode::Zero, workbench::HandleMode::Absent}) {
     workbench::Control& separator = Create("Separator", 0, 0, 4, 64);
-    workbench::Graphics& graphics = host().MakeGraphics(64, 4);
-    graphics.SetHandleMode(mode);
-    separator.Redraw(graphics);
-    separator.RedrawAt(graphics);
-    EXPECT_EQ(graphics.CountInkPixels(), 0);
+    workbench::Graphics& own = host().MakeRedrawGraphics(separator);
+    own.SetHandleMode(mode);
+    separator.Redraw(own);
+    workbench::Graphics& at = host().MakeGraphics(64, 4, workbench::RedrawAtSetup());
+    at.SetHandleMode(mode);
+    separator.RedrawAt(at);
+    EXPECT_EQ(own.CountInkPixels(), 0);
+    EXPECT_EQ(at.CountInkPixels(), 0);
   }
 }
 

@@ -414,7 +414,8 @@ TEST_F(UpDownArrowsTest, TheStampAdvancesWithoutAHandler) {
 
 TEST_F(UpDownArrowsTest, DraggingInvalidatesWhenThePressedLookChanges) {
   Control& control = Stepper();
-  Graphics& graphics = host().MakeGraphics(13, 23);
+  Graphics& graphics = host().MakeRedrawGraphics(control);
+  Graphics& other = host().MakeGraphics(80, 80, workbench::RedrawAtSetup());
   control.MouseDown(31, 41);
   EXPECT_EQ(control.invalidateCount(), 1);
   control.MouseDrag(31, 42);
@@ -439,7 +440,7 @@ TEST_F(UpDownArrowsTest, DraggingInvalidatesWhenThePressedLookChanges) {
   control.MouseDown(31, 41);
   control.MouseDrag(80, 44);
   EXPECT_EQ(control.invalidateCount(), 8);
-  control.RedrawAt(graphics);
+  control.RedrawAt(other);
   control.MouseDrag(80, 45);
   EXPECT_EQ(control.invalidateCount(), 8);
   for (const workbench::Invalidation& invalidation : control.invalidations()) {
@@ -674,12 +675,8 @@ TEST_P(UpDownArrowsLookTest, MatchesGtksRendering) {
   if (c.pointer == Pointer::OverLower) control.MouseMove(15, 37);
   control.SetEnabled(c.enabled);
 
-  Graphics& graphics = host().MakeGraphics(60, 70);
-  if (offscreen) {
-    control.RedrawAt(graphics);
-  } else {
-    control.Redraw(graphics);
-  }
+  // redrawAt draws at the bounds whatever the Graphics' origin.
+  Graphics& graphics = DrawOnPath(control, offscreen, 60, 70);
   const int x = offscreen ? 10 : 0;
   const int y = offscreen ? 20 : 0;
   cairo_surface_t* reference = ReferenceStepper(60, 70, x, y, c.look, control.widget());
@@ -710,7 +707,7 @@ TEST_F(UpDownArrowsTest, FocusRingIsDrawnInTheFocusedState) {
                                             GTK_STYLE_PROVIDER_PRIORITY_USER);
   // The colour of the ring's pixels: the only saturated ones in the drawing.
   auto ringColour = [&](Control& control) {
-    Graphics& graphics = host().MakeGraphics(14, 24);
+    Graphics& graphics = host().MakeRedrawGraphics(control);
     control.Redraw(graphics);
     int red = 0, green = 0, blue = 0;
     for (int y = 0; y < 24; ++y) {
@@ -779,18 +776,21 @@ TEST_F(UpDownArrowsTest, WithoutAGraphicsItDrawsIntoTheControlsOwnAndGivesItBack
 TEST_F(UpDownArrowsTest, DrawsNothingWithoutACairoContext) {
   Control& control = Create("UpDownArrows", 0, 0, 23, 13);
   for (workbench::HandleMode mode : {workbench::HandleMode::Zero, workbench::HandleMode::Absent}) {
-    Graphics& graphics = host().MakeGraphics(14, 24);
-    graphics.SetHandleMode(mode);
-    control.Redraw(graphics);
-    control.RedrawAt(graphics);
-    EXPECT_EQ(graphics.CountInkPixels(), 0);
+    Graphics& own = host().MakeRedrawGraphics(control);
+    own.SetHandleMode(mode);
+    control.Redraw(own);
+    Graphics& at = host().MakeGraphics(14, 24, workbench::RedrawAtSetup());
+    at.SetHandleMode(mode);
+    control.RedrawAt(at);
+    EXPECT_EQ(own.CountInkPixels(), 0);
+    EXPECT_EQ(at.CountInkPixels(), 0);
   }
 }
 
 TEST_F(UpDownArrowsTest, WithoutAReportedWidgetTheFacesStillDraw) {
   host().options().widgetMode = workbench::WidgetMode::None;
   Control& control = Create("UpDownArrows", 0, 0, 23, 13);
-  Graphics& graphics = host().MakeGraphics(14, 24);
+  Graphics& graphics = host().MakeRedrawGraphics(control);
   control.Redraw(graphics);
   EXPECT_GT(graphics.CountInkPixels(), 0) << "the faces come from the hidden button";
 }

@@ -143,16 +143,13 @@ IconPlacement PlaceIcon(const BevelButtonData* data, const ControlBounds& r) {
   }
 }
 
-// The icon rectangle in the Graphics' coordinates: on the redraw path and for
-// immediate drawing the Graphics starts at the control's top-left corner, so
-// the rectangle moves by the bounds' left and top like the caption does.
-void DrawIcon(HostObject graphics, const BevelButtonData* data, const IconPlacement& icon,
-              const ControlBounds& bounds, bool offscreen, int32_t iconFlag) {
-  const int32_t shiftX = offscreen ? 0 : bounds.left;
-  const int32_t shiftY = offscreen ? 0 : bounds.top;
-  ControlBounds rect{static_cast<int16_t>(icon.y - shiftY), static_cast<int16_t>(icon.x - shiftX),
-                     static_cast<int16_t>(icon.y + icon.height - shiftY),
-                     static_cast<int16_t>(icon.x + icon.width - shiftX)};
+// The icon rectangle is in the coordinates of the bounds the drawing got, on
+// every path: the host takes a picture rectangle in ControlBounds
+// coordinates and places it against the Graphics' origin itself, unlike the
+// caption, whose position is in the Graphics' own coordinates.
+void DrawIcon(HostObject graphics, const BevelButtonData* data, const IconPlacement& icon, int32_t iconFlag) {
+  ControlBounds rect{static_cast<int16_t>(icon.y), static_cast<int16_t>(icon.x),
+                     static_cast<int16_t>(icon.y + icon.height), static_cast<int16_t>(icon.x + icon.width)};
   host::REALDrawPicturePrimitive(graphics, data->icon, &rect, iconFlag);
 }
 
@@ -463,7 +460,7 @@ void DrawBevelButton(ControlInstance instance, HostObject graphics, BevelButtonD
   const bool hasIcon = data->icon != nullptr;
   if (hasIcon) {
     icon = PlaceIcon(data, content);
-    DrawIcon(target, data, icon, bounds, offscreen, iconFlag);
+    DrawIcon(target, data, icon, iconFlag);
   }
   PluginGraphics text(PluginObject(target), 0, 0);
   SetUpText(text, data, style);

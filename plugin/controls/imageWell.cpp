@@ -87,13 +87,15 @@ int32_t PictureStart(int32_t start, int32_t inner, int32_t length) {
   return start + (inner - length) / 2;
 }
 
-// The picture's rectangle, in the same coordinates as the well, at the
-// picture's own size (no scaling).
-ControlBounds PictureRect(const WellRect& well, const PictureDescription& description) {
+// The picture's rectangle at the picture's own size (no scaling), always
+// from the bounds, whatever origin the well was drawn from: the host takes
+// a picture rectangle in ControlBounds coordinates and places it against
+// the Graphics' origin itself.
+ControlBounds PictureRect(const ControlBounds& bounds, const PictureDescription& description) {
   const int16_t pw = static_cast<int16_t>(description.width);
   const int16_t ph = static_cast<int16_t>(description.height);
-  const int32_t left = PictureStart(well.x, well.w - 2 * kFrameInset, pw);
-  const int32_t top = PictureStart(well.y, well.h - 2 * kFrameInset, ph);
+  const int32_t left = PictureStart(bounds.left, bounds.right - bounds.left - 2 * kFrameInset, pw);
+  const int32_t top = PictureStart(bounds.top, bounds.bottom - bounds.top - 2 * kFrameInset, ph);
   return ControlBounds{static_cast<int16_t>(top), static_cast<int16_t>(left), static_cast<int16_t>(top + ph),
                        static_cast<int16_t>(left + pw)};
 }
@@ -111,8 +113,9 @@ void FillWell(cairo_t* cr, const WellRect& r) {
 // A picture larger than the well is cut at the control's edges, so that it
 // never paints over its neighbours; the frame drawn afterwards covers its
 // border.
-void DrawPicture(cairo_t* cr, HostObject graphics, const ImageViewerData& data, const WellRect& r) {
-  const ControlBounds destination = PictureRect(r, data.description);
+void DrawPicture(cairo_t* cr, HostObject graphics, const ImageViewerData& data, const ControlBounds& bounds,
+                 const WellRect& r) {
+  const ControlBounds destination = PictureRect(bounds, data.description);
   cairo_save(cr);
   cairo_rectangle(cr, r.x, r.y, r.w, r.h);
   cairo_clip(cr);
@@ -166,7 +169,7 @@ void DrawImageViewer(HostObject graphics, const ImageViewerData& data, const Con
   if (cr == nullptr) return;
   const WellRect well = WellPlacement(data, bounds, offscreen);
   FillWell(cr, well);
-  if (data.image != nullptr) DrawPicture(cr, graphics, data, well);
+  if (data.image != nullptr) DrawPicture(cr, graphics, data, bounds, well);
   DrawFrame(cr, well);
 }
 

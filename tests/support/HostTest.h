@@ -86,6 +86,21 @@ class HostTest : public ::testing::Test {
     return control;
   }
 
+  // Draws `control` into a new Graphics of the given size on one path: for
+  // redraw into the control's own Graphics as the host makes it, for
+  // redrawAt into one at `atSetup` (by default a non-zero origin).
+  workbench::Graphics& DrawOnPath(workbench::Control& control, bool redrawAt, int width, int height,
+                                  const workbench::GraphicsSetup& atSetup = workbench::RedrawAtSetup()) {
+    if (!redrawAt) {
+      workbench::Graphics& graphics = host_->MakeRedrawGraphics(control, width, height);
+      control.Redraw(graphics);
+      return graphics;
+    }
+    workbench::Graphics& graphics = host_->MakeGraphics(width, height, atSetup);
+    control.RedrawAt(graphics);
+    return graphics;
+  }
+
   // For tests that provoke host errors on purpose: runs `action` with the
   // failure hook silenced and returns the errors it caused, which then no
   // longer count against the test.

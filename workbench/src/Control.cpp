@@ -47,6 +47,15 @@ std::vector<ObjectKind> ObjectKinds() {
 
 }  // namespace
 
+GraphicsFrame GraphicsFrameOf(std::string_view className) {
+  static constexpr std::string_view kParentFrame[] = {"Placard", "DisclosureTriangle", "DesktopDisclosureTriangle",
+                                                      "ImageWell", "DesktopImageViewer"};
+  for (std::string_view name : kParentFrame) {
+    if (name == className) return GraphicsFrame::Parent;
+  }
+  return GraphicsFrame::ControlCorner;
+}
+
 Control::Control(Host& host, const ClassInfo& cls, size_t blockSize)
     : HostItem(host, ObjectKind::Control, blockSize, &cls),
       cls_(&cls),
@@ -61,6 +70,16 @@ const std::string& Control::className() const { return cls_->name; }
 void* Control::data() const { return static_cast<char*>(address()) + dataOffset_; }
 
 std::string Control::Describe() const { return cls_->name + " #" + std::to_string(serial()); }
+
+GraphicsFrame Control::graphicsFrame() const {
+  const bool placed = widget_ != nullptr && widgetFromPlugin_ && gtk_widget_get_parent(widget_) != nullptr;
+  return placed ? GraphicsFrameOf(className()) : GraphicsFrame::ControlCorner;
+}
+
+GraphicsPoint Control::OwnGraphicsOrigin() const {
+  if (graphicsFrame() == GraphicsFrame::Parent) return {};
+  return {bounds_.left, bounds_.top};
+}
 
 // ---------------------------------------------------------------------------
 // Host-side state
@@ -184,7 +203,16 @@ void Control::CallConstruct() {
 void Control::CallDestruct() {
   CallVoid<abi::SlotVoid>(Slot(abi::behaviour::kDestruct), handle());
 }
-void Control::Redraw(Graphics& graphics) { Redraw(graphics.handle()); }
+void Control::Redraw(Graphics& graphics) {
+  const GraphicsPoint expected = OwnGraphicsOrigin();
+  if (GraphicsPoint{graphics.originX(), graphics.originY()} != expected) {
+    host().ReportError(ErrorKind::Usage, "redraw",
+                       Describe() + " got a Graphics with origin (" + std::to_string(graphics.originX()) + ", " +
+                           std::to_string(graphics.originY()) + "); its own Graphics has it at (" +
+                           std::to_string(expected.x) + ", " + std::to_string(expected.y) + ")");
+  }
+  Redraw(graphics.handle());
+}
 void Control::Redraw(abi::HostObject graphics) {
   CallVoid<abi::SlotGraphics>(Slot(abi::behaviour::kRedraw), handle(), graphics);
 }

@@ -613,11 +613,15 @@ void DrawPicturePrimitive(HostObject graphicsHandle, HostObject pictureHandle,
   if (width <= 0 || height <= 0 || picture->width() <= 0 || picture->height() <= 0) return;
   // A picture beyond cairo's largest image has no pixels to paint.
   if (cairo_surface_status(picture->surface()) != CAIRO_STATUS_SUCCESS) return;
+  // The rectangle is in ControlBounds coordinates; the Graphics' (0, 0) is
+  // its origin there.
+  const double left = rect.left - graphics->originX();
+  const double top = rect.top - graphics->originY();
   cairo_t* cr = graphics->context();
   cairo_save(cr);
-  cairo_rectangle(cr, rect.left, rect.top, width, height);
+  cairo_rectangle(cr, left, top, width, height);
   cairo_clip(cr);
-  cairo_translate(cr, rect.left, rect.top);
+  cairo_translate(cr, left, top);
   cairo_scale(cr, static_cast<double>(width) / picture->width(),
               static_cast<double>(height) / picture->height());
   cairo_set_source_surface(cr, picture->surface(), 0, 0);

@@ -507,7 +507,7 @@ Resources MakeResources(Host& host) {
 
 CellImage RenderCell(Host& host, const Resources& resources, const std::string& className, const CellPlan& cell,
                      const RenderOptions& options) {
-  const int margin = options.path == DrawPath::RedrawAt ? options.redrawAtMargin : 0;
+  const int margin = options.path == DrawPath::RedrawAt ? options.redrawAtMargin : options.redrawPosition;
   const size_t errorsBefore = host.errors().size();
   const abi::ControlBounds bounds{static_cast<int16_t>(margin), static_cast<int16_t>(margin),
                                   static_cast<int16_t>(margin + cell.height),
@@ -519,13 +519,19 @@ CellImage RenderCell(Host& host, const Resources& resources, const std::string& 
 
   GraphicsSetup setup;
   setup.scale = options.scale;
-  Graphics& graphics = host.MakeGraphics(cell.width + 2 * margin, cell.height + 2 * margin, setup);
-  if (options.path == DrawPath::Redraw) {
+  const bool redraw = options.path == DrawPath::Redraw;
+  const int graphicsWidth = cell.width + 2 * margin;
+  const int graphicsHeight = cell.height + 2 * margin;
+  Graphics& graphics = redraw ? host.MakeRedrawGraphics(control, graphicsWidth, graphicsHeight, setup)
+                              : host.MakeGraphics(graphicsWidth, graphicsHeight, setup);
+  if (redraw) {
     control.Redraw(graphics);
   } else {
     control.RedrawAt(graphics);
   }
   cairo_surface_flush(graphics.surface());
+  const int cellX = margin - graphics.originX();
+  const int cellY = margin - graphics.originY();
 
   CellImage image;
   image.className = className;
@@ -534,7 +540,7 @@ CellImage RenderCell(Host& host, const Resources& resources, const std::string& 
   image.width = cell.width;
   image.height = cell.height;
   image.scale = options.scale;
-  image.surface = CopyRegion(graphics.surface(), margin, margin, cell.width, cell.height, options.scale);
+  image.surface = CopyRegion(graphics.surface(), cellX, cellY, cell.width, cell.height, options.scale);
   image.blank = !HasInk(image.surface.get());
   host.Destroy(control);
   host.Release(graphics.handle());

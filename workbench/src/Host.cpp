@@ -497,17 +497,54 @@ Graphics& Host::MakeGraphics(int width, int height, const GraphicsSetup& setup) 
   return graphics;
 }
 
-Graphics* Host::NewScreenGraphics(Control& control) {
-  if (!control.hasScreen() || !control.screen()) return nullptr;
+GraphicsSetup RedrawAtSetup(double scale) {
   GraphicsSetup setup;
-  setup.originX = control.bounds().left;
-  setup.originY = control.bounds().top;
+  setup.originX = kRedrawAtOrigin.x;
+  setup.originY = kRedrawAtOrigin.y;
+  setup.scale = scale;
+  return setup;
+}
+
+Graphics& Host::MakeRedrawGraphics(const Control& control, GraphicsSetup setup) {
+  const GraphicsPoint origin = control.OwnGraphicsOrigin();
+  const abi::ControlBounds bounds = control.bounds();
+  return MakeRedrawGraphics(control, std::max(1, bounds.right - origin.x), std::max(1, bounds.bottom - origin.y),
+                            setup);
+}
+
+Graphics& Host::MakeRedrawGraphics(const Control& control, int width, int height, GraphicsSetup setup) {
+  const GraphicsPoint origin = control.OwnGraphicsOrigin();
+  setup.originX = origin.x;
+  setup.originY = origin.y;
+  return MakeGraphics(width, height, setup);
+}
+
+// The screen's pixel (0, 0) is the control's top-left corner. A Graphics in
+// the parent's coordinates reaches it through a context moved by the
+// bounds, so that its (0, 0) stays the parent's.
+Graphics& Host::NewGraphicsOnScreen(Control& control) {
+  const GraphicsPoint origin = control.OwnGraphicsOrigin();
+  GraphicsSetup setup;
+  setup.originX = origin.x;
+  setup.originY = origin.y;
   setup.scale = options_.scale;
-  auto owned = std::make_unique<Graphics>(*this, std::max(1, control.width()),
-                                          std::max(1, control.height()), setup, control.screen(),
-                                          &control);
+  auto owned = std::make_unique<Graphics>(*this, std::max(1, control.width()), std::max(1, control.height()), setup,
+                                          control.screen(), &control);
+  cairo_translate(owned->context(), origin.x - control.bounds().left, origin.y - control.bounds().top);
   Graphics& graphics = *owned;
   Adopt(std::move(owned));
+  return graphics;
+}
+
+Graphics& Host::MakeScreenRedrawGraphics(Control& control) {
+  Graphics& graphics = NewGraphicsOnScreen(control);
+  ledger_.HostLock(*ledger_.Find(graphics.address()));
+  return graphics;
+}
+
+Graphics* Host::NewScreenGraphics(Control& control) {
+  if (!control.hasScreen() || !control.screen()) return nullptr;
+  Graphics& graphics = NewGraphicsOnScreen(control);
   ledger_.HandToPlugin(*ledger_.Find(graphics.address()));
   control.NoteScreenGraphics(&graphics);
   return &graphics;

@@ -7,23 +7,6 @@
 #include "workbench/Host.h"
 
 namespace workbench {
-namespace {
-
-// A Graphics of the host drawing straight onto the control's screen, as the
-// host's own redraw of a window does. The caller releases it once the
-// redraw returns.
-Graphics& LendScreenGraphics(Host& host, Control& control) {
-  GraphicsSetup setup;
-  setup.scale = host.options().scale;
-  auto owned = std::make_unique<Graphics>(host, std::max(1, control.width()), std::max(1, control.height()), setup,
-                                          control.screen(), &control);
-  Graphics& graphics = *owned;
-  host.Adopt(std::move(owned));
-  host.ledger().HostLock(*host.ledger().Find(graphics.address()));
-  return graphics;
-}
-
-}  // namespace
 
 std::string LoopCall::Describe() const {
   std::ostringstream text;
@@ -299,7 +282,9 @@ bool HostLoop::RedrawIfPending(Control& control) {
 void HostLoop::Redraw(Control& control) {
   if (!Drives(&control) || !control.screen()) return;
   control.ClearScreen(0);
-  Graphics& graphics = LendScreenGraphics(host_, control);
+  // The host's own redraw of a window: straight onto the control's screen,
+  // released once the redraw returns.
+  Graphics& graphics = host_.MakeScreenRedrawGraphics(control);
   Record(control, "redraw");
   control.Redraw(graphics);
   host_.Release(graphics.handle());

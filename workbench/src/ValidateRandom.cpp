@@ -851,7 +851,14 @@ void Runner::DrawInto(Control& control, const Op& op, bool at) {
   const HandleMode hostMode = host_.options().graphicsHandle;
   const HandleMode modes[] = {hostMode, hostMode, HandleMode::Zero, HandleMode::Absent};
   graphics.SetHandleMode(modes[(op.variant / 3) % 4]);
-  graphics.SetOrigin(op.a, op.b);
+  // redraw gets the control's own Graphics as the host model frames it;
+  // redrawAt any origin.
+  const GraphicsPoint own = control.OwnGraphicsOrigin();
+  if (at) {
+    graphics.SetOrigin(op.a, op.b);
+  } else {
+    graphics.SetOrigin(own.x, own.y);
+  }
   if (options_.trace) {
     graphics.Clear();
     graphics.ClearCalls();

@@ -376,8 +376,9 @@ using GetPropValueIntegerFn = BooleanResult (*)(HostObject object, const char* n
                                                 int64_t* value);
 //   returns nothing; writes the Graphics' origin in ControlBounds coordinates.
 using GetGraphicsOriginFn = void (*)(HostObject graphics, int32_t* x, int32_t* y);
-//   returns nothing; paints the picture into the rectangle. Both objects are
-//   lent.
+//   returns nothing; paints the picture into the rectangle, which is in
+//   ControlBounds coordinates (so it lands at the rectangle minus the
+//   Graphics' origin). Both objects are lent.
 using DrawPicturePrimitiveFn = void (*)(HostObject graphics, HostObject picture,
                                         const ControlBounds* destination, int32_t option);
 

@@ -13,6 +13,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "workbench/Abi.h"
@@ -64,6 +65,31 @@ enum class WidgetMode {
   Realised,    // a widget in the host's realised window
   None,        // "REALGetControlHandle" answers null
   Unrealised,  // a widget that is never realised (no GDK window)
+};
+
+// Where a control's own Graphics puts its point (0, 0): the Graphics
+// redraw receives and the one "REALGetControlGraphics" answers. It is where
+// the control's redraw rule starts drawing, so that every redraw lands on
+// the control.
+enum class GraphicsFrame {
+  // At the control's top-left corner, for the controls that draw from
+  // (0, 0): the origin is the bounds' (left, top).
+  ControlCorner,
+  // In the parent's coordinates, for the controls that draw at their bounds
+  // or at their native widget's allocation (the host allocates it at the
+  // bounds): the origin is (0, 0).
+  Parent,
+};
+// The frame a class asks for by the drawing rule of the control it
+// implements: the placard, the disclosure triangles and the image viewers
+// draw in the parent's coordinates, every other control from (0, 0).
+GraphicsFrame GraphicsFrameOf(std::string_view className);
+
+// A point of a Graphics in ControlBounds coordinates.
+struct GraphicsPoint {
+  int32_t x = 0;
+  int32_t y = 0;
+  bool operator==(const GraphicsPoint&) const = default;
 };
 
 // An argument of a method call.
@@ -121,6 +147,14 @@ class Control : public HostItem {
   uint32_t visibleRaw() const { return visibleRaw_; }
   uint32_t tabPanelVisibleRaw() const { return tabPanelVisibleRaw_; }
 
+  // The frame of the control's own Graphics and where it puts the
+  // Graphics' (0, 0), in ControlBounds coordinates. A class that draws in
+  // its parent's coordinates gets them only while the host has placed its
+  // native widget in the window (allocated at the bounds); a widget that is
+  // nowhere has no parent, and its Graphics starts at the control's corner.
+  GraphicsFrame graphicsFrame() const;
+  GraphicsPoint OwnGraphicsOrigin() const;
+
   // The widget "REALGetControlHandle" reports: the plug-in's native widget
   // when slot 21 gave one, else the host's own GtkDrawingArea; null in
   // WidgetMode::None.
@@ -129,8 +163,9 @@ class Control : public HostItem {
   GtkWidget* nativeHandleResult() const { return nativeHandleResult_; }
 
   // The control's screen: an ARGB32 surface of its size that
-  // "REALGetControlGraphics" Graphics draw into (origin at the control's
-  // top-left). Null when the control has no screen.
+  // "REALGetControlGraphics" Graphics draw into (their origin and context
+  // as the control's GraphicsFrame says; pixel (0, 0) is the control's
+  // top-left corner). Null when the control has no screen.
   void SetHasScreen(bool hasScreen);
   bool hasScreen() const { return hasScreen_; }
   cairo_surface_t* screen() const { return screen_; }
@@ -151,6 +186,8 @@ class Control : public HostItem {
   bool HasSlot(size_t slot) const;
   void CallConstruct();
   void CallDestruct();
+  // A redraw Graphics whose origin is not OwnGraphicsOrigin() is a Usage
+  // error: the host makes them as Host::MakeRedrawGraphics does.
   void Redraw(Graphics& graphics);
   void Redraw(abi::HostObject graphics);
   bool MouseDown(int32_t x, int32_t y, int32_t further = 0);

@@ -81,7 +81,7 @@ struct RowPlan {
 std::vector<RowPlan> CellsFor(const Host& host);
 
 enum class DrawPath {
-  Redraw,    // the control at the origin, drawn by redraw into its own Graphics
+  Redraw,    // drawn by redraw into its own Graphics (as the host model frames it)
   RedrawAt,  // the control at an offset, drawn by redrawAt into a larger Graphics
 };
 
@@ -90,6 +90,9 @@ struct RenderOptions {
   DrawPath path = DrawPath::Redraw;
   // How far the control sits from the Graphics' edges on the redrawAt path.
   int redrawAtMargin = 7;
+  // Where the control's bounds start on the redraw path (left and top);
+  // the cell is taken from where the control lands on its own Graphics.
+  int redrawPosition = 0;
 };
 
 struct CellImage {

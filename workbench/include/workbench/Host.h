@@ -84,6 +84,12 @@ struct HostOptions {
   bool unknownNamesAreErrors = true;
 };
 
+// The origin a redrawAt Graphics has unless a test asks for another: not
+// (0, 0), so that a control that ignores the origin where it should use it,
+// or uses it where it should not, draws in the wrong place.
+inline constexpr GraphicsPoint kRedrawAtOrigin{5, 3};
+GraphicsSetup RedrawAtSetup(double scale = 1.0);
+
 struct PictureDraw {
   Graphics* graphics = nullptr;
   Picture* picture = nullptr;
@@ -181,6 +187,15 @@ class Host {
   StringObject* FindString(abi::HostString string) const;
   std::string StringText(abi::HostString string) const;
   Graphics& MakeGraphics(int width, int height, const GraphicsSetup& setup = {});
+  // The Graphics the host hands to the control's redraw: its origin where
+  // the control's GraphicsFrame puts it (setup's origin is not used), by
+  // default just large enough to show the control, which lies at its
+  // bounds minus that origin.
+  Graphics& MakeRedrawGraphics(const Control& control, GraphicsSetup setup = {});
+  Graphics& MakeRedrawGraphics(const Control& control, int width, int height, GraphicsSetup setup = {});
+  // A redraw Graphics drawing onto the control's screen, as the host's own
+  // redraw of a window does.
+  Graphics& MakeScreenRedrawGraphics(Control& control);
   Picture& MakePicture(int width, int height, uint32_t argb = 0xFF000000);
   Menu& MakeMenu(MenuKind kind, const std::string& text = {});
   ColorGroup& MakeColorGroup(abi::Color color);
@@ -255,6 +270,8 @@ class Host {
   // A new string the plug-in owns (one plug-in hold).
   StringObject& NewPluginString(std::string bytes, uint32_t encoding);
   Graphics* NewScreenGraphics(Control& control);
+  // A Graphics onto the control's screen, framed as the control's own.
+  Graphics& NewGraphicsOnScreen(Control& control);
   GenericObject* NewInstanceOf(abi::HostClass cls);
   void RegisterControlDefinition(void* definition);
   void RecordPluginVersion(int32_t version) { pluginVersions_.push_back(version); }
