@@ -138,20 +138,31 @@ TEST_F(GraphicsTest, FillOvalFillsInTheForeColorThePlugInReadsBack) {
   EXPECT_EQ(graphics.calls()[0].foreColor, 0x0000FFu);
 }
 
+// The rectangle is in ControlBounds coordinates: the picture lands at it
+// minus the Graphics' origin, and is recorded as passed.
 TEST_F(GraphicsTest, APictureIsPaintedIntoItsRectangleAndRecorded) {
-  Graphics& graphics = host().MakeGraphics(12, 12);
-  workbench::Picture& picture = host().MakePicture(4, 4, 0xFF00FF00);
-  const abi::ControlBounds destination{2, 3, 6, 7};
-  Entry<abi::DrawPicturePrimitiveFn>(n::kDrawPicturePrimitive)(graphics.handle(), picture.handle(),
-                                                                &destination, -1);
-  EXPECT_EQ(graphics.Pixel(3, 2), 0xFF00FF00u);
-  EXPECT_EQ(graphics.Pixel(6, 5), 0xFF00FF00u);
-  EXPECT_EQ(graphics.Pixel(7, 6), 0u);
-  EXPECT_EQ(graphics.Pixel(2, 2), 0u);
-  ASSERT_EQ(host().pictureDraws().size(), 1u);
-  EXPECT_EQ(host().pictureDraws()[0].picture, &picture);
-  EXPECT_EQ(host().pictureDraws()[0].option, -1);
-  EXPECT_EQ(host().pictureDraws()[0].destination.right, 7);
+  struct Case {
+    int32_t originX;
+    int32_t originY;
+  };
+  for (const Case& c : {Case{0, 0}, Case{10, 20}, Case{-4, 7}}) {
+    SCOPED_TRACE(testing::Message() << "origin " << c.originX << ", " << c.originY);
+    host().ClearLogs();
+    Graphics& graphics = host().MakeGraphics(12, 12, {.originX = c.originX, .originY = c.originY});
+    workbench::Picture& picture = host().MakePicture(4, 4, 0xFF00FF00);
+    const abi::ControlBounds destination{static_cast<int16_t>(2 + c.originY), static_cast<int16_t>(3 + c.originX),
+                                         static_cast<int16_t>(6 + c.originY), static_cast<int16_t>(7 + c.originX)};
+    Entry<abi::DrawPicturePrimitiveFn>(n::kDrawPicturePrimitive)(graphics.handle(), picture.handle(),
+                                                                  &destination, -1);
+    EXPECT_EQ(graphics.Pixel(3, 2), 0xFF00FF00u);
+    EXPECT_EQ(graphics.Pixel(6, 5), 0xFF00FF00u);
+    EXPECT_EQ(graphics.Pixel(7, 6), 0u);
+    EXPECT_EQ(graphics.Pixel(2, 2), 0u);
+    ASSERT_EQ(host().pictureDraws().size(), 1u);
+    EXPECT_EQ(host().pictureDraws()[0].picture, &picture);
+    EXPECT_EQ(host().pictureDraws()[0].option, -1);
+    EXPECT_EQ(host().pictureDraws()[0].destination.right, destination.right);
+  }
 }
 
 TEST_F(GraphicsTest, TheOriginAndTheDeviceScaleAreTheGraphicsOwn) {

@@ -469,6 +469,24 @@ TEST_F(FakeHostTest, ControlGraphicsDrawIntoTheScreenAndComeWithAHold) {
   EXPECT_EQ(HostEntry<abi::GetControlGraphicsFn>(n::kGetControlGraphics)(counter.handle()), nullptr);
 }
 
+// A control without a native widget draws from (0, 0): its own Graphics
+// starts at its corner, and a redraw handed any other is the test's error.
+TEST_F(FakeHostTest, RedrawTakesOnlyTheControlsOwnGraphics) {
+  Control& counter = host().Create("Counter");
+  counter.SetBounds(20, 10, 30, 50);
+  workbench::Graphics& own = host().MakeRedrawGraphics(counter);
+  EXPECT_EQ(own.originX(), 10);
+  EXPECT_EQ(own.originY(), 20);
+  EXPECT_EQ(own.width(), 40);
+  EXPECT_EQ(own.height(), 10);
+  EXPECT_TRUE(CaptureErrors([&] { counter.Redraw(own); }).empty());
+
+  workbench::Graphics& parents = host().MakeGraphics(50, 30);
+  const auto errors = CaptureErrors([&] { counter.Redraw(parents); });
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].kind, ErrorKind::Usage);
+}
+
 TEST_F(FakeHostTest, RedrawRequestsAreRecordedAndEachMethodCanBeLeftOut) {
   Control& counter = host().Create("Counter");
   auto load = HostEntry<abi::LoadObjectMethodFn>(n::kLoadObjectMethod);
