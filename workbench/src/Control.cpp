@@ -193,16 +193,15 @@ void* Control::Slot(size_t slot) const {
 bool Control::HasSlot(size_t slot) const { return cls_->behaviour.at(slot) != nullptr; }
 
 template <typename Fn, typename... A>
-static void CallVoid(void* slot, abi::ControlInstance instance, A... args) {
-  if (slot) reinterpret_cast<Fn>(slot)(instance, args...);
+void Control::CallVoidSlot(size_t slot, A... args) {
+  void* function = Slot(slot);
+  if (!function) return;
+  Host::CallbackScope scope(host(), *this);
+  reinterpret_cast<Fn>(function)(handle(), args...);
 }
 
-void Control::CallConstruct() {
-  CallVoid<abi::SlotVoid>(Slot(abi::behaviour::kConstruct), handle());
-}
-void Control::CallDestruct() {
-  CallVoid<abi::SlotVoid>(Slot(abi::behaviour::kDestruct), handle());
-}
+void Control::CallConstruct() { CallVoidSlot<abi::SlotVoid>(abi::behaviour::kConstruct); }
+void Control::CallDestruct() { CallVoidSlot<abi::SlotVoid>(abi::behaviour::kDestruct); }
 void Control::Redraw(Graphics& graphics) {
   const GraphicsPoint expected = OwnGraphicsOrigin();
   if (GraphicsPoint{graphics.originX(), graphics.originY()} != expected) {
@@ -214,54 +213,58 @@ void Control::Redraw(Graphics& graphics) {
   Redraw(graphics.handle());
 }
 void Control::Redraw(abi::HostObject graphics) {
-  CallVoid<abi::SlotGraphics>(Slot(abi::behaviour::kRedraw), handle(), graphics);
+  CallVoidSlot<abi::SlotGraphics>(abi::behaviour::kRedraw, graphics);
 }
 bool Control::MouseDown(int32_t x, int32_t y, int32_t further) {
   void* slot = Slot(abi::behaviour::kMouseDown);
-  return slot && reinterpret_cast<abi::SlotMouseDown>(slot)(handle(), x, y, further) != 0;
+  if (!slot) return false;
+  Host::CallbackScope scope(host(), *this);
+  return reinterpret_cast<abi::SlotMouseDown>(slot)(handle(), x, y, further) != 0;
 }
 void Control::MouseDrag(int32_t x, int32_t y) {
-  CallVoid<abi::SlotPoint>(Slot(abi::behaviour::kMouseDrag), handle(), x, y);
+  CallVoidSlot<abi::SlotPoint>(abi::behaviour::kMouseDrag, x, y);
 }
 void Control::MouseUp(int32_t x, int32_t y) {
-  CallVoid<abi::SlotPoint>(Slot(abi::behaviour::kMouseUp), handle(), x, y);
+  CallVoidSlot<abi::SlotPoint>(abi::behaviour::kMouseUp, x, y);
 }
-void Control::FocusGained() { CallVoid<abi::SlotVoid>(Slot(abi::behaviour::kFocusGained), handle()); }
-void Control::FocusLost() { CallVoid<abi::SlotVoid>(Slot(abi::behaviour::kFocusLost), handle()); }
+void Control::FocusGained() { CallVoidSlot<abi::SlotVoid>(abi::behaviour::kFocusGained); }
+void Control::FocusLost() { CallVoidSlot<abi::SlotVoid>(abi::behaviour::kFocusLost); }
 bool Control::KeyDown(int32_t code, int32_t first, int32_t second) {
   void* slot = Slot(abi::behaviour::kKeyDown);
-  return slot && reinterpret_cast<abi::SlotKeyDown>(slot)(handle(), code, first, second) != 0;
+  if (!slot) return false;
+  Host::CallbackScope scope(host(), *this);
+  return reinterpret_cast<abi::SlotKeyDown>(slot)(handle(), code, first, second) != 0;
 }
-void Control::Slot9() { CallVoid<abi::SlotVoid>(Slot(abi::behaviour::kSlot9), handle()); }
-void Control::Slot10() { CallVoid<abi::SlotVoid>(Slot(abi::behaviour::kSlot10), handle()); }
-void Control::Idle() { CallVoid<abi::SlotVoid>(Slot(abi::behaviour::kIdle), handle()); }
+void Control::Slot9() { CallVoidSlot<abi::SlotVoid>(abi::behaviour::kSlot9); }
+void Control::Slot10() { CallVoidSlot<abi::SlotVoid>(abi::behaviour::kSlot10); }
+void Control::Idle() { CallVoidSlot<abi::SlotVoid>(abi::behaviour::kIdle); }
 void Control::RedrawAt(Graphics& graphics) { RedrawAt(graphics.handle()); }
 void Control::RedrawAt(abi::HostObject graphics) {
-  CallVoid<abi::SlotGraphics>(Slot(abi::behaviour::kRedrawAt), handle(), graphics);
+  CallVoidSlot<abi::SlotGraphics>(abi::behaviour::kRedrawAt, graphics);
 }
-void Control::Slot13() { CallVoid<abi::SlotVoid>(Slot(abi::behaviour::kSlot13), handle()); }
-void Control::Slot14(uint64_t value) {
-  CallVoid<abi::SlotUInt64>(Slot(abi::behaviour::kSlot14), handle(), value);
-}
-void Control::Slot15() { CallVoid<abi::SlotVoid>(Slot(abi::behaviour::kSlot15), handle()); }
-void Control::MouseEnter() { CallVoid<abi::SlotVoid>(Slot(abi::behaviour::kMouseEnter), handle()); }
-void Control::MouseExit() { CallVoid<abi::SlotVoid>(Slot(abi::behaviour::kMouseExit), handle()); }
+void Control::Slot13() { CallVoidSlot<abi::SlotVoid>(abi::behaviour::kSlot13); }
+void Control::Slot14(uint64_t value) { CallVoidSlot<abi::SlotUInt64>(abi::behaviour::kSlot14, value); }
+void Control::Slot15() { CallVoidSlot<abi::SlotVoid>(abi::behaviour::kSlot15); }
+void Control::MouseEnter() { CallVoidSlot<abi::SlotVoid>(abi::behaviour::kMouseEnter); }
+void Control::MouseExit() { CallVoidSlot<abi::SlotVoid>(abi::behaviour::kMouseExit); }
 void Control::MouseMove(int32_t x, int32_t y) {
-  CallVoid<abi::SlotPoint>(Slot(abi::behaviour::kMouseMove), handle(), x, y);
+  CallVoidSlot<abi::SlotPoint>(abi::behaviour::kMouseMove, x, y);
 }
-void Control::Slot19(int32_t value) {
-  CallVoid<abi::SlotInt32>(Slot(abi::behaviour::kSlot19), handle(), value);
-}
+void Control::Slot19(int32_t value) { CallVoidSlot<abi::SlotInt32>(abi::behaviour::kSlot19, value); }
 void Control::ActionRequested(int32_t value) {
-  CallVoid<abi::SlotInt32>(Slot(abi::behaviour::kActionRequested), handle(), value);
+  CallVoidSlot<abi::SlotInt32>(abi::behaviour::kActionRequested, value);
 }
 void* Control::NativeHandle() {
   void* slot = Slot(abi::behaviour::kNativeHandle);
-  return slot ? reinterpret_cast<abi::SlotNativeHandle>(slot)(handle()) : nullptr;
+  if (!slot) return nullptr;
+  Host::CallbackScope scope(host(), *this);
+  return reinterpret_cast<abi::SlotNativeHandle>(slot)(handle());
 }
 bool Control::AcceptsFocus() {
   void* slot = Slot(abi::behaviour::kAcceptsFocus);
-  return slot && reinterpret_cast<abi::SlotBoolean>(slot)(handle()) != 0;
+  if (!slot) return false;
+  Host::CallbackScope scope(host(), *this);
+  return reinterpret_cast<abi::SlotBoolean>(slot)(handle()) != 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -294,35 +297,44 @@ const PropertyInfo* Control::PropertyOfKind(const std::string& property, ValueKi
 
 int32_t Control::GetInteger(const std::string& property) {
   const PropertyInfo* info = PropertyOfKind(property, ValueKind::Integer, false);
-  return info ? reinterpret_cast<abi::GetterInt32>(info->getter)(handle(), info->param) : 0;
+  if (!info) return 0;
+  Host::CallbackScope scope(host(), *this);
+  return reinterpret_cast<abi::GetterInt32>(info->getter)(handle(), info->param);
 }
 
 void Control::SetInteger(const std::string& property, int32_t value) {
   if (const PropertyInfo* info = PropertyOfKind(property, ValueKind::Integer, true)) {
+    Host::CallbackScope scope(host(), *this);
     reinterpret_cast<abi::SetterInt32>(info->setter)(handle(), info->param, value);
   }
 }
 
 uint8_t Control::GetBooleanByte(const std::string& property) {
   const PropertyInfo* info = PropertyOfKind(property, ValueKind::Boolean, false);
-  return info ? reinterpret_cast<abi::GetterByte>(info->getter)(handle(), info->param) : 0;
+  if (!info) return 0;
+  Host::CallbackScope scope(host(), *this);
+  return reinterpret_cast<abi::GetterByte>(info->getter)(handle(), info->param);
 }
 
 bool Control::GetBoolean(const std::string& property) { return GetBooleanByte(property) != 0; }
 
 void Control::SetBoolean(const std::string& property, bool value) {
   if (const PropertyInfo* info = PropertyOfKind(property, ValueKind::Boolean, true)) {
+    Host::CallbackScope scope(host(), *this);
     reinterpret_cast<abi::SetterByte>(info->setter)(handle(), info->param, value ? 1 : 0);
   }
 }
 
 float Control::GetSingle(const std::string& property) {
   const PropertyInfo* info = PropertyOfKind(property, ValueKind::Single, false);
-  return info ? reinterpret_cast<abi::GetterSingle>(info->getter)(handle(), info->param) : 0.0f;
+  if (!info) return 0.0f;
+  Host::CallbackScope scope(host(), *this);
+  return reinterpret_cast<abi::GetterSingle>(info->getter)(handle(), info->param);
 }
 
 void Control::SetSingle(const std::string& property, float value) {
   if (const PropertyInfo* info = PropertyOfKind(property, ValueKind::Single, true)) {
+    Host::CallbackScope scope(host(), *this);
     reinterpret_cast<abi::SetterSingle>(info->setter)(handle(), info->param, value);
   }
 }
@@ -330,6 +342,9 @@ void Control::SetSingle(const std::string& property, float value) {
 HostRef Control::GetStringRef(const std::string& property) {
   const PropertyInfo* info = PropertyOfKind(property, ValueKind::String, false);
   if (!info) return HostRef();
+  // The result's hold is given back inside the callback, so that it counts
+  // against the instance that answered it.
+  Host::CallbackScope scope(host(), *this);
   void* result = reinterpret_cast<abi::GetterHandle>(info->getter)(handle(), info->param);
   return host().AdoptResult(result, {ObjectKind::String}, "getter of " + className() + "." + property);
 }
@@ -338,6 +353,7 @@ std::string Control::GetString(const std::string& property) { return GetStringRe
 
 void Control::SetStringHandle(const std::string& property, abi::HostString value) {
   if (const PropertyInfo* info = PropertyOfKind(property, ValueKind::String, true)) {
+    Host::CallbackScope scope(host(), *this);
     reinterpret_cast<abi::SetterHandle>(info->setter)(handle(), info->param, value);
   }
 }
@@ -354,12 +370,16 @@ void Control::SetString(const std::string& property, const std::string& text) {
 HostRef Control::GetObject(const std::string& property) {
   const PropertyInfo* info = PropertyOfKind(property, ValueKind::Object, false);
   if (!info) return HostRef();
+  // The result's hold is given back inside the callback, so that it counts
+  // against the instance that answered it.
+  Host::CallbackScope scope(host(), *this);
   void* result = reinterpret_cast<abi::GetterHandle>(info->getter)(handle(), info->param);
   return host().AdoptResult(result, ObjectKinds(), "getter of " + className() + "." + property);
 }
 
 void Control::SetObject(const std::string& property, abi::HostObject value) {
   if (const PropertyInfo* info = PropertyOfKind(property, ValueKind::Object, true)) {
+    Host::CallbackScope scope(host(), *this);
     reinterpret_cast<abi::SetterHandle>(info->setter)(handle(), info->param, value);
   }
 }
@@ -404,6 +424,7 @@ Control::CallResult Control::Call(const std::string& declaration, std::vector<Ar
   }
 
   result.called = true;
+  Host::CallbackScope scope(host(), *this);
   switch (signature.result) {
     case ResultKind::Double:
       result.real = CallWithIntegers<double>(method->function, handle(), words);
@@ -454,7 +475,10 @@ void Control::Assign(const std::string& declaration, std::vector<Arg> args, Arg 
       words.push_back(arg.bits);
     }
   }
-  CallWithIntegers<void>(method->assignFunction, handle(), words);
+  {
+    Host::CallbackScope scope(host(), *this);
+    CallWithIntegers<void>(method->assignFunction, handle(), words);
+  }
   for (abi::HostString temporary : temporaries) host().Release(temporary);
 }
 

@@ -90,6 +90,10 @@ Host::Host(HostOptions options)
         ReportError(kind, where, message);
       }) {
   g_hosts.push_back(this);
+  ledger_.SetHolderNamer([this](const void* holder) {
+    HostItem* item = FindItem(holder);
+    return item ? item->Describe() : std::string("an instance no longer known");
+  });
   classes_.reserve(kMaxClasses);
   auto addClass = [this](std::string name, std::string superclass) {
     auto record = std::make_unique<HostClassRecord>();
@@ -450,6 +454,22 @@ void* Host::HandlerFor(Control& control, uint64_t token) {
 }
 
 // ---------------------------------------------------------------------------
+// Callbacks
+
+Host::CallbackScope::CallbackScope(Host& host, const Control& control)
+    : host_(host), outerHolder_(host.ledger_.currentHolder()) {
+  ++host_.callbackDepth_;
+  host_.ledger_.SetCurrentHolder(control.address());
+}
+
+Host::CallbackScope::~CallbackScope() {
+  host_.ledger_.SetCurrentHolder(outerHolder_);
+  if (--host_.callbackDepth_ == 0) host_.AfterOutermostCallback();
+}
+
+void Host::AfterOutermostCallback() {}
+
+// ---------------------------------------------------------------------------
 // Objects
 
 void Host::RegisterItem(HostItem* item) {
@@ -671,7 +691,7 @@ std::vector<HostError> Host::FinalCheck() {
     ReportError(ErrorKind::Leak, "end of test",
                 std::string(ObjectKindName(leak.kind)) + " " + leak.description +
                     " is still held " + std::to_string(leak.pluginHolds) +
-                    " time(s) by the plug-in");
+                    " time(s) by the plug-in, taken by " + leak.takenBy);
   }
   for (const auto& item : items_) {
     if (item->kind() != ObjectKind::Picture) continue;

@@ -25,6 +25,7 @@ const char* ErrorKindName(ErrorKind kind) {
     case ErrorKind::Leak: return "leak";
     case ErrorKind::DeadHandle: return "dead handle";
     case ErrorKind::NullHandle: return "null handle";
+    case ErrorKind::ForeignRelease: return "release of another instance's hold";
     case ErrorKind::UnknownHandle: return "unknown handle";
     case ErrorKind::WrongKind: return "wrong kind of handle";
     case ErrorKind::WrongThread: return "wrong thread";
@@ -119,7 +120,7 @@ HoldAccount* HoldLedger::Check(const void* handle, const std::vector<ObjectKind>
 }
 
 void HoldLedger::PluginLock(HoldAccount& account) {
-  ++account.pluginHolds;
+  TakeHold(account);
   ++account.pluginLocks;
 }
 
@@ -131,12 +132,12 @@ void HoldLedger::PluginUnlock(HoldAccount& account, const std::string& where) {
               std::to_string(account.hostHolds) + ")");
     return;
   }
-  --account.pluginHolds;
+  GiveBackHold(account, where, "released");
   MarkDeadIfUnheld(account);
 }
 
 void HoldLedger::HandToPlugin(HoldAccount& account) {
-  ++account.pluginHolds;
+  TakeHold(account);
   ++account.ownedHandouts;
 }
 
@@ -147,7 +148,7 @@ bool HoldLedger::AdoptFromPlugin(HoldAccount& account, const std::string& where)
           AccountText(account) + " returned without a hold for the host: the plug-in holds none of it");
     return false;
   }
-  --account.pluginHolds;
+  GiveBackHold(account, where, "returned to the host");
   ++account.hostHolds;
   return true;
 }
@@ -168,7 +169,8 @@ std::vector<LeakReport> HoldLedger::Leaks() const {
   std::vector<LeakReport> leaks;
   for (const HoldAccount* account : ordered) {
     if (account->pluginHolds > 0) {
-      leaks.push_back({account->handle, account->kind, account->description, account->pluginHolds});
+      leaks.push_back({account->handle, account->kind, account->description, account->pluginHolds,
+                       TakersText(*account)});
     }
   }
   return leaks;
@@ -198,7 +200,47 @@ std::vector<const HoldAccount*> HoldLedger::Accounts() const {
 }
 
 void HoldLedger::MarkDeadIfUnheld(HoldAccount& account) {
-  if (account.TotalHolds() == 0) account.dead = true;
+  if (account.dead || account.TotalHolds() != 0) return;
+  account.dead = true;
+  if (endHook_) endHook_(account);
+}
+
+void HoldLedger::TakeHold(HoldAccount& account) {
+  ++account.pluginHolds;
+  ++account.takers[currentHolder_];
+}
+
+// Gives back one plug-in hold for the current holder: its own if it took
+// one, else one taken outside every callback, else another instance's,
+// which is a fault of the plug-in when an instance does it.
+void HoldLedger::GiveBackHold(HoldAccount& account, const std::string& where, const char* how) {
+  --account.pluginHolds;
+  auto taken = account.takers.find(currentHolder_);
+  if (taken == account.takers.end()) taken = account.takers.find(nullptr);
+  if (taken == account.takers.end()) {
+    taken = account.takers.begin();
+    if (taken == account.takers.end()) return;
+    if (currentHolder_) {
+      sink_(ErrorKind::ForeignRelease, where,
+            AccountText(account) + " " + how + " in a callback of " + HolderText(currentHolder_) +
+                ", which took no hold of it; the hold was taken by " + HolderText(taken->first));
+    }
+  }
+  if (--taken->second == 0) account.takers.erase(taken);
+}
+
+std::string HoldLedger::HolderText(const void* holder) const {
+  if (!holder) return "no instance";
+  return namer_ ? namer_(holder) : HandleText(holder);
+}
+
+std::string HoldLedger::TakersText(const HoldAccount& account) const {
+  std::string text;
+  for (const auto& [holder, count] : account.takers) {
+    if (!text.empty()) text += ", ";
+    text += HolderText(holder) + " (" + std::to_string(count) + ")";
+  }
+  return text;
 }
 
 }  // namespace workbench

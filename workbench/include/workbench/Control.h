@@ -271,6 +271,10 @@ class Control : public HostItem {
   const PropertyInfo* PropertyOfKind(const std::string& property, ValueKind kind,
                                      bool forSetting);
   void* Slot(size_t slot) const;
+  // Calls a slot that answers nothing (a null slot is a no-op), as one
+  // callback of this instance.
+  template <typename Fn, typename... A>
+  void CallVoidSlot(size_t slot, A... args);
 
   const ClassInfo* cls_;
   uint64_t dataOffset_;

@@ -227,6 +227,25 @@ class Host {
   int64_t ticks() const { return ticks_; }
   int ticksCalls() const { return ticksCalls_; }
 
+  // ---- Callbacks into the plug-in ------------------------------------------
+  // Marks one call of a behaviour slot, property accessor or method of
+  // `control` for as long as it lives: the plug-in's holds taken and given
+  // back meanwhile count for that instance. Callbacks nest (an event
+  // handler may call into another control); when the outermost one ends,
+  // the host runs its after-callback checks.
+  class CallbackScope {
+   public:
+    CallbackScope(Host& host, const Control& control);
+    ~CallbackScope();
+    CallbackScope(const CallbackScope&) = delete;
+    CallbackScope& operator=(const CallbackScope&) = delete;
+
+   private:
+    Host& host_;
+    const void* outerHolder_;
+  };
+  int callbackDepth() const { return callbackDepth_; }
+
   // ---- Holds and errors ----------------------------------------------------
   HoldLedger& ledger() { return ledger_; }
   const HoldLedger& ledger() const { return ledger_; }
@@ -294,6 +313,7 @@ class Host {
   struct HostClassRecord;
   void EnsureWindow();
   void PlaceWidget(Control& control, GtkWidget* native);
+  void AfterOutermostCallback();
 
   HostOptions options_;
   std::thread::id guiThread_{};
@@ -325,6 +345,8 @@ class Host {
 
   bool tracing_ = false;
   std::vector<std::string> callTrace_{};
+
+  int callbackDepth_ = 0;
 
   int64_t ticks_ = 1000;
   int ticksCalls_ = 0;

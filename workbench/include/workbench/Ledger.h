@@ -4,9 +4,15 @@
 // plug-in's go up when an entry point hands it an owned handle and with the
 // lock entry points, and down with the unlock entry points; a property
 // getter's result moves one hold from the plug-in to the host. An unlock
-// below zero is an over-release and is reported at once. Objects are never
-// freed while the host lives: when all holds are gone they are marked dead,
-// and a later use of a dead handle is an error too.
+// below zero is an over-release and is reported at once.
+//
+// Every plug-in hold is attributed to the control instance whose callback
+// was running when it was taken (or to none, outside every callback); an
+// instance that gives back a hold only another instance took is reported.
+//
+// An object ends at its last hold: its account is marked dead and the end
+// hook runs, which lets the host throw the object's contents away. The
+// account stays, so that a later use of the dead handle is reported as such.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +28,7 @@ enum class ErrorKind {
   Leak,                // the plug-in still holds something at the end
   DeadHandle,          // use of an object whose holds all ended
   NullHandle,          // a null handle where the plug-in must never pass one
+  ForeignRelease,      // an instance gave back a hold another instance took
   UnknownHandle,       // an address the host never handed out
   WrongKind,           // a string where an object is expected, and the like
   WrongThread,         // an entry point called off the GUI thread
@@ -74,6 +81,9 @@ struct HoldAccount {
   int64_t pluginUnlocks = 0;  // REALUnlockObject / REALUnlockString calls
   int64_t ownedHandouts = 0;  // handles given to the plug-in with a hold
   int64_t adoptions = 0;      // getter results moved to the host
+  // The plug-in's holds by the instance that took them (null: taken outside
+  // every instance's callback).
+  std::map<const void*, int64_t> takers{};
   bool dead = false;
 
   int64_t TotalHolds() const { return hostHolds + pluginHolds; }
@@ -84,14 +94,26 @@ struct LeakReport {
   ObjectKind kind = ObjectKind::Generic;
   std::string description{};
   int64_t pluginHolds = 0;
+  std::string takenBy{};  // the instances that took the holds
 };
 
 class HoldLedger {
  public:
   using ErrorSink = std::function<void(ErrorKind, const std::string& where,
                                        const std::string& message)>;
+  // Describes a holder (a control instance) for messages.
+  using HolderNamer = std::function<std::string(const void* holder)>;
+  // Runs once for an object whose last hold just ended.
+  using EndHook = std::function<void(HoldAccount&)>;
 
   explicit HoldLedger(ErrorSink sink);
+
+  void SetHolderNamer(HolderNamer namer) { namer_ = std::move(namer); }
+  void SetEndHook(EndHook hook) { endHook_ = std::move(hook); }
+  // The instance whose callback is running now, or null; the plug-in's
+  // holds taken and given back from now on count for it.
+  void SetCurrentHolder(const void* holder) { currentHolder_ = holder; }
+  const void* currentHolder() const { return currentHolder_; }
 
   // A new object with its first holds.
   HoldAccount& Open(void* handle, ObjectKind kind, std::string description,
@@ -131,8 +153,15 @@ class HoldLedger {
 
  private:
   void MarkDeadIfUnheld(HoldAccount& account);
+  void TakeHold(HoldAccount& account);
+  void GiveBackHold(HoldAccount& account, const std::string& where, const char* how);
+  std::string HolderText(const void* holder) const;
+  std::string TakersText(const HoldAccount& account) const;
 
   ErrorSink sink_;
+  HolderNamer namer_{};
+  EndHook endHook_{};
+  const void* currentHolder_ = nullptr;
   std::map<const void*, HoldAccount> accounts_{};
 };
 

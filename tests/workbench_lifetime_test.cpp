@@ -1,0 +1,141 @@
+// How long host objects live and who holds them: holds counted for the
+// instance that took them, objects that end at their last hold, Graphics
+// and texts that are useless once ended, and the lent Graphics and objects
+// the host gives a callback only for its length.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "support/FakeControl.h"
+#include "support/HostTest.h"
+
+namespace {
+
+namespace abi = workbench::abi;
+namespace n = workbench::abi::names;
+using ::testing::HasSubstr;
+using vantrel_test::FakeClass;
+using workbench::Control;
+using workbench::ErrorKind;
+using workbench::HostError;
+
+template <typename F>
+F HostEntry(const char* name) {
+  return reinterpret_cast<F>(workbench::Host::Resolve(name));
+}
+
+std::vector<ErrorKind> Kinds(const std::vector<HostError>& errors) {
+  std::vector<ErrorKind> kinds;
+  for (const HostError& error : errors) kinds.push_back(error.kind);
+  return kinds;
+}
+
+// ---------------------------------------------------------------------------
+// The fake plug-in: a "Keeper" class that keeps one string in a place every
+// instance shares (as a plug-in's cache would), and can keep the cairo
+// context of the Graphics it was last asked to draw on.
+
+struct KeeperPlugin {
+  abi::HostString kept = nullptr;
+  abi::HostObject lastGraphics = nullptr;
+  cairo_t* keptContext = nullptr;
+};
+KeeperPlugin g_keeper;
+
+void Keep(abi::ControlInstance, abi::HostString text) {
+  HostEntry<abi::StringHoldFn>(n::kLockString)(text);
+  g_keeper.kept = text;
+}
+
+void Drop(abi::ControlInstance) {
+  HostEntry<abi::StringHoldFn>(n::kUnlockString)(g_keeper.kept);
+  g_keeper.kept = nullptr;
+}
+
+cairo_t* ContextOf(abi::HostObject graphics) {
+  auto handle = reinterpret_cast<abi::GraphicsHandleMethod>(
+      HostEntry<abi::LoadObjectMethodFn>(n::kLoadObjectMethod)(graphics, n::kGraphicsHandle));
+  return handle ? reinterpret_cast<cairo_t*>(static_cast<intptr_t>(handle(graphics, 7))) : nullptr;
+}
+
+// Redraw: paints a red pixel at (1, 1) and keeps the context it used.
+void Redraw(abi::ControlInstance, abi::HostObject graphics) {
+  g_keeper.lastGraphics = graphics;
+  g_keeper.keptContext = ContextOf(graphics);
+  if (!g_keeper.keptContext) return;
+  cairo_set_source_rgb(g_keeper.keptContext, 1, 0, 0);
+  cairo_rectangle(g_keeper.keptContext, 1, 1, 1, 1);
+  cairo_fill(g_keeper.keptContext);
+}
+
+// Slot 9: draws a blue pixel at (3, 3) with the context kept from before.
+void DrawWithKeptContext(abi::ControlInstance) {
+  cairo_set_source_rgb(g_keeper.keptContext, 0, 0, 1);
+  cairo_rectangle(g_keeper.keptContext, 3, 3, 1, 1);
+  cairo_fill(g_keeper.keptContext);
+}
+
+void* Fn(auto function) { return reinterpret_cast<void*>(function); }
+
+class LifetimeTest : public vantrel_test::HostTest {
+ protected:
+  bool LoadsPlugin() const override { return false; }
+
+  void SetUp() override {
+    vantrel_test::HostTest::SetUp();
+    g_keeper = KeeperPlugin{};
+    keeper_ = std::make_unique<FakeClass>("Keeper", 16, 0xd0);
+    keeper_->SetDefaultSize(20, 10);
+    keeper_->AddMethod("Keep(text As String)", Fn(Keep));
+    keeper_->AddMethod("Drop()", Fn(Drop));
+    keeper_->SetSlot(abi::behaviour::kRedraw, Fn(Redraw));
+    keeper_->SetSlot(abi::behaviour::kSlot9, Fn(DrawWithKeptContext));
+    host().EntryPointAs<abi::PluginRegisterControlFn>(n::kPluginRegisterControl)(keeper_->Build());
+  }
+
+  std::unique_ptr<FakeClass> keeper_;
+};
+
+// ---------------------------------------------------------------------------
+// Holds by instance
+
+TEST_F(LifetimeTest, AHoldIsGivenBackCleanlyByTheInstanceThatTookIt) {
+  Control& first = host().Create("Keeper");
+  first.Call("Keep(text As String)", {"shared"});
+  EXPECT_EQ(host().ledger().PluginHolds(g_keeper.kept), 1);
+  first.Call("Drop()");
+  EXPECT_TRUE(host().errors().empty());
+}
+
+TEST_F(LifetimeTest, AHoldGivenBackByAnotherInstanceIsReportedWithBoth) {
+  Control& first = host().Create("Keeper");
+  Control& second = host().Create("Keeper");
+  first.Call("Keep(text As String)", {"shared"});
+  auto errors = CaptureErrors([&] { second.Call("Drop()"); });
+  ASSERT_EQ(Kinds(errors), std::vector<ErrorKind>{ErrorKind::ForeignRelease});
+  EXPECT_THAT(errors[0].message, HasSubstr("\"shared\""));
+  EXPECT_THAT(errors[0].message, HasSubstr("callback of " + second.Describe()));
+  EXPECT_THAT(errors[0].message, HasSubstr("taken by " + first.Describe()));
+}
+
+TEST_F(LifetimeTest, AHoldTakenOutsideEveryCallbackMayBeGivenBackByAnyInstance) {
+  Control& keeper = host().Create("Keeper");
+  abi::HostString text = host().MakeString("loaded at start");
+  Keep(nullptr, text);  // as the plug-in would while it registers
+  host().Release(text);
+  keeper.Call("Drop()");
+  EXPECT_TRUE(host().ledger().IsDead(text));
+}
+
+TEST_F(LifetimeTest, ALeakNamesTheInstanceThatTookTheHold) {
+  Control& keeper = host().Create("Keeper");
+  keeper.Call("Keep(text As String)", {"forgotten"});
+  auto errors = CaptureErrors([&] { host().FinalCheck(); });
+  ASSERT_EQ(Kinds(errors), std::vector<ErrorKind>{ErrorKind::Leak});
+  EXPECT_THAT(errors[0].message, HasSubstr("taken by " + keeper.Describe()));
+  Drop(nullptr);
+}
+
+}  // namespace
