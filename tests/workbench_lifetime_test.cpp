@@ -60,7 +60,7 @@ cairo_t* ContextOf(abi::HostObject graphics) {
   return handle ? reinterpret_cast<cairo_t*>(static_cast<intptr_t>(handle(graphics, 7))) : nullptr;
 }
 
-// Redraw: paints a red pixel at (1, 1) and keeps the context it used.
+// Redraw and redrawAt: paint a red pixel at (1, 1) and keeps the context it used.
 void Redraw(abi::ControlInstance, abi::HostObject graphics) {
   g_keeper.lastGraphics = graphics;
   g_keeper.keptContext = ContextOf(graphics);
@@ -91,6 +91,7 @@ class LifetimeTest : public vantrel_test::HostTest {
     keeper_->AddMethod("Keep(text As String)", Fn(Keep));
     keeper_->AddMethod("Drop()", Fn(Drop));
     keeper_->SetSlot(abi::behaviour::kRedraw, Fn(Redraw));
+    keeper_->SetSlot(abi::behaviour::kRedrawAt, Fn(Redraw));
     keeper_->SetSlot(abi::behaviour::kSlot9, Fn(DrawWithKeptContext));
     host().EntryPointAs<abi::PluginRegisterControlFn>(n::kPluginRegisterControl)(keeper_->Build());
   }
@@ -136,6 +137,75 @@ TEST_F(LifetimeTest, ALeakNamesTheInstanceThatTookTheHold) {
   ASSERT_EQ(Kinds(errors), std::vector<ErrorKind>{ErrorKind::Leak});
   EXPECT_THAT(errors[0].message, HasSubstr("taken by " + keeper.Describe()));
   Drop(nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// Lent Graphics and ended cairo contexts
+
+constexpr uint32_t kRed = 0xFFFF0000u;
+
+TEST_F(LifetimeTest, RedrawAndRedrawAtGetAGraphicsThatEndsWhenTheyReturn) {
+  using Draw = void (Control::*)(workbench::Graphics&);
+  for (Draw draw : {static_cast<Draw>(&Control::Redraw), static_cast<Draw>(&Control::RedrawAt)}) {
+    SCOPED_TRACE(draw == static_cast<Draw>(&Control::Redraw) ? "redraw" : "redrawAt");
+    Control& keeper = host().Create("Keeper");
+    workbench::Graphics& canvas = host().MakeGraphics(10, 10);
+    (keeper.*draw)(canvas);
+    EXPECT_EQ(canvas.Pixel(1, 1), kRed) << "the lent Graphics draws into the canvas";
+    EXPECT_NE(g_keeper.lastGraphics, canvas.handle());
+    EXPECT_TRUE(host().ledger().IsDead(g_keeper.lastGraphics));
+
+    auto errors = CaptureErrors([&] { keeper.Slot9(); });
+    ASSERT_EQ(Kinds(errors), std::vector<ErrorKind>{ErrorKind::DeadHandle});
+    EXPECT_THAT(errors[0].message, HasSubstr("drew into the cairo context"));
+    EXPECT_EQ(canvas.Pixel(3, 3), 0u) << "nothing lands through an ended context";
+    host().Destroy(keeper);
+  }
+}
+
+TEST_F(LifetimeTest, AScreenGraphicsContextIsUselessOnceThePlugInLetsGo) {
+  Control& keeper = host().Create("Keeper");
+  abi::HostObject screen = HostEntry<abi::GetControlGraphicsFn>(n::kGetControlGraphics)(keeper.handle());
+  g_keeper.keptContext = ContextOf(screen);
+  ASSERT_NE(g_keeper.keptContext, nullptr);
+  HostEntry<abi::ObjectHoldFn>(n::kUnlockObject)(screen);
+  DrawWithKeptContext(keeper.handle());  // outside every callback: found at the end
+  auto errors = CaptureErrors([&] { host().FinalCheck(); });
+  ASSERT_EQ(Kinds(errors), std::vector<ErrorKind>{ErrorKind::DeadHandle});
+  EXPECT_EQ(keeper.ScreenPixel(3, 3), 0u);
+  EXPECT_TRUE(CaptureErrors([&] { host().FinalCheck(); }).empty()) << "reported once";
+}
+
+// ---------------------------------------------------------------------------
+// Texts handed out end with their string or record
+
+bool AllEnded(const char* text, size_t size) {
+  for (size_t i = 0; i < size; ++i) {
+    if (static_cast<unsigned char>(text[i]) != workbench::kEndedTextByte) return false;
+  }
+  return true;
+}
+
+TEST_F(LifetimeTest, CStringBytesAreOverwrittenAtTheStringsLastHold) {
+  abi::HostString string = host().MakeString("still here");
+  HostEntry<abi::StringHoldFn>(n::kLockString)(string);
+  const char* bytes = HostEntry<abi::StringGetCStringFn>(n::kStringGetCString)(string);
+  host().Release(string);
+  EXPECT_EQ(std::string(bytes, 10), "still here") << "the plug-in's hold keeps the text";
+  HostEntry<abi::StringHoldFn>(n::kUnlockString)(string);
+  EXPECT_TRUE(AllEnded(bytes, 10));
+}
+
+TEST_F(LifetimeTest, StringDataTextIsOverwrittenWhenTheRecordIsDisposed) {
+  abi::HostString string = host().MakeString("record text");
+  unsigned char record[abi::string_data::kSize] = {};
+  ASSERT_EQ(HostEntry<abi::GetStringDataFn>(n::kGetStringData)(string, abi::kEncodingUTF8, record) & 0xFF, 1u);
+  const char* text;
+  std::memcpy(&text, record + abi::string_data::kText, sizeof text);
+  EXPECT_STREQ(text, "record text");
+  HostEntry<abi::DisposeStringDataFn>(n::kDisposeStringData)(record);
+  EXPECT_TRUE(AllEnded(text, 11));
+  host().Release(string);
 }
 
 }  // namespace

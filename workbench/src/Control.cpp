@@ -202,15 +202,17 @@ void Control::CallVoidSlot(size_t slot, A... args) {
 
 void Control::CallConstruct() { CallVoidSlot<abi::SlotVoid>(abi::behaviour::kConstruct); }
 void Control::CallDestruct() { CallVoidSlot<abi::SlotVoid>(abi::behaviour::kDestruct); }
-void Control::Redraw(Graphics& graphics) {
+void Control::Redraw(Graphics& canvas) {
   const GraphicsPoint expected = OwnGraphicsOrigin();
-  if (GraphicsPoint{graphics.originX(), graphics.originY()} != expected) {
+  if (GraphicsPoint{canvas.originX(), canvas.originY()} != expected) {
     host().ReportError(ErrorKind::Usage, "redraw",
-                       Describe() + " got a Graphics with origin (" + std::to_string(graphics.originX()) + ", " +
-                           std::to_string(graphics.originY()) + "); its own Graphics has it at (" +
+                       Describe() + " got a Graphics with origin (" + std::to_string(canvas.originX()) + ", " +
+                           std::to_string(canvas.originY()) + "); its own Graphics has it at (" +
                            std::to_string(expected.x) + ", " + std::to_string(expected.y) + ")");
   }
-  Redraw(graphics.handle());
+  Graphics& lent = host().LendGraphics(canvas);
+  Redraw(lent.handle());
+  host().Release(lent.handle());
 }
 void Control::Redraw(abi::HostObject graphics) {
   CallVoidSlot<abi::SlotGraphics>(abi::behaviour::kRedraw, graphics);
@@ -238,7 +240,11 @@ bool Control::KeyDown(int32_t code, int32_t first, int32_t second) {
 void Control::Slot9() { CallVoidSlot<abi::SlotVoid>(abi::behaviour::kSlot9); }
 void Control::Slot10() { CallVoidSlot<abi::SlotVoid>(abi::behaviour::kSlot10); }
 void Control::Idle() { CallVoidSlot<abi::SlotVoid>(abi::behaviour::kIdle); }
-void Control::RedrawAt(Graphics& graphics) { RedrawAt(graphics.handle()); }
+void Control::RedrawAt(Graphics& canvas) {
+  Graphics& lent = host().LendGraphics(canvas);
+  RedrawAt(lent.handle());
+  host().Release(lent.handle());
+}
 void Control::RedrawAt(abi::HostObject graphics) {
   CallVoidSlot<abi::SlotGraphics>(abi::behaviour::kRedrawAt, graphics);
 }

@@ -440,6 +440,7 @@ void DisposeStringData(void* stringData) {
     host->ReportError(ErrorKind::StringData, n::kDisposeStringData,
                       "the host-owned bytes 8-39 of " + it->second.description + " were changed");
   }
+  host->RetireStringData(std::move(it->second));
   host->stringData().erase(it);
 }
 
@@ -447,7 +448,7 @@ const char* StringGetCString(HostString string) {
   Host* host = Begin(n::kStringGetCString);
   if (!host) return nullptr;
   StringObject* object = StringOf(*host, string, n::kStringGetCString);
-  return object ? object->terminated() : nullptr;
+  return object ? object->HandedOutBytes() : nullptr;
 }
 
 void* LoadObjectMethod(HostObject object, const char* declaration) {
@@ -609,7 +610,7 @@ void DrawPicturePrimitive(HostObject graphicsHandle, HostObject pictureHandle,
   const abi::ControlBounds rect = *destination;
   const int width = rect.right - rect.left;
   const int height = rect.bottom - rect.top;
-  host->NotePictureDraw({graphics, picture, rect, option});
+  host->NotePictureDraw({&graphics->canvas(), picture, rect, option});
   if (width <= 0 || height <= 0 || picture->width() <= 0 || picture->height() <= 0) return;
   // A picture beyond cairo's largest image has no pixels to paint.
   if (cairo_surface_status(picture->surface()) != CAIRO_STATUS_SUCCESS) return;

@@ -94,6 +94,12 @@ Host::Host(HostOptions options)
     HostItem* item = FindItem(holder);
     return item ? item->Describe() : std::string("an instance no longer known");
   });
+  ledger_.SetEndHook([this](HoldAccount& account) {
+    HostItem* item = FindItem(account.handle);
+    if (!item) return;
+    item->End();
+    if (item->kind() == ObjectKind::Graphics) endedGraphics_.push_back(static_cast<Graphics*>(item));
+  });
   classes_.reserve(kMaxClasses);
   auto addClass = [this](std::string name, std::string superclass) {
     auto record = std::make_unique<HostClassRecord>();
@@ -467,7 +473,25 @@ Host::CallbackScope::~CallbackScope() {
   if (--host_.callbackDepth_ == 0) host_.AfterOutermostCallback();
 }
 
-void Host::AfterOutermostCallback() {}
+void Host::AfterOutermostCallback() { ReportDrawingAfterEnd(); }
+
+void Host::ReportDrawingAfterEnd() {
+  auto drawn = [](const Graphics* graphics) { return graphics->DrawnIntoAfterEnd(); };
+  for (Graphics* graphics : endedGraphics_) {
+    if (!drawn(graphics)) continue;
+    ReportError(ErrorKind::DeadHandle, "cairo context",
+                "the plug-in drew into the cairo context of Graphics " + graphics->Describe() +
+                    " after the Graphics ended");
+  }
+  endedGraphics_.erase(std::remove_if(endedGraphics_.begin(), endedGraphics_.end(), drawn),
+                       endedGraphics_.end());
+}
+
+void Host::RetireStringData(StringDataRecord record) {
+  char* text = record.text.get();
+  OverwriteEndedText(text, std::strlen(text));
+  retiredTexts_.push_back(std::move(record.text));
+}
 
 // ---------------------------------------------------------------------------
 // Objects
@@ -511,6 +535,14 @@ std::string Host::StringText(abi::HostString string) const {
 
 Graphics& Host::MakeGraphics(int width, int height, const GraphicsSetup& setup) {
   auto owned = std::make_unique<Graphics>(*this, width, height, setup, nullptr, nullptr);
+  Graphics& graphics = *owned;
+  Adopt(std::move(owned));
+  ledger_.HostLock(*ledger_.Find(graphics.address()));
+  return graphics;
+}
+
+Graphics& Host::LendGraphics(Graphics& canvas) {
+  auto owned = std::make_unique<Graphics>(*this, canvas);
   Graphics& graphics = *owned;
   Adopt(std::move(owned));
   ledger_.HostLock(*ledger_.Find(graphics.address()));
@@ -687,6 +719,7 @@ std::vector<HostError> Host::TakeErrorsFrom(size_t index) {
 
 std::vector<HostError> Host::FinalCheck() {
   const size_t before = errors_.size();
+  ReportDrawingAfterEnd();
   for (const LeakReport& leak : ledger_.Leaks()) {
     ReportError(ErrorKind::Leak, "end of test",
                 std::string(ObjectKindName(leak.kind)) + " " + leak.description +

@@ -51,6 +51,44 @@ uint32_t SurfacePixel(cairo_surface_t* surface, int x, int y) {
   return pixel;
 }
 
+// A view of the whole of `surface` that can be finished on its own.
+cairo_surface_t* NewTarget(cairo_surface_t* surface) {
+  double scaleX = 1.0, scaleY = 1.0;
+  cairo_surface_get_device_scale(surface, &scaleX, &scaleY);
+  return cairo_surface_create_for_rectangle(surface, 0, 0,
+                                            cairo_image_surface_get_width(surface) / scaleX,
+                                            cairo_image_surface_get_height(surface) / scaleY);
+}
+
+// The state a caller may have set on a context before lending it: line
+// style, operator, antialiasing, source, transform and a rectangular clip.
+void CopyContextState(cairo_t* from, cairo_t* to) {
+  cairo_set_line_width(to, cairo_get_line_width(from));
+  cairo_set_line_cap(to, cairo_get_line_cap(from));
+  cairo_set_line_join(to, cairo_get_line_join(from));
+  cairo_set_miter_limit(to, cairo_get_miter_limit(from));
+  cairo_set_operator(to, cairo_get_operator(from));
+  cairo_set_antialias(to, cairo_get_antialias(from));
+  cairo_set_fill_rule(to, cairo_get_fill_rule(from));
+  cairo_set_tolerance(to, cairo_get_tolerance(from));
+  cairo_set_source(to, cairo_get_source(from));
+  // The clip comes in the source's user space: copy it under the same
+  // transform. A clip cairo cannot list as rectangles is left out.
+  cairo_matrix_t matrix;
+  cairo_get_matrix(from, &matrix);
+  cairo_set_matrix(to, &matrix);
+  cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(from);
+  if (clip->status == CAIRO_STATUS_SUCCESS) {
+    cairo_new_path(to);
+    for (int i = 0; i < clip->num_rectangles; ++i) {
+      const cairo_rectangle_t& r = clip->rectangles[i];
+      cairo_rectangle(to, r.x, r.y, r.width, r.height);
+    }
+    cairo_clip(to);
+  }
+  cairo_rectangle_list_destroy(clip);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -84,6 +122,20 @@ StringObject::StringObject(Host& host, std::string bytes, uint32_t encoding)
       bytes_(std::move(bytes)),
       encoding_(encoding) {}
 
+const char* StringObject::HandedOutBytes() {
+  if (!handedOut_) {
+    handedOut_ = std::make_unique<char[]>(bytes_.size() + 1);
+    std::memcpy(handedOut_.get(), bytes_.c_str(), bytes_.size() + 1);
+  }
+  return handedOut_.get();
+}
+
+void StringObject::End() {
+  if (handedOut_) OverwriteEndedText(handedOut_.get(), bytes_.size());
+}
+
+void OverwriteEndedText(char* text, size_t size) { std::memset(text, kEndedTextByte, size); }
+
 std::string StringObject::Describe() const {
   std::string shown = bytes_.size() > 40 ? bytes_.substr(0, 40) + "..." : bytes_;
   return "\"" + shown + "\"";
@@ -103,12 +155,57 @@ Graphics::Graphics(Host& host, int width, int height, const GraphicsSetup& setup
       screenOf_(screenOf),
       handleMode_(host.options().graphicsHandle) {
   if (!surface) FillSurface(surface_, setup.background);
-  context_ = cairo_create(surface_);
+  target_ = NewTarget(surface_);
+  context_ = cairo_create(target_);
+}
+
+Graphics::Graphics(Host& host, Graphics& canvas)
+    : HostItem(host, ObjectKind::Graphics, sizeof(BlockHeader), nullptr),
+      bold(canvas.bold),
+      italic(canvas.italic),
+      foreColor(canvas.foreColor),
+      fontName(canvas.fontName),
+      textSize(canvas.textSize),
+      textUnit(canvas.textUnit),
+      width_(canvas.width_),
+      height_(canvas.height_),
+      scale_(canvas.scale_),
+      originX_(canvas.originX_),
+      originY_(canvas.originY_),
+      surface_(cairo_surface_reference(canvas.surface_)),
+      target_(NewTarget(surface_)),
+      context_(cairo_create(target_)),
+      screenOf_(canvas.screenOf_),
+      handleMode_(canvas.handleMode_),
+      canvas_(&canvas.canvas()) {
+  for (const std::string& declaration : canvas.omittedMethods()) OmitMethod(declaration);
+  CopyContextState(canvas.context_, context_);
 }
 
 Graphics::~Graphics() {
   cairo_destroy(context_);
+  cairo_surface_destroy(target_);
   cairo_surface_destroy(surface_);
+}
+
+void Graphics::End() {
+  if (ended_) return;
+  ended_ = true;
+  statusAtEnd_ = cairo_status(context_);
+  cairo_surface_finish(target_);
+  if (canvas_) {
+    canvas_->bold = bold;
+    canvas_->italic = italic;
+    canvas_->foreColor = foreColor;
+    canvas_->fontName = fontName;
+    canvas_->textSize = textSize;
+    canvas_->textUnit = textUnit;
+  }
+}
+
+bool Graphics::DrawnIntoAfterEnd() const {
+  return ended_ && statusAtEnd_ == CAIRO_STATUS_SUCCESS &&
+         cairo_status(context_) == CAIRO_STATUS_SURFACE_FINISHED;
 }
 
 std::vector<GraphicsCall> Graphics::CallsOf(const std::string& declaration) const {
@@ -141,7 +238,7 @@ bool Graphics::WritePng(const std::string& path) const {
 
 void Graphics::Clear(uint32_t argb) { FillSurface(surface_, argb); }
 
-void Graphics::Record(GraphicsCall call) { calls_.push_back(std::move(call)); }
+void Graphics::Record(GraphicsCall call) { canvas().calls_.push_back(std::move(call)); }
 
 GraphicsCall Graphics::StateCall(const std::string& method) const {
   GraphicsCall call;

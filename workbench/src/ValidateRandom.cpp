@@ -550,6 +550,7 @@ class Runner {
   void SetBounds(Control& control, const Op& op);
   void PlaceOnStage(Control& control);
   void DrawInto(Control& control, const Op& op, bool at);
+  std::string CairoStateProblem(cairo_t* cr, cairo_pattern_t* source);
   void Press(Control& control, const Op& op);
   void NoteDrawing(const Control& control, Graphics& graphics, bool at);
   void SetProperty(Control& control, const Op& op);
@@ -864,21 +865,33 @@ void Runner::DrawInto(Control& control, const Op& op, bool at) {
     graphics.ClearCalls();
     graphics.foreColor = kMarkerColor;
   }
-  cairo_t* cr = graphics.context();
+  // The plug-in draws on a Graphics lent for this call only, which ends
+  // when the slot returns; the pool keeps only the surfaces drawn into.
+  Graphics& lent = host_.LendGraphics(graphics);
+  cairo_t* cr = lent.context();
   cairo_set_line_width(cr, 2.0);
   cairo_save(cr);
   cairo_set_line_width(cr, 3.5);
   cairo_set_source_rgb(cr, 0.25, 0.5, 0.75);
   cairo_pattern_t* source = cairo_get_source(cr);
   if (at) {
-    control.RedrawAt(graphics);
+    control.RedrawAt(lent.handle());
   } else {
-    control.Redraw(graphics);
+    control.Redraw(lent.handle());
   }
+  const std::string problem = CairoStateProblem(cr, source);
+  host_.Release(lent.handle());
   if (options_.trace) NoteDrawing(control, graphics, at);
+  if (!problem.empty()) host_.ReportError(ErrorKind::BadArgument, at ? "redrawAt" : "redraw", problem);
+}
+
+// What the drawing left wrong in a context set up with line width 3.5 and
+// `source` inside one save over line width 2; empty when nothing, or when
+// the check is off. Restores the save.
+std::string Runner::CairoStateProblem(cairo_t* cr, cairo_pattern_t* source) {
   if (!options_.checkCairoState) {
     cairo_restore(cr);
-    return;
+    return {};
   }
   std::string problem;
   cairo_matrix_t matrix;
@@ -896,7 +909,7 @@ void Runner::DrawInto(Control& control, const Op& op, bool at) {
   } else if (problem.empty() && cairo_get_line_width(cr) != 2.0) {
     problem = "the drawing saved the cairo context more often than it restored it";
   }
-  if (!problem.empty()) host_.ReportError(ErrorKind::BadArgument, at ? "redrawAt" : "redraw", problem);
+  return problem;
 }
 
 void Runner::NoteDrawing(const Control& control, Graphics& graphics, bool at) {

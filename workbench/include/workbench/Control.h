@@ -186,9 +186,12 @@ class Control : public HostItem {
   bool HasSlot(size_t slot) const;
   void CallConstruct();
   void CallDestruct();
-  // A redraw Graphics whose origin is not OwnGraphicsOrigin() is a Usage
-  // error: the host makes them as Host::MakeRedrawGraphics does.
-  void Redraw(Graphics& graphics);
+  // Redraw and RedrawAt with a Graphics the host lends for the call only:
+  // a fresh Graphics drawing into `canvas`, released as soon as the slot
+  // returns (see Host::LendGraphics). The handle forms pass the handle as
+  // it is. A redraw canvas whose origin is not OwnGraphicsOrigin() is a
+  // Usage error: the host makes them as Host::MakeRedrawGraphics does.
+  void Redraw(Graphics& canvas);
   void Redraw(abi::HostObject graphics);
   bool MouseDown(int32_t x, int32_t y, int32_t further = 0);
   void MouseDrag(int32_t x, int32_t y);
@@ -199,7 +202,7 @@ class Control : public HostItem {
   void Slot9();
   void Slot10();
   void Idle();
-  void RedrawAt(Graphics& graphics);
+  void RedrawAt(Graphics& canvas);
   void RedrawAt(abi::HostObject graphics);
   void Slot13();
   void Slot14(uint64_t value = 0);

@@ -196,6 +196,9 @@ class Host {
   // A redraw Graphics drawing onto the control's screen, as the host's own
   // redraw of a window does.
   Graphics& MakeScreenRedrawGraphics(Control& control);
+  // A Graphics for one callback, drawing into `canvas` (see Graphics): the
+  // host holds it once; release it when the callback returns.
+  Graphics& LendGraphics(Graphics& canvas);
   Picture& MakePicture(int width, int height, uint32_t argb = 0xFF000000);
   Menu& MakeMenu(MenuKind kind, const std::string& text = {});
   ColorGroup& MakeColorGroup(abi::Color color);
@@ -305,6 +308,9 @@ class Host {
     std::array<unsigned char, abi::string_data::kHostOwnedSize> sentinel{};
   };
   std::map<const void*, StringDataRecord>& stringData() { return stringData_; }
+  // A disposed record: its text is overwritten and kept, so that a plug-in
+  // that reads it after disposing sees garbage instead of the text.
+  void RetireStringData(StringDataRecord record);
   // Takes over the hold that comes with a getter's or method's result.
   HostRef AdoptResult(void* handle, const std::vector<ObjectKind>& expected,
                       const std::string& where);
@@ -314,6 +320,7 @@ class Host {
   void EnsureWindow();
   void PlaceWidget(Control& control, GtkWidget* native);
   void AfterOutermostCallback();
+  void ReportDrawingAfterEnd();
 
   HostOptions options_;
   std::thread::id guiThread_{};
@@ -356,6 +363,9 @@ class Host {
   std::vector<HostError> errors_{};
   std::function<void(const HostError&)> failureHook_{};
   std::map<const void*, StringDataRecord> stringData_{};
+  std::vector<std::unique_ptr<char[]>> retiredTexts_{};
+  // Graphics that ended and whose context nobody was seen drawing into yet.
+  std::vector<Graphics*> endedGraphics_{};
 
   GtkWidget* window_ = nullptr;
   GtkWidget* fixed_ = nullptr;

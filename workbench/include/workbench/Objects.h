@@ -4,8 +4,12 @@
 //
 // Every object lives in a block whose address is its handle. The block
 // starts with a BlockHeader; control instances carry their instance data
-// further on in the same block. Objects are never freed while their Host
-// lives, so a stale handle can always be recognised as dead.
+// further on in the same block. An object ends at its last hold: End()
+// then takes away what the plug-in could still reach through it (a
+// Graphics' cairo context, the bytes handed out for a string). The block
+// and the workbench's record of the object (pixels, calls) stay while the
+// Host lives, so a stale handle is always recognised as dead and a test can
+// still look at what was drawn.
 #pragma once
 
 #include <cairo.h>
@@ -13,6 +17,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -69,8 +74,11 @@ class HostItem {
   bool HasMethodOmitted(const std::string& declaration) const {
     return omittedMethods_.count(declaration) != 0;
   }
+  const std::set<std::string>& omittedMethods() const { return omittedMethods_; }
 
   virtual std::string Describe() const = 0;
+  // Runs once, when the object's last hold ends.
+  virtual void End() {}
 
  private:
   Host& host_;
@@ -87,6 +95,12 @@ class StringObject : public HostItem {
   const std::string& bytes() const { return bytes_; }
   const char* terminated() const { return bytes_.c_str(); }
   uint32_t encoding() const { return encoding_; }
+  // The bytes "StringGetCString" hands out: a copy made at the first call
+  // and kept for the string's life.
+  const char* HandedOutBytes();
+  // Overwrites the handed-out bytes, so that a plug-in that reads them
+  // after its last hold sees garbage instead of the text.
+  void End() override;
   // A string whose text the host refuses to hand out ("PluginGetStringData"
   // answers false), as for text that cannot be converted.
   void RefuseStringData(bool refuse) { refuseStringData_ = refuse; }
@@ -97,7 +111,14 @@ class StringObject : public HostItem {
   std::string bytes_{};
   uint32_t encoding_;
   bool refuseStringData_ = false;
+  std::unique_ptr<char[]> handedOut_{};
 };
+
+// What ended texts are overwritten with: not UTF-8, and not NUL, so the
+// bytes read as neither the old text nor an empty one.
+inline constexpr unsigned char kEndedTextByte = 0xDE;
+// Overwrites `size` bytes at `text`.
+void OverwriteEndedText(char* text, size_t size);
 
 // What "Handle(graphicsType As Integer) As Integer" does on a Graphics.
 enum class HandleMode {
@@ -134,7 +155,24 @@ class Graphics : public HostItem {
   // Draws into `surface` (referenced), or into a new surface of the size.
   Graphics(Host& host, int width, int height, const GraphicsSetup& setup,
            cairo_surface_t* surface, const Control* screenOf);
+  // A Graphics lent for one callback: it draws into `canvas`'s surface,
+  // starts with its origin, scale, handle mode, omitted methods, text state
+  // and cairo state
+  // (line style, source, transform, clip), records every call into
+  // `canvas`, and hands its text state back to `canvas` when it ends.
+  Graphics(Host& host, Graphics& canvas);
   ~Graphics() override;
+  // The Graphics whose record this one writes into: itself unless lent.
+  Graphics& canvas() { return canvas_ ? *canvas_ : *this; }
+
+  // The plug-in's cairo context ends with the Graphics: its target is
+  // finished, so later drawing into it leaves the context in error rather
+  // than on the surface. The context itself is kept, so that drawing after
+  // the end can be told apart and reported.
+  void End() override;
+  bool ended() const { return ended_; }
+  // The Graphics ended with a sound context that is in error now.
+  bool DrawnIntoAfterEnd() const;
 
   abi::HostObject handle() const { return object(); }
   int width() const { return width_; }
@@ -184,9 +222,13 @@ class Graphics : public HostItem {
   int32_t originX_;
   int32_t originY_;
   cairo_surface_t* surface_;
+  cairo_surface_t* target_;  // the context's own view of surface_
   cairo_t* context_;
   const Control* screenOf_;
   HandleMode handleMode_;
+  Graphics* canvas_ = nullptr;
+  bool ended_ = false;
+  cairo_status_t statusAtEnd_ = CAIRO_STATUS_SUCCESS;
   std::vector<GraphicsCall> calls_{};
 };
 
