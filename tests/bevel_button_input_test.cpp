@@ -522,6 +522,23 @@ TEST_P(BevelButtonInputTest, PressWithAMenuStyleNeverActsFromTheRelease) {
   }
 }
 
+// A menu-style release takes the press look off and stops: the take-over
+// flag the press set stays, so a release that follows after the program has
+// cleared MenuStyle still goes to MouseUp, not to the action.
+TEST_P(BevelButtonInputTest, MenuStyleReleaseKeepsTheTakeOverFlag) {
+  Control& button = Button();
+  Handle(button, "MouseDown", true);
+  button.SetInteger("MenuStyle", 1);
+  Click(button);
+  EXPECT_EQ(trace, std::vector<std::string>{"MouseDown"});
+  button.SetInteger("MenuStyle", 0);
+  button.MouseUp(kInsideX, kInsideY);
+  EXPECT_EQ(trace, (std::vector<std::string>{"MouseDown", "MouseUp"}));
+  button.MouseUp(kInsideX, kInsideY);
+  EXPECT_EQ(trace, (std::vector<std::string>{"MouseDown", "MouseUp", ActionName()}))
+      << "a release without a menu style clears the flag";
+}
+
 TEST_P(BevelButtonInputTest, HandlerThatEndsTheInstanceLeavesNothingBehind) {
   for (const std::string& fatal : {std::string("MouseDown"), ActionName()}) {
     SCOPED_TRACE(fatal);

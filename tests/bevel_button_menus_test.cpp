@@ -451,19 +451,29 @@ TEST_F(BevelButtonRowMenuTest, ClosingTheMenuDrawsTheButtonUnpressed) {
   }
 }
 
-TEST_F(BevelButtonRowMenuTest, RowWhoseTextTheHostCannotGiveIsLeftOut) {
-  Control& button = Create("BevelButton", 10, 20, 32, 80);
-  button.SetInteger("MenuStyle", 1);
+// A row without text to show, whether the host refuses its text or the row
+// was added with no string at all, gets no item and is not counted.
+TEST_F(BevelButtonRowMenuTest, RowWhoseTextCannotBeHadIsLeftOut) {
   const workbench::abi::HostString refused = host().MakeString("hidden");
   host().FindString(refused)->RefuseStringData(true);
-  button.Call(kAddRow, {refused});
-  button.Call(kAddRow, {"A"});
-  button.Call(kAddRow, {"B"});
-  MenuDriver driver(MenuDriver::Choose(1));
-  button.MouseDown(30, 15);
-  ASSERT_TRUE(driver.opened());
-  EXPECT_EQ(driver.entries(), (std::vector<MenuEntry>{{MenuEntry::Check, "A", true}, {MenuEntry::Item, "B"}}));
-  EXPECT_EQ(button.GetInteger("MenuValue"), 1) << "the index among the items placed";
+  const struct {
+    const char* name;
+    workbench::abi::HostString text;
+  } cases[] = {{"refused by the host", refused}, {"no string", nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Control& button = Create("BevelButton", 10, 20, 32, 80);
+    button.SetInteger("MenuStyle", 1);
+    button.Call(kAddRow, {c.text});
+    button.Call(kAddRow, {"A"});
+    button.Call(kAddRow, {"B"});
+    MenuDriver driver(MenuDriver::Choose(1));
+    button.MouseDown(30, 15);
+    ASSERT_TRUE(driver.opened());
+    EXPECT_EQ(driver.entries(), (std::vector<MenuEntry>{{MenuEntry::Check, "A", true}, {MenuEntry::Item, "B"}}));
+    EXPECT_EQ(button.GetInteger("MenuValue"), 1) << "the index among the items placed";
+    host().Destroy(button);
+  }
 }
 
 TEST_F(BevelButtonRowMenuTest, OpensBelowForDownAndBesideForRight) {

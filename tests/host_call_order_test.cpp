@@ -132,6 +132,10 @@ const GenerationQueryCase kGenerationQueryCases[] = {
      [](workbench::Control& c, workbench::Graphics&) { c.SetBoolean("Value", true); }, 2},
     {"TriangleAction", "DesktopDisclosureTriangle", HandleEverything,
      [](workbench::Control& c, workbench::Graphics&) { c.ActionRequested(); }, 2},
+    {"BevelClick", "DesktopBevelButton", Pressed,
+     [](workbench::Control& c, workbench::Graphics&) { c.MouseUp(25, 15); }, 2},
+    {"BevelAction", "DesktopBevelButton", HandleEverything,
+     [](workbench::Control& c, workbench::Graphics&) { c.ActionRequested(); }, 2},
 };
 
 class GenerationQueryTest : public vantrel_test::HostTestWithParam<GenerationQueryCase> {};

@@ -263,22 +263,28 @@ GtkStyleContext* ButtonStyleContext(const BevelButtonData* data) {
 
 void RowActivated(GtkMenuItem*, gpointer index) { gChosenRowIndex = GPOINTER_TO_INT(index); }
 
-// The item for one row, or null when the host cannot give the row's text.
-// The check mark is set before "activate" is connected, since setting it
-// activates the item.
+// The item for one row, or null when the row's text cannot be had: a text
+// row added without a string, or one whose text the host does not deliver.
+// Such a row is left out rather than shown blank, and the rows behind it
+// move up. The check mark is set before "activate" is connected, since
+// setting it activates the item.
 GtkWidget* MakeRowItem(const MenuRow* row, int index, int16_t menuValue) {
   if (row->isSeparator) return gtk_separator_menu_item_new();
+  if (row->text == nullptr) return nullptr;
   StringData text{};
-  if (row->text != nullptr && !host::PluginGetStringData(row->text, kEncodingUTF8, &text)) return nullptr;
-  const char* label = text.text != nullptr ? text.text : "";
+  if (!host::PluginGetStringData(row->text, kEncodingUTF8, &text)) return nullptr;
+  if (text.text == nullptr) {
+    host::PluginDisposeStringData(&text);
+    return nullptr;
+  }
   GtkWidget* item = nullptr;
   if (index == menuValue) {
-    item = gtk_check_menu_item_new_with_label(label);
+    item = gtk_check_menu_item_new_with_label(text.text);
     gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(item), TRUE);
   } else {
-    item = gtk_menu_item_new_with_label(label);
+    item = gtk_menu_item_new_with_label(text.text);
   }
-  if (row->text != nullptr) host::PluginDisposeStringData(&text);
+  host::PluginDisposeStringData(&text);
   g_signal_connect_data(item, "activate", G_CALLBACK(RowActivated), GINT_TO_POINTER(index), nullptr,
                         static_cast<GConnectFlags>(0));
   return item;
@@ -342,7 +348,8 @@ PopupTrigger CurrentTrigger() {
 // X11 places the menu through the position function in root coordinates. A
 // backend without global coordinates anchors the menu to the control's window
 // at the same spot instead. Without a window the menu opens at the pointer.
-void ShowRowMenu(GtkWidget* menu, ControlInstance instance, const ControlBounds& bounds, PopupTrigger trigger) {
+void ShowRowMenu(GtkWidget* menu, ControlInstance instance, const BevelButtonData* data, const ControlBounds& bounds,
+                 PopupTrigger trigger) {
   GdkWindow* window = ControlWindow(instance);
   GdkDisplay* display = window != nullptr ? gdk_window_get_display(window) : gdk_display_get_default();
   if (HasGlobalCoordinates(display)) {
@@ -357,7 +364,7 @@ void ShowRowMenu(GtkWidget* menu, ControlInstance instance, const ControlBounds&
     return;
   }
   GdkRectangle control{0, 0, bounds.right - bounds.left, bounds.bottom - bounds.top};
-  const bool down = GetBevelButtonData(instance)->menuStyle == kMenuDown;
+  const bool down = data->menuStyle == kMenuDown;
   gtk_menu_popup_at_rect(GTK_MENU(menu), window, &control, down ? GDK_GRAVITY_SOUTH_WEST : GDK_GRAVITY_NORTH_EAST,
                          GDK_GRAVITY_NORTH_WEST, nullptr);
 }
@@ -383,7 +390,7 @@ void FinishRowMenu(ControlInstance instance, BevelButtonData* data, const Contro
   DrawBevelButton(instance, nullptr, data, bounds, false);
   if (chosen == -1) return;
   data->menuValue = static_cast<int16_t>(chosen);
-  TriggerAction(instance);
+  TriggerAction(instance, data);
 }
 
 }  // namespace
@@ -477,15 +484,14 @@ void DrawBevelButton(ControlInstance instance, HostObject graphics, BevelButtonD
   host::REALUnlockObject(obtained);
 }
 
-void PopupRowMenu(ControlInstance instance, const ControlBounds& bounds) {
-  BevelButtonData* data = GetBevelButtonData(instance);
+void PopupRowMenu(ControlInstance instance, BevelButtonData* data, const ControlBounds& bounds) {
   GtkWidget* menu = gtk_menu_new();
   if (FillRowMenu(menu, data) > 0) {
     PopupTrigger trigger = CurrentTrigger();
     gChosenRowIndex = -1;
     DestructionWatch watch(data);
     watch.WatchMenu(menu);
-    ShowRowMenu(menu, instance, bounds, trigger);
+    ShowRowMenu(menu, instance, data, bounds, trigger);
     while (gtk_widget_get_visible(menu)) gtk_main_iteration_do(FALSE);
     watch.WatchMenu(nullptr);
     if (!watch.InstanceDestroyed()) FinishRowMenu(instance, data, bounds);

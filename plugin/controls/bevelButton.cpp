@@ -235,6 +235,8 @@ void TellReceiversByPosition(const BevelButtonData* data, size_t count, const De
 // snapshot holds each receiver for the walk, so a PerformAction that adds or
 // removes receivers (or ends the instance) frees no node the walk still
 // needs; receivers added during the walk are told from the next action on.
+// On both paths a receiver that ends the instance is the last one told: the
+// receivers behind it belonged to a button that no longer exists.
 void TellReceivers(const BevelButtonData* data, const DestructionWatch& watch) {
   size_t count = CountReceivers(data->receivers);
   if (count == 0) return;
@@ -248,7 +250,7 @@ void TellReceivers(const BevelButtonData* data, const DestructionWatch& watch) {
     snapshot[taken++] = node->receiver;
     host::REALLockObject(node->receiver);
   }
-  for (size_t i = 0; i < taken; ++i) PerformAction(snapshot[i]);
+  for (size_t i = 0; i < taken && !watch.InstanceDestroyed(); ++i) PerformAction(snapshot[i]);
   for (size_t i = 0; i < taken; ++i) host::REALUnlockObject(snapshot[i]);
   delete[] snapshot;
 }
@@ -335,7 +337,7 @@ bool MouseDown(ControlInstance instance, int32_t x, int32_t y, int32_t) {
   data->pressed = 1;
   DrawNow(instance, data);
   if (data->menuStyle != kMenuNone && !PopupMenuProperty(instance, data) && !watch.InstanceDestroyed()) {
-    PopupRowMenu(instance, bounds);
+    PopupRowMenu(instance, data, bounds);
   }
   return true;
 }
@@ -350,19 +352,21 @@ void MouseDrag(ControlInstance instance, int32_t x, int32_t y) {
 }
 
 // The action depends on where the release happens; `value` changes only when
-// the press is still held inside. The press state is cleared before any
-// event runs, so a handler that ends the instance leaves nothing to write.
+// the press is still held inside. A menu-style release only takes the press
+// look off and leaves the take-over flag as the press set it. Otherwise the
+// press state is cleared before any event runs, so a handler that ends the
+// instance leaves nothing to write.
 void MouseUp(ControlInstance instance, int32_t x, int32_t y) {
   if (!host::REALGetControlEnabled(instance)) return;
   BevelButtonData* data = GetBevelButtonData(instance);
   ControlBounds bounds = host::GetControlBounds(instance);
-  bool takenOver = data->mouseDownHandled;
-  data->mouseDownHandled = 0;
   if (data->menuStyle != kMenuNone) {
     data->pressed = 0;
     DrawNow(instance, data);
     return;
   }
+  bool takenOver = data->mouseDownHandled;
+  data->mouseDownHandled = 0;
   if (data->pressed) {
     data->pressed = 0;
     ApplyButtonStyle(data);
@@ -371,7 +375,7 @@ void MouseUp(ControlInstance instance, int32_t x, int32_t y) {
   if (takenOver) {
     RaiseMouseUp(instance, x, y);
   } else if (InsideWithEdges(bounds, x, y)) {
-    TriggerAction(instance);
+    TriggerAction(instance, data);
   }
 }
 
@@ -415,7 +419,7 @@ void MouseExit(ControlInstance instance) {
   Invalidate(instance);
 }
 
-void ActionRequested(ControlInstance instance, int32_t) { TriggerAction(instance); }
+void ActionRequested(ControlInstance instance, int32_t) { TriggerAction(instance, GetBevelButtonData(instance)); }
 
 // ---------------------------------------------------------------------------
 // Life cycle and the small callbacks.
@@ -863,8 +867,7 @@ BevelButtonData* GetBevelButtonData(ControlInstance instance) {
   return GetControlData<BevelButtonData>(instance, gDesktopBevelButtonDefinition, gBevelButtonDefinition);
 }
 
-void TriggerAction(ControlInstance instance) {
-  BevelButtonData* data = GetBevelButtonData(instance);
+void TriggerAction(ControlInstance instance, BevelButtonData* data) {
   DestructionWatch watch(data);
   TellReceivers(data, watch);
   if (watch.InstanceDestroyed()) return;

@@ -123,9 +123,10 @@ std::string StripAcceleratorMarks(std::string_view caption);
 
 // Shows the legacy rows in a GTK pop-up menu and waits in a nested loop until
 // it closes; a chosen row becomes `menuValue` and triggers the action.
-void PopupRowMenu(ControlInstance instance, const ControlBounds& bounds);
+void PopupRowMenu(ControlInstance instance, BevelButtonData* data, const ControlBounds& bounds);
 
 // Input and events (bevelButton.cpp).
-void TriggerAction(ControlInstance instance);
+// Both take the data the calling callback already found.
+void TriggerAction(ControlInstance instance, BevelButtonData* data);
 
 }  // namespace vantrel::bevel

@@ -1,0 +1,133 @@
+// The bevel button tells its action receivers from a snapshot of the list,
+// or, when no memory can be had for the snapshot, by walking the list
+// afresh for each position. Both walks follow one rule: a receiver that ends
+// the instance is the last one told, and the action event is not raised.
+//
+// To reach the second walk this executable puts its own malloc in front of
+// the C library's and refuses one allocation of a chosen size made from
+// inside the plug-in's code.
+#include <gtest/gtest.h>
+#include <link.h>
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support/HostTest.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VANTREL_OWN_MALLOC 0
+#else
+#define VANTREL_OWN_MALLOC 1
+#endif
+
+namespace {
+
+struct Refusal {
+  std::atomic<size_t> size{0};  // 0: refuse nothing
+  uintptr_t begin = 0;          // the plug-in's loaded range
+  uintptr_t end = 0;
+  std::atomic<bool> refused{false};
+};
+Refusal gRefusal;
+
+}  // namespace
+
+#if VANTREL_OWN_MALLOC
+extern "C" void* __libc_malloc(size_t size);
+
+extern "C" void* malloc(size_t size) {
+  if (size != 0 && gRefusal.size.load(std::memory_order_relaxed) == size) {
+    auto caller = reinterpret_cast<uintptr_t>(__builtin_return_address(0));
+    if (caller >= gRefusal.begin && caller < gRefusal.end) {
+      gRefusal.size = 0;
+      gRefusal.refused = true;
+      return nullptr;
+    }
+  }
+  return __libc_malloc(size);
+}
+#endif
+
+namespace {
+
+using workbench::Control;
+
+constexpr const char kAddReceiver[] = "addActionNotificationReceiver(receiver As actionNotificationReceiver)";
+
+// The lowest and highest loaded address of the object that holds `address`.
+void FindLoadedRange(const void* address, uintptr_t* begin, uintptr_t* end) {
+  struct Search {
+    uintptr_t address, begin, end;
+  } search{reinterpret_cast<uintptr_t>(address), 0, 0};
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* data) {
+        auto* search = static_cast<Search*>(data);
+        uintptr_t low = UINTPTR_MAX, high = 0;
+        for (int i = 0; i < info->dlpi_phnum; ++i) {
+          const ElfW(Phdr)& header = info->dlpi_phdr[i];
+          if (header.p_type != PT_LOAD) continue;
+          low = std::min<uintptr_t>(low, info->dlpi_addr + header.p_vaddr);
+          high = std::max<uintptr_t>(high, info->dlpi_addr + header.p_vaddr + header.p_memsz);
+        }
+        if (search->address < low || search->address >= high) return 0;
+        search->begin = low;
+        search->end = high;
+        return 1;
+      },
+      &search);
+  *begin = search.begin;
+  *end = search.end;
+}
+
+struct ReceiverCase {
+  const char* name;
+  bool noSnapshot;        // refuse the snapshot's memory
+  bool firstToldEndsIt;   // the newest receiver ends the instance
+  std::vector<std::string> told;
+};
+
+const ReceiverCase kReceiverCases[] = {
+    {"Snapshot", false, false, {"B", "A", "Action"}},
+    {"SnapshotEndedByTheFirst", false, true, {"B"}},
+    {"NoSnapshot", true, false, {"B", "A", "Action"}},
+    {"NoSnapshotEndedByTheFirst", true, true, {"B"}},
+};
+
+class LowMemoryReceiverTest : public vantrel_test::HostTestWithParam<ReceiverCase> {};
+
+TEST_P(LowMemoryReceiverTest, AReceiverThatEndsTheInstanceIsTheLastOneTold) {
+  const ReceiverCase& c = GetParam();
+  if (c.noSnapshot && !VANTREL_OWN_MALLOC) GTEST_SKIP() << "the sanitizer owns malloc";
+  Control& button = Create("BevelButton", 10, 20, 32, 80);
+  std::vector<std::string> told;
+  button.Handle("Action", workbench::EventScript{false, [&](const workbench::RaisedEvent&) {
+                                                   told.push_back("Action");
+                                                 }});
+  for (const char* name : {"A", "B"}) {
+    workbench::Receiver& receiver = host().MakeReceiver(name);
+    const bool ends = c.firstToldEndsIt && std::string(name) == "B";
+    receiver.OnPerform([&, name, ends] {
+      told.push_back(name);
+      if (ends) host().Destroy(button);
+    });
+    button.Call(kAddReceiver, {receiver.handle()});
+  }
+
+  FindLoadedRange(host().classes().front().record, &gRefusal.begin, &gRefusal.end);
+  ASSERT_LT(gRefusal.begin, gRefusal.end);
+  gRefusal.refused = false;
+  if (c.noSnapshot) gRefusal.size = 2 * sizeof(void*);
+  button.ActionRequested();
+  gRefusal.size = 0;
+
+  EXPECT_EQ(gRefusal.refused, c.noSnapshot) << "the walk taken";
+  EXPECT_EQ(told, c.told);
+  EXPECT_EQ(button.alive(), !c.firstToldEndsIt);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothWalks, LowMemoryReceiverTest, ::testing::ValuesIn(kReceiverCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
