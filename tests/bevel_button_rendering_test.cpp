@@ -250,6 +250,9 @@ class BevelButtonRenderingTest : public vantrel_test::HostTest {
   }
 };
 
+// A set Value is drawn as GTK's own toggle button draws its set state.
+constexpr GtkStateFlags kSetState = static_cast<GtkStateFlags>(GTK_STATE_FLAG_ACTIVE | GTK_STATE_FLAG_CHECKED);
+
 struct StateCase {
   const char* name;
   std::function<void(Control&)> arrange;
@@ -261,11 +264,11 @@ TEST_F(BevelButtonRenderingTest, ThemeButtonInEveryStateOnEveryPath) {
       {"normal", [](Control&) {}, {GTK_STATE_FLAG_NORMAL}},
       {"hover", [](Control& b) { b.MouseEnter(); }, {GTK_STATE_FLAG_PRELIGHT}},
       {"pressed", [](Control& b) { b.MouseDown(30, 15); }, {GTK_STATE_FLAG_ACTIVE}},
-      {"value", [](Control& b) { b.SetBoolean("Value", true); }, {GTK_STATE_FLAG_ACTIVE}},
-      {"hoveredValue", [](Control& b) { b.MouseEnter(); b.SetBoolean("Value", true); }, {GTK_STATE_FLAG_ACTIVE}},
+      {"value", [](Control& b) { b.SetBoolean("Value", true); }, {kSetState}},
+      {"hoveredValue", [](Control& b) { b.MouseEnter(); b.SetBoolean("Value", true); }, {kSetState}},
       {"disabled", [](Control& b) { b.SetEnabled(false); }, {GTK_STATE_FLAG_INSENSITIVE}},
       {"disabledHover", [](Control& b) { b.MouseEnter(); b.SetEnabled(false); }, {GTK_STATE_FLAG_INSENSITIVE}},
-      {"disabledValue", [](Control& b) { b.SetBoolean("Value", true); b.SetEnabled(false); }, {GTK_STATE_FLAG_ACTIVE}},
+      {"disabledValue", [](Control& b) { b.SetBoolean("Value", true); b.SetEnabled(false); }, {kSetState}},
       {"focus", [](Control& b) { b.FocusGained(); }, {GTK_STATE_FLAG_NORMAL, true}},
       {"focusRefused", [](Control& b) { b.SetBoolean("AllowFocus", false); b.FocusGained(); },
        {GTK_STATE_FLAG_NORMAL}},
@@ -277,7 +280,7 @@ TEST_F(BevelButtonRenderingTest, ThemeButtonInEveryStateOnEveryPath) {
       {"pressReleased", [](Control& b) { b.MouseDown(30, 15); b.MouseUp(30, 15); }, {GTK_STATE_FLAG_NORMAL}},
       {"pressDraggedOut", [](Control& b) { b.MouseDown(30, 15); b.MouseDrag(90, 15); }, {GTK_STATE_FLAG_NORMAL}},
       {"toggledOn", [](Control& b) { b.SetInteger("ButtonStyle", 1); b.MouseDown(30, 15); b.MouseUp(30, 15); },
-       {GTK_STATE_FLAG_ACTIVE}},
+       {kSetState}},
   };
   for (const PathInfo& path : kPaths) {
     for (const StateCase& c : cases) {
@@ -394,7 +397,7 @@ TEST_F(BevelButtonRenderingTest, BackgroundColourRecoloursEveryState) {
   const StateCase states[] = {
       {"normal", [](Control&) {}, GTK_STATE_FLAG_NORMAL},
       {"hover", [](Control& b) { b.MouseEnter(); }, GTK_STATE_FLAG_PRELIGHT},
-      {"active", [](Control& b) { b.SetBoolean("Value", true); }, GTK_STATE_FLAG_ACTIVE},
+      {"active", [](Control& b) { b.SetBoolean("Value", true); }, kSetState},
   };
   for (const ColourCase& colour : colours) {
     for (const StateCase& state : states) {
@@ -503,6 +506,46 @@ TEST_F(BevelButtonRenderingTest, BackgroundColourBeatsALowerPriorityScreenStyles
   EXPECT_EQ(Draw(button, kPaths[0]).Pixel(30, 11), Opaque(0x4c7fb2));
   button.SetBoolean("Value", true);
   EXPECT_EQ(Draw(button, kPaths[0]).Pixel(30, 11), Opaque(0x013467));
+}
+
+// A stylesheet that tells the pressed look (red) from the set one (blue):
+// only a set Value is drawn checked, whatever else is going on.
+TEST_F(BevelButtonRenderingTest, OnlyASetValueIsDrawnChecked) {
+  ScreenStylesheet sheet(
+      "button { background: rgb(128, 128, 128); } button:active { background: rgb(255, 0, 0); } "
+      "button:checked { background: rgb(0, 0, 255); }",
+      GTK_STYLE_PROVIDER_PRIORITY_USER - 1);
+  const struct {
+    const char* name;
+    std::function<void(Control&)> arrange;
+    uint32_t colour;
+  } cases[] = {
+      {"unset", [](Control&) {}, 0x808080},
+      {"pressed", [](Control& b) { b.MouseDown(30, 15); }, 0xff0000},
+      {"valueSet", [](Control& b) { b.SetBoolean("Value", true); }, 0x0000ff},
+      {"pressedWhileSet", [](Control& b) { b.SetBoolean("Value", true); b.MouseDown(30, 15); }, 0x0000ff},
+      {"toggledOn", [](Control& b) { b.SetInteger("ButtonStyle", 1); b.MouseDown(30, 15); b.MouseUp(30, 15); },
+       0x0000ff},
+      {"toggledOff",
+       [](Control& b) {
+         b.SetInteger("ButtonStyle", 1);
+         b.SetBoolean("Value", true);
+         b.MouseDown(30, 15);
+         b.MouseUp(30, 15);
+       },
+       0x808080},
+      {"stuck", [](Control& b) { b.SetInteger("ButtonStyle", 2); b.MouseDown(30, 15); b.MouseUp(30, 15); },
+       0x0000ff},
+  };
+  for (const char* className : {"BevelButton", "DesktopBevelButton"}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(className) + " " + c.name);
+      Control& button = Button(className);
+      c.arrange(button);
+      EXPECT_EQ(Draw(button, kPaths[0]).Pixel(30, 11), Opaque(c.colour));
+      host().Destroy(button);
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -83,8 +83,12 @@ ControlBounds ContentRect(const ControlBounds& bounds) {
                        static_cast<int16_t>(bounds.right - kContentInset)};
 }
 
+// A set Value is drawn checked as well as active, as GTK's own toggle button
+// marks its set state: themes whose active look is a press animation that
+// starts from nothing would otherwise show a set button as an unset one.
 GtkStateFlags ButtonState(const BevelButtonData* data, bool enabled) {
-  if (data->pressed || data->value) return GTK_STATE_FLAG_ACTIVE;
+  if (data->value) return static_cast<GtkStateFlags>(GTK_STATE_FLAG_ACTIVE | GTK_STATE_FLAG_CHECKED);
+  if (data->pressed) return GTK_STATE_FLAG_ACTIVE;
   if (enabled && data->hover) return GTK_STATE_FLAG_PRELIGHT;
   if (enabled) return GTK_STATE_FLAG_NORMAL;
   return GTK_STATE_FLAG_INSENSITIVE;
