@@ -389,8 +389,10 @@ Op MakeOp(Rng& rng, OpKind kind, const Sequence& sequence, const GeneratorOption
     }
     case OpKind::Redraw:
     case OpKind::RedrawAt:
-      op.a = rng.Percent(50) ? 0 : rng.Between(-60, 160);
-      op.b = rng.Percent(50) ? 0 : rng.Between(-60, 160);
+      // The redrawAt origin: the tests' default, or anywhere around the
+      // control (redraw always gets the control's own).
+      op.a = rng.Percent(50) ? kRedrawAtOrigin.x : rng.Between(-60, 160);
+      op.b = rng.Percent(50) ? kRedrawAtOrigin.y : rng.Between(-60, 160);
       break;
     case OpKind::MouseDown:
     case OpKind::MouseDrag:
