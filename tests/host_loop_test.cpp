@@ -25,8 +25,8 @@ using workbench::Control;
 using workbench::HostLoop;
 
 // The control under test lies at (left 30, top 40) at its default size; the
-// neighbour, a 10 x 10 DesktopPopupArrow, at (left 200, top 40); (5, 5) is
-// over neither.
+// neighbour, a 60 x 22 DesktopBevelButton (it has crossing slots), at
+// (left 200, top 40); (5, 5) is over neither.
 constexpr int kLeft = 30;
 constexpr int kTop = 40;
 constexpr int kNeighbourLeft = 200;
@@ -119,7 +119,7 @@ const Scenario kScenarios[] = {
        c.SetBoolean("AllowFocus", false);
      },
      {PressAt(10, 5), Release()},
-     {"mouseEnter", "mouseMove(40, 45)", "acceptsFocus = false", "mouseDown(40, 45) = true", "mouseUp(40, 45)"},
+     {"mouseEnter", "acceptsFocus = false", "mouseDown(40, 45) = true", "mouseUp(40, 45)"},
      {"MouseDown(10, 5)", "Pressed"},
      1, 2, Screen::Changed, ValueIs(true)},
     {"DesktopBevelButtonTakenOverKeepsTheReleaseWhereverItHappens", "DesktopBevelButton",
@@ -129,8 +129,8 @@ const Scenario kScenarios[] = {
        Taking(c);
      },
      {PressAt(10, 5), MoveToNeighbour(5, 5), Release()},
-     {"mouseEnter", "mouseMove(40, 45)", "acceptsFocus = false", "mouseDown(40, 45) = true", "mouseDrag(205, 45)",
-      "mouseUp(205, 45)", "mouseExit"},
+     {"mouseEnter", "acceptsFocus = false", "mouseDown(40, 45) = true", "mouseDrag(205, 45)", "mouseUp(205, 45)",
+      "mouseExit"},
      {"MouseDown(10, 5)", "MouseUp(175, 5)"},
      1, 0, Screen::Unchanged, ValueIs(false),
      // The crossing onto the neighbour waits for the release.
@@ -142,7 +142,7 @@ const Scenario kScenarios[] = {
        c.Handle("MouseUp", {true});
      },
      {PressAt(10, 5), Release()},
-     {"mouseEnter", "mouseMove(40, 45)", "acceptsFocus = false", "mouseDown(40, 45) = true", "mouseUp(40, 45)"},
+     {"mouseEnter", "acceptsFocus = false", "mouseDown(40, 45) = true", "mouseUp(40, 45)"},
      {"MouseDown(10, 5)", "MouseUp(10, 5)"},
      1, 0, Screen::Changed, ValueIs(false)},
     {"BevelButtonDraggedOutReleasesWithoutAnAction", "BevelButton",
@@ -151,8 +151,8 @@ const Scenario kScenarios[] = {
        c.SetBoolean("AllowFocus", false);
      },
      {PressAt(10, 5), MoveAway(), Release()},
-     {"mouseEnter", "mouseMove(40, 45)", "acceptsFocus = false", "mouseDown(40, 45) = true", "mouseDrag(5, 5)",
-      "mouseUp(5, 5)", "mouseExit"},
+     {"mouseEnter", "acceptsFocus = false", "mouseDown(40, 45) = true", "mouseDrag(5, 5)", "mouseUp(5, 5)",
+      "mouseExit"},
      {"MouseDown(10, 5)"},
      1, 2, Screen::Unchanged, ValueIs(false)},
     {"BevelButtonTypedOnlyWhileFocused", "BevelButton",
@@ -163,47 +163,45 @@ const Scenario kScenarios[] = {
      1, 2, Screen::Changed, ValueIs(true)},
     {"DesktopSeparatorPressNotTakenGetsNoDragsNorRelease", "DesktopSeparator", nullptr,
      {PressAt(5, 5), MoveTo(20, 10), Release()},
-     {"mouseEnter", "mouseMove(35, 45)", "acceptsFocus = false", "mouseDown(35, 45) = false", "mouseMove(50, 50)"},
+     {"mouseDown(35, 45) = false"},
      {"MouseDown(5, 5)"},
      0, 0, Screen::Unchanged, nullptr},
     {"DesktopSeparatorTakenPressGetsTheDragsAndTheRelease", "DesktopSeparator", Taking,
      {PressAt(5, 5), MoveTo(20, 10), Release()},
-     {"mouseEnter", "mouseMove(35, 45)", "acceptsFocus = false", "mouseDown(35, 45) = true", "mouseDrag(50, 50)",
-      "mouseUp(50, 50)"},
+     {"mouseDown(35, 45) = true", "mouseDrag(50, 50)", "mouseUp(50, 50)"},
      {"MouseDown(5, 5)", "MouseDrag(20, 10)", "MouseUp(20, 10)"},
      0, 0, Screen::Unchanged, nullptr},
     {"ClassicSeparatorTakesNoPress", "Separator", nullptr,
      {PressAt(5, 2), MoveTo(6, 2), Release()},
-     {"mouseEnter", "mouseMove(35, 42)", "acceptsFocus = false", "mouseDown(35, 42) = false", "mouseMove(36, 42)"},
+     {"mouseDown(35, 42) = false"},
      {},
      0, 0, Screen::Unchanged, nullptr},
     {"DesktopPopupArrowKeepsItsDragOverTheNeighbour", "DesktopPopupArrow", Taking,
      {PressAt(5, 5), MoveToNeighbour(3, 3), MoveTo(2, 2), Release()},
-     {"mouseEnter", "mouseMove(35, 45)", "acceptsFocus = false", "mouseDown(35, 45) = true", "mouseDrag(203, 43)",
-      "mouseDrag(32, 42)", "mouseUp(32, 42)"},
+     {"mouseDown(35, 45) = true", "mouseDrag(203, 43)", "mouseDrag(32, 42)", "mouseUp(32, 42)"},
      {"MouseDown(5, 5)", "MouseDrag(173, 3)", "MouseDrag(2, 2)", "MouseUp(2, 2)"},
      0, 0, Screen::Unchanged, nullptr},
     {"PopupArrowPressNotTaken", "PopupArrow", nullptr,
      {PressAt(5, 5), Release()},
-     {"mouseEnter", "mouseMove(35, 45)", "acceptsFocus = false", "mouseDown(35, 45) = false"},
+     {"mouseDown(35, 45) = false"},
      {"MouseDown(5, 5)"},
      0, 0, Screen::Unchanged, nullptr},
     {"PlacardClickRaisesItsMouseEventsAndKeepsValue", "Placard", Taking,
      {PressAt(20, 30), Release()},
-     {"mouseEnter", "mouseMove(50, 70)", "acceptsFocus = false", "mouseDown(50, 70) = true", "mouseUp(50, 70)"},
+     {"mouseDown(50, 70) = true", "mouseUp(50, 70)"},
      {"MouseDown(20, 30)", "MouseUp(20, 30)"},
      0, 0, Screen::Unchanged, ValueIs(false)},
     {"UpDownArrowsHeldPressRepeatsOnTheTicks", "UpDownArrows", nullptr,
-     {PressAt(6, 5), TickBy(1), WaitTicks(20), TickBy(1), Release()},
-     {"mouseEnter", "mouseMove(36, 45)", "acceptsFocus = false", "mouseDown(36, 45) = true", "mouseDrag(36, 45)",
-      "mouseDrag(36, 45)", "mouseUp(36, 45)"},
+     // The repeat delay is paced by the monotonic clock, so the wait is real.
+     {PressAt(6, 5), WaitTicks(20), TickBy(1), Release()},
+     {"mouseMove(36, 45)", "acceptsFocus = false", "mouseDown(36, 45) = true", "mouseDrag(36, 45)", "mouseUp(36, 45)"},
      {"Up", "Up"},
      // Released over the upper half, which stays lit.
      1, 0, Screen::Changed, nullptr},
     {"DesktopUpDownArrowsHoveredThenTyped", "DesktopUpDownArrows",
      [](Control& c) { c.SetBoolean("AllowFocus", true); },
      {MoveTo(6, 5), TurnOnce(), MoveTo(6, 17), MoveAway(), KeyPress(30), GiveFocus(), KeyPress(31)},
-     {"mouseEnter", "mouseMove(36, 45)", "mouseMove(36, 57)", "mouseExit", "focusGained", "keyDown(31) = true"},
+     {"mouseMove(36, 45)", "mouseMove(36, 57)", "mouseExit", "focusGained", "keyDown(31) = true"},
      {"FocusReceived", "DownPressed"},
      // The key's two invalidations, the moves' and the focus's make one
      // redraw on the last turn.
@@ -217,7 +215,7 @@ const Scenario kScenarios[] = {
      0, 2, Screen::Changed, nullptr},
     {"DesktopProgressWheelTakesNoPressAndTurnsWhenShown", "DesktopProgressWheel", nullptr,
      {PressAt(8, 8), Release(), TickBy(11)},
-     {"mouseEnter", "mouseMove(38, 48)", "acceptsFocus = false", "mouseDown(38, 48) = false"},
+     {},
      {},
      0, 1, Screen::Changed, nullptr},
 };
@@ -271,7 +269,7 @@ class HostLoopScenarioTest : public WithLoop<HostTestWithParam<Scenario>> {
 TEST_P(HostLoopScenarioTest, Runs) {
   const Scenario& scenario = GetParam();
   Control& control = Place(scenario.className, kLeft, kTop);
-  Control& neighbour = Place("DesktopPopupArrow", kNeighbourLeft, kNeighbourTop);
+  Control& neighbour = Place("DesktopBevelButton", kNeighbourLeft, kNeighbourTop);
   if (scenario.setup) scenario.setup(control);
   ASSERT_FALSE(HasFailure());
   loop_->Turn();
@@ -335,7 +333,8 @@ class HostLoopTest : public WithLoop<HostTest> {
 
 // Focus moves on a press only to a control that accepts it, the old one
 // hearing of the loss first; keys follow the focus; crossings without a
-// press exit the old control before entering the new.
+// press exit the old control before entering the new. The arrow has no
+// crossing or focus slots, so it hears of neither.
 TEST_F(HostLoopTest, FocusAndCrossingsMoveBetweenControls) {
   Control& first = Place("DesktopBevelButton", 30, 40);
   Control& second = Place("DesktopBevelButton", 120, 40);
@@ -352,8 +351,7 @@ TEST_F(HostLoopTest, FocusAndCrossingsMoveBetweenControls) {
   EXPECT_EQ(CallsOf({"focusGained", "focusLost", "keyDown", "mouseEnter", "mouseExit"}),
             (std::vector<std::string>{"first.mouseEnter", "first.focusGained", "first.mouseExit",
                                       "second.mouseEnter", "first.focusLost", "second.focusGained",
-                                      "second.mouseExit", "arrow.mouseEnter", "second.keyDown(32) = true",
-                                      "arrow.mouseExit", "first.mouseEnter"}));
+                                      "second.mouseExit", "second.keyDown(32) = true", "first.mouseEnter"}));
   EXPECT_EQ(host().EventNamesFor(first),
             (std::vector<std::string>{"FocusReceived", "MouseDown", "Pressed", "FocusLost"}));
   EXPECT_EQ(host().EventNamesFor(second),

@@ -46,9 +46,16 @@ bool HostLoop::Drives(const Control* control) const {
 // ---------------------------------------------------------------------------
 // Calls into the controls
 
-void HostLoop::Record(Control& control, std::string slot, std::optional<int32_t> x, std::optional<int32_t> y,
-                      std::optional<bool> result) {
-  calls_.push_back(LoopCall{&control, std::move(slot), x, y, result});
+// The host calls only the slots a control's behaviour table fills.
+bool HostLoop::Deliver(Control& control, size_t slot, const char* name, const std::function<bool()>& call,
+                       std::optional<int32_t> x, std::optional<int32_t> y, bool answers) {
+  if (!control.HasSlot(slot)) return false;
+  const size_t index = calls_.size();
+  calls_.push_back(LoopCall{&control, name, x, y, {}});
+  const bool result = call();
+  if (answers) calls_[index].result = result;
+  Finish(control);
+  return result;
 }
 
 void HostLoop::NoteInvalidations() {
@@ -72,15 +79,9 @@ void HostLoop::Hover(Control* control) {
   if (hovered_ == control) return;
   Control* left = hovered_;
   hovered_ = control;
-  if (Drives(left)) {
-    Record(*left, "mouseExit");
-    left->MouseExit();
-    Finish(*left);
-  }
+  if (Drives(left)) Deliver(*left, abi::behaviour::kMouseExit, "mouseExit", [left] { return left->MouseExit(), false; });
   if (Drives(control)) {
-    Record(*control, "mouseEnter");
-    control->MouseEnter();
-    Finish(*control);
+    Deliver(*control, abi::behaviour::kMouseEnter, "mouseEnter", [control] { return control->MouseEnter(), false; });
   }
 }
 
@@ -103,18 +104,17 @@ void HostLoop::PointerMove(int32_t x, int32_t y) {
   lastX_ = x;
   lastY_ = y;
   if (Drives(captured_)) {
-    Control& control = *captured_;
-    Record(control, "mouseDrag", x, y);
-    control.MouseDrag(x, y);
-    Finish(control);
+    DeliverDrag(*captured_, x, y);
     return;
   }
   Hover(over_);
   if (!Drives(over_)) return;
   Control& control = *over_;
-  Record(control, "mouseMove", x, y);
-  control.MouseMove(x, y);
-  Finish(control);
+  Deliver(control, abi::behaviour::kMouseMove, "mouseMove", [&] { return control.MouseMove(x, y), false; }, x, y);
+}
+
+void HostLoop::DeliverDrag(Control& control, int32_t x, int32_t y) {
+  Deliver(control, abi::behaviour::kMouseDrag, "mouseDrag", [&] { return control.MouseDrag(x, y), false; }, x, y);
 }
 
 bool HostLoop::PointerPress(int32_t x, int32_t y, int32_t modifiers) {
@@ -123,20 +123,19 @@ bool HostLoop::PointerPress(int32_t x, int32_t y, int32_t modifiers) {
   if (captured_ || !Drives(over_)) return false;
   Control& control = *over_;
   Hover(&control);
-  const size_t asked = calls_.size();
-  Record(control, "acceptsFocus");
-  const bool accepts = control.AcceptsFocus();
-  calls_[asked].result = accepts;
+  const bool accepts = Deliver(control, abi::behaviour::kAcceptsFocus, "acceptsFocus",
+                               [&] { return control.AcceptsFocus(); }, {}, {}, true);
   if (accepts) SetFocus(&control);
-  const size_t pressed = calls_.size();
-  Record(control, "mouseDown", x, y);
-  const bool taken = control.MouseDown(x, y, modifiers);
-  calls_[pressed].result = taken;
-  // Capture before the bookkeeping: a nested loop run from there must
-  // already see the press as held.
-  if (taken) captured_ = &control;
-  Finish(control);
-  return taken;
+  // The capture starts inside the call, before the bookkeeping after it: a
+  // nested loop run from there must already see the press as held.
+  return Deliver(
+      control, abi::behaviour::kMouseDown, "mouseDown",
+      [&] {
+        const bool taken = control.MouseDown(x, y, modifiers);
+        if (taken) captured_ = &control;
+        return taken;
+      },
+      x, y, true);
 }
 
 void HostLoop::PointerRelease(int32_t x, int32_t y) {
@@ -145,9 +144,7 @@ void HostLoop::PointerRelease(int32_t x, int32_t y) {
   Control* control = captured_;
   captured_ = nullptr;
   if (Drives(control)) {
-    Record(*control, "mouseUp", x, y);
-    control->MouseUp(x, y);
-    Finish(*control);
+    Deliver(*control, abi::behaviour::kMouseUp, "mouseUp", [&] { return control->MouseUp(x, y), false; }, x, y);
   }
   // The crossings held back during the capture take effect now.
   Hover(over_);
@@ -200,15 +197,9 @@ void HostLoop::SetFocus(Control* control) {
   if (focused_ == control) return;
   Control* old = focused_;
   focused_ = control;
-  if (Drives(old)) {
-    Record(*old, "focusLost");
-    old->FocusLost();
-    Finish(*old);
-  }
+  if (Drives(old)) Deliver(*old, abi::behaviour::kFocusLost, "focusLost", [old] { return old->FocusLost(), false; });
   if (control) {
-    Record(*control, "focusGained");
-    control->FocusGained();
-    Finish(*control);
+    Deliver(*control, abi::behaviour::kFocusGained, "focusGained", [control] { return control->FocusGained(), false; });
   }
 }
 
@@ -219,12 +210,8 @@ void HostLoop::Blur(Control& control) {
 bool HostLoop::Key(int32_t code) {
   if (!Drives(focused_)) return false;
   Control& control = *focused_;
-  const size_t index = calls_.size();
-  Record(control, "keyDown", code);
-  const bool handled = control.KeyDown(code, 0, 0);
-  calls_[index].result = handled;
-  Finish(control);
-  return handled;
+  return Deliver(control, abi::behaviour::kKeyDown, "keyDown", [&] { return control.KeyDown(code, 0, 0); }, code, {},
+                 true);
 }
 
 // ---------------------------------------------------------------------------
@@ -237,17 +224,9 @@ void HostLoop::TickAt(int64_t now) {
   // A copy: a call may add or remove controls (a nested loop, a handler).
   const std::vector<Control*> controls = controls_;
   for (Control* control : controls) {
-    if (!Drives(control)) continue;
-    Record(*control, "idle");
-    control->Idle();
-    Finish(*control);
+    if (Drives(control)) Deliver(*control, abi::behaviour::kIdle, "idle", [control] { return control->Idle(), false; });
   }
-  if (Drives(captured_)) {
-    Control& control = *captured_;
-    Record(control, "mouseDrag", lastX_, lastY_);
-    control.MouseDrag(lastX_, lastY_);
-    Finish(control);
-  }
+  if (Drives(captured_)) DeliverDrag(*captured_, lastX_, lastY_);
 }
 
 // ---------------------------------------------------------------------------
@@ -285,10 +264,8 @@ void HostLoop::Redraw(Control& control) {
   // The host's own redraw of a window: straight onto the control's screen,
   // released once the redraw returns.
   Graphics& graphics = host_.MakeScreenRedrawGraphics(control);
-  Record(control, "redraw");
-  control.Redraw(graphics);
+  Deliver(control, abi::behaviour::kRedraw, "redraw", [&] { return control.Redraw(graphics), false; });
   host_.Release(graphics.handle());
-  Finish(control);
 }
 
 // ---------------------------------------------------------------------------

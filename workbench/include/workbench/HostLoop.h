@@ -39,7 +39,8 @@ namespace workbench {
 
 class Host;
 
-// One call the loop made into a control, in the order made.
+// One call the loop made into a control, in the order made. The loop calls
+// only the slots the control's behaviour table fills.
 struct LoopCall {
   Control* control = nullptr;
   std::string slot{};                 // "mouseDown", "redraw", "idle" ...
@@ -143,8 +144,11 @@ class HostLoop {
 
  private:
   bool Drives(const Control* control) const;
-  void Record(Control& control, std::string slot, std::optional<int32_t> x = {}, std::optional<int32_t> y = {},
-              std::optional<bool> result = {});
+  // Calls `call` as the control's behaviour slot `slot` when the control
+  // has one, records it and answers its result (false without the slot).
+  bool Deliver(Control& control, size_t slot, const char* name, const std::function<bool()>& call,
+               std::optional<int32_t> x = {}, std::optional<int32_t> y = {}, bool answers = false);
+  void DeliverDrag(Control& control, int32_t x, int32_t y);
   void NoteInvalidations();
   void Finish(Control& control);
   void Hover(Control* control);
