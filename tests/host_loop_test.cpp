@@ -191,6 +191,25 @@ const Scenario kScenarios[] = {
      {"mouseDown(50, 70) = true", "mouseUp(50, 70)"},
      {"MouseDown(20, 30)", "MouseUp(20, 30)"},
      0, 0, Screen::Unchanged, ValueIs(false)},
+    {"DisclosureTriangleExpandsOnAClickAndHearsNoKeysUnfocused", "DisclosureTriangle", nullptr,
+     {PressAt(9, 9), Release(), KeyPress(32)},
+     {"mouseEnter", "acceptsFocus = false", "mouseDown(39, 49) = true", "mouseUp(39, 49)"},
+     {"Action"},
+     1, 1, Screen::Changed, ValueIs(true)},
+    {"DesktopDisclosureTriangleDraggedOutStaysCollapsed", "DesktopDisclosureTriangle",
+     [](Control& c) { c.SetBoolean("AllowFocus", true); },
+     {PressAt(9, 9), MoveAway(), Release()},
+     {"mouseEnter", "acceptsFocus = true", "focusGained", "mouseDown(39, 49) = true", "mouseDrag(5, 5)",
+      "mouseUp(5, 5)", "mouseExit"},
+     {"FocusReceived"},
+     // The look shows no focus: the screen ends as it began.
+     1, 2, Screen::Unchanged, ValueIs(false)},
+    {"DesktopDisclosureTriangleTypedWhileFocused", "DesktopDisclosureTriangle",
+     [](Control& c) { c.SetBoolean("AllowFocus", true); },
+     {GiveFocus(), KeyPress(32), KeyPress(13)},
+     {"focusGained", "keyDown(32) = true", "keyDown(13) = true"},
+     {"FocusReceived", "ValueChanged", "ValueChanged"},
+     1, 2, Screen::Unchanged, ValueIs(false)},
     {"UpDownArrowsHeldPressRepeatsOnTheTicks", "UpDownArrows", nullptr,
      // The repeat delay is paced by the monotonic clock, so the wait is real.
      {PressAt(6, 5), WaitTicks(20), TickBy(1), Release()},
@@ -218,6 +237,20 @@ const Scenario kScenarios[] = {
      {},
      {},
      0, 1, Screen::Changed, nullptr},
+    {"ImageWellTakenPressDragsAndReleases", "ImageWell", Taking,
+     {PressAt(10, 10), MoveTo(20, 20), Release()},
+     {"mouseDown(40, 50) = true", "mouseDrag(50, 60)", "mouseUp(50, 60)"},
+     {"MouseDown(10, 10)", "MouseDrag(20, 20)", "MouseUp(20, 20)"},
+     0, 0, Screen::Unchanged, nullptr},
+    {"DisabledDesktopImageViewerTakesNoPress", "DesktopImageViewer",
+     [](Control& c) {
+       Taking(c);
+       c.SetEnabled(false);
+     },
+     {PressAt(10, 10), MoveTo(20, 20), Release()},
+     {"mouseDown(40, 50) = false"},
+     {},
+     0, 0, Screen::Unchanged, nullptr},
 };
 
 template <typename Base>
