@@ -80,17 +80,17 @@ struct EventDefinition {
 // Callbacks the host makes for one control class. Every handler runs on the
 // host's GUI thread and receives the instance first; a null slot means the
 // control does not handle that call. Coordinates are in the host's control
-// bounds space. Boolean results are 0 or 1.
+// bounds space. Boolean results are 0 or 1 in the whole register.
 struct ControlBehaviour {
   void (*construct)(ControlInstance instance);                  // slot 0: set up instance data
   void (*destruct)(ControlInstance instance);                   // slot 1: give back every hold
   void (*redraw)(ControlInstance instance, HostObject graphics);  // slot 2: Graphics lent by the host
-  bool (*mouseDown)(ControlInstance instance, int32_t x, int32_t y, int32_t further);  // slot 3: true takes the press
+  BooleanResult (*mouseDown)(ControlInstance instance, int32_t x, int32_t y, int32_t further);  // slot 3: true takes the press
   void (*mouseDrag)(ControlInstance instance, int32_t x, int32_t y);  // slot 4
   void (*mouseUp)(ControlInstance instance, int32_t x, int32_t y);    // slot 5
   void (*focusGained)(ControlInstance instance);                // slot 6
   void (*focusLost)(ControlInstance instance);                  // slot 7
-  bool (*keyDown)(ControlInstance instance, int32_t character, int32_t unused, int32_t further);  // slot 8: true when handled
+  BooleanResult (*keyDown)(ControlInstance instance, int32_t character, int32_t unused, int32_t further);  // slot 8: true when handled
   void (*slot9)(ControlInstance instance);                      // slot 9: no effect
   void (*slot10)(ControlInstance instance);                     // slot 10: no effect
   void (*idle)(ControlInstance instance);                       // slot 11: periodic step
@@ -105,7 +105,7 @@ struct ControlBehaviour {
   void (*actionRequested)(ControlInstance instance, int32_t unused);  // slot 20
   void* (*nativeHandle)(ControlInstance instance);              // slot 21: GtkWidget* handed to the host, or null
   AnyFunction reserved22[3];                                    // slots 22-24: never filled
-  bool (*acceptsFocus)(ControlInstance instance);               // slot 25
+  BooleanResult (*acceptsFocus)(ControlInstance instance);      // slot 25
   AnyFunction reserved26[6];                                    // slots 26-31: never filled
 };
 

@@ -31,7 +31,10 @@ struct StandardAccessors {
   static void SetInt32(ControlInstance instance, uint64_t param, int32_t value) {
     WriteInt32Field(Data(instance), param, value);
   }
-  static uint8_t GetByte(ControlInstance instance, uint64_t param) { return ReadByteField(Data(instance), param); }
+  // Boolean getters: the byte, zero-extended to the whole result register.
+  static BooleanResult GetByte(ControlInstance instance, uint64_t param) {
+    return ReadByteField(Data(instance), param);
+  }
   static void SetByte(ControlInstance instance, uint64_t param, uint8_t value) {
     WriteByteField(Data(instance), param, value);
   }

@@ -322,7 +322,7 @@ void RedrawAt(ControlInstance instance, HostObject graphics) {
   DrawBevelButton(instance, graphics, GetBevelButtonData(instance), bounds, true);
 }
 
-bool MouseDown(ControlInstance instance, int32_t x, int32_t y, int32_t) {
+BooleanResult MouseDown(ControlInstance instance, int32_t x, int32_t y, int32_t) {
   if (!host::REALGetControlEnabled(instance)) return true;
   BevelButtonData* data = GetBevelButtonData(instance);
   ControlBounds bounds = host::GetControlBounds(instance);
@@ -396,7 +396,7 @@ void FocusLost(ControlInstance instance) {
 }
 
 // Space and return click the focused button at its centre.
-bool KeyDown(ControlInstance instance, int32_t character, int32_t, int32_t further) {
+BooleanResult KeyDown(ControlInstance instance, int32_t character, int32_t, int32_t further) {
   BevelButtonData* data = GetBevelButtonData(instance);
   if (!data->hasFocus) return false;
   if (character != kSpaceKey && character != kReturnKey) return false;
@@ -479,7 +479,7 @@ void ResetDefaultFont(ControlInstance instance) {
   data->fontSize = static_cast<float>(host::PluginDefaultControlFontSize());
 }
 
-bool AcceptsFocus(ControlInstance instance) { return GetBevelButtonData(instance)->allowFocus != 0; }
+BooleanResult AcceptsFocus(ControlInstance instance) { return GetBevelButtonData(instance)->allowFocus != 0; }
 
 // ---------------------------------------------------------------------------
 // Dedicated property accessors. They ignore the parameter.

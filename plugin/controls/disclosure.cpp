@@ -157,7 +157,7 @@ void SetPressedAndShow(ControlInstance instance, DisclosureTriangleData* data, b
   DrawPressStateNow(instance, *data, pressed);
 }
 
-bool MouseDown(ControlInstance instance, int32_t x, int32_t y, int32_t) {
+BooleanResult MouseDown(ControlInstance instance, int32_t x, int32_t y, int32_t) {
   if (!host::REALGetControlEnabled(instance)) return true;
   if (!Contains(host::GetControlBounds(instance), x, y)) return false;
   SetPressedAndShow(instance, Data(instance), true);
@@ -183,7 +183,7 @@ void MouseUp(ControlInstance instance, int32_t x, int32_t y) {
 
 // Space or return with focus is a click in the control's centre; it counts
 // as handled even when the control is disabled and nothing toggles.
-bool KeyDown(ControlInstance instance, int32_t character, int32_t, int32_t further) {
+BooleanResult KeyDown(ControlInstance instance, int32_t character, int32_t, int32_t further) {
   if (!Data(instance)->hasFocus) return false;
   if (character != kSpaceKey && character != kReturnKey) return false;
   ControlBounds bounds = host::GetControlBounds(instance);
@@ -215,7 +215,7 @@ void MouseExit(ControlInstance instance) { Data(instance)->hover = 0; }
 
 void ActionRequested(ControlInstance instance, int32_t) { RaiseEvent(instance, Data(instance), kValueEvent); }
 
-bool AcceptsFocus(ControlInstance instance) { return Data(instance)->allowFocus != 0; }
+BooleanResult AcceptsFocus(ControlInstance instance) { return Data(instance)->allowFocus != 0; }
 
 void* NativeHandle(ControlInstance instance) { return Data(instance)->widget; }
 

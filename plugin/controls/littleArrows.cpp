@@ -225,7 +225,7 @@ void HoldPart(ControlInstance instance, UpDownArrowsData* data, ArrowPart part) 
 
 // ---- Input ----------------------------------------------------------------------------
 
-bool MouseDown(ControlInstance instance, int32_t x, int32_t y, int32_t) {
+BooleanResult MouseDown(ControlInstance instance, int32_t x, int32_t y, int32_t) {
   if (!host::REALGetControlEnabled(instance)) return false;
   ControlBounds bounds = host::GetControlBounds(instance);
   if (x >= bounds.left + kHitWidth || y >= bounds.top + kHitHeight) return false;
@@ -279,7 +279,7 @@ void MouseExit(ControlInstance instance) {
 
 // A key press is a press and release at once; it needs focus but not the
 // enabled state, and never repeats by itself.
-bool KeyDown(ControlInstance instance, int32_t character, int32_t, int32_t) {
+BooleanResult KeyDown(ControlInstance instance, int32_t character, int32_t, int32_t) {
   UpDownArrowsData* data = Data(instance);
   if (!data->hasFocus) return false;
   if (character != kUpKey && character != kDownKey) return false;
@@ -309,7 +309,7 @@ void FocusLost(ControlInstance instance) {
   RaiseEvent(instance, data, kFocusLostEvent);
 }
 
-bool AcceptsFocus(ControlInstance instance) { return Data(instance)->allowFocus != 0; }
+BooleanResult AcceptsFocus(ControlInstance instance) { return Data(instance)->allowFocus != 0; }
 
 void Construct(ControlInstance instance) {
   UpDownArrowsData* data = Data(instance);

@@ -197,7 +197,7 @@ void Redraw(ControlInstance instance, HostObject graphics) { DrawInstance(instan
 void RedrawAt(ControlInstance instance, HostObject graphics) { DrawInstance(instance, graphics, true); }
 void* NativeHandle(ControlInstance instance) { return Data(instance)->widget; }
 
-uint8_t GetValue(ControlInstance instance, uint64_t) { return Data(instance)->value; }
+BooleanResult GetValue(ControlInstance instance, uint64_t) { return Data(instance)->value; }
 
 // Asks for a redraw even when the value is unchanged.
 void SetValue(ControlInstance instance, uint64_t, uint8_t value) {
@@ -211,7 +211,7 @@ void* EventHandler(ControlInstance instance, PlacardEvent event) {
 
 // The mouse callbacks ignore the enabled state and never touch Value: the
 // pressed look belongs to the program.
-bool MouseDown(ControlInstance instance, int32_t x, int32_t y, int32_t) {
+BooleanResult MouseDown(ControlInstance instance, int32_t x, int32_t y, int32_t) {
   ControlBounds bounds = host::GetControlBounds(instance);
   return RaiseBooleanMouseEvent(EventHandler(instance, kMouseDownEvent), instance, bounds, x, y);
 }

@@ -53,6 +53,11 @@ struct PictureDescription {
 // Colours travel as 0x00RRGGBB.
 using HostColor = uint32_t;
 
+// A Boolean the plug-in returns to the host (behaviour slots, Boolean
+// property getters): 0 or 1 in the whole result register. A C++ bool
+// defines only the low byte of the register and may leave other bits set.
+using BooleanResult = uint64_t;
+
 // The host's code for UTF-8 text.
 inline constexpr uint32_t kEncodingUTF8 = 0x08000100;
 
