@@ -537,11 +537,11 @@ int32_t LeanControl::GetInteger(const std::string& name) const {
 }
 void LeanControl::SetBoolean(const std::string& name, bool value) const {
   const workbench::PropertyInfo& property = Property(name);
-  reinterpret_cast<abi::SetterByte>(property.setter)(handle(), property.param, value ? 1 : 0);
+  reinterpret_cast<abi::SetterBoolean>(property.setter)(handle(), property.param, value ? 1 : 0);
 }
 bool LeanControl::GetBoolean(const std::string& name) const {
   const workbench::PropertyInfo& property = Property(name);
-  return reinterpret_cast<abi::GetterByte>(property.getter)(handle(), property.param) != 0;
+  return reinterpret_cast<abi::GetterBoolean>(property.getter)(handle(), property.param) != 0;
 }
 void LeanControl::SetHandle(const std::string& name, void* value) const {
   const workbench::PropertyInfo& property = Property(name);

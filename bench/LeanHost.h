@@ -178,7 +178,7 @@ class LeanHost {
   std::vector<std::unique_ptr<workbench::ClassInfo>> classes_{};
   std::vector<std::unique_ptr<LeanControl>> controls_{};
   std::vector<std::unique_ptr<LeanObject>> keep_{};
-  uint64_t nextToken_ = 0x1ea40000;
+  uint64_t nextToken_ = 0x11ea40000;
   GtkWidget* window_ = nullptr;
   GtkWidget* fixed_ = nullptr;
 };

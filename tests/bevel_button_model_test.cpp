@@ -280,7 +280,7 @@ class BevelButtonModelTest : public vantrel_test::HostTestWithParam<const char*>
 
 TEST_P(BevelButtonModelTest, NewInstanceDefaults) {
   Control& button = Button();
-  EXPECT_EQ(button.GetString("Caption"), "Untitled");
+  EXPECT_EQ(button.GetString("Caption"), "Ünïcødé ✓");
   EXPECT_EQ(button.GetString("FontName"), "DejaVu Sans");
   EXPECT_EQ(button.GetInteger("CaptionPosition"), 1);
   EXPECT_EQ(button.GetInteger("CaptionAlignment"), 3);

@@ -104,6 +104,24 @@ INSTANTIATE_TEST_SUITE_P(RawValues, BooleanResultTest,
                                            BooleanCase{0x101, true}, BooleanCase{0xFFFFFF00u, false},
                                            BooleanCase{0x80, true}));
 
+// A program's "MouseDown ... As Boolean" handler answers in a whole register
+// of which only the low 8 bits count. These classes answer the press with
+// what the handler answered.
+TEST_F(HostTest, AHandlersBooleanResultCountsByItsLow8Bits) {
+  const char* classes[] = {"PopupArrow", "DesktopPopupArrow", "Placard", "ImageWell", "DesktopImageViewer",
+                           "DesktopSeparator"};
+  const BooleanCase results[] = {{0x100, false}, {0x101, true}, {0xFFFFFF00u, false}, {0x80, true}};
+  for (const char* name : classes) {
+    workbench::Control& control = Create(name, 0, 0, 20, 64);
+    for (const BooleanCase& result : results) {
+      SCOPED_TRACE(std::string(name) + " answered " + std::to_string(result.raw));
+      control.Handle("MouseDown", {.rawResult = result.raw});
+      EXPECT_EQ(control.MouseDown(3, 4), result.enabled);
+    }
+  }
+  EXPECT_EQ(host().EventNames().size(), std::size(classes) * std::size(results));
+}
+
 // The host answers "RuntimeObjectIsa" and every other Boolean with high bits
 // set; generations must still come out right.
 class WideBooleanHostTest : public HostTest {

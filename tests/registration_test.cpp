@@ -164,13 +164,13 @@ TEST_F(RegistrationTest, HostWritesADataOffsetPerClassAndATokenPerEvent) {
   EXPECT_EQ(offsets.size(), host().classes().size()) << "the workbench gives each class its own offset";
 
   // The popup arrows share one event table: the later, Desktop, registration
-  // leaves its tokens in it.
+  // leaves its tokens in it, and they are the tokens of both classes.
   const ClassInfo& classic = host().Class("PopupArrow");
   const ClassInfo& desktop = host().Class("DesktopPopupArrow");
   ASSERT_EQ(classic.eventsTable, desktop.eventsTable);
   for (size_t i = 0; i < desktop.events.size(); ++i) {
     EXPECT_EQ(desktop.events[i].CurrentToken(), desktop.events[i].token);
-    EXPECT_NE(desktop.events[i].token, classic.events[i].token);
+    EXPECT_EQ(desktop.events[i].token, classic.events[i].token);
   }
 }
 

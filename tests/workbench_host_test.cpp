@@ -29,7 +29,8 @@ struct FakePlugin {
   FakeClass* cls = nullptr;
   std::vector<std::string> calls;
   bool constructSawZeroData = false;
-  uint32_t mouseDownAnswer = 0;
+  uint64_t mouseDownAnswer = 0;
+  uint64_t mouseDragRawX = 0;
   GtkWidget* native = nullptr;
 };
 FakePlugin g_plugin;
@@ -66,14 +67,18 @@ void* NativeHandle(abi::ControlInstance) {
   return g_plugin.native;
 }
 
-uint32_t MouseDown(abi::ControlInstance, int32_t x, int32_t y, int32_t further) {
+uint64_t MouseDown(abi::ControlInstance, int32_t x, int32_t y, int32_t further) {
   g_plugin.calls.push_back("mouseDown " + std::to_string(x) + "," + std::to_string(y) + "," +
                            std::to_string(further));
   return g_plugin.mouseDownAnswer;
 }
 
-void MouseDrag(abi::ControlInstance, int32_t x, int32_t y) {
-  g_plugin.calls.push_back("mouseDrag " + std::to_string(x) + "," + std::to_string(y));
+// Takes its coordinates as whole registers, to see what the host puts above
+// their 32 bits.
+void MouseDrag(abi::ControlInstance, uint64_t rawX, uint64_t rawY) {
+  g_plugin.mouseDragRawX = rawX;
+  g_plugin.calls.push_back("mouseDrag " + std::to_string(static_cast<int32_t>(rawX)) + "," +
+                           std::to_string(static_cast<int32_t>(rawY)));
 }
 
 void Slot14(abi::ControlInstance, uint64_t value) {
@@ -191,22 +196,46 @@ TEST_F(FakeHostTest, CreatingAnInstanceZeroesItsDataConstructsAndAsksForTheWidge
   EXPECT_EQ(errors.size(), 1u) << "a destroyed instance is not called";
 }
 
-TEST_F(FakeHostTest, SlotsGetTheirArgumentsAndBooleanResultsCountByTheLow8Bits) {
+TEST_F(FakeHostTest, SlotsGetTheirArgumentsWithDirtyUpperBits) {
   Control& counter = host().Create("Counter");
-  g_plugin.mouseDownAnswer = 0x100;
-  EXPECT_FALSE(counter.MouseDown(3, 4, 9));
-  g_plugin.mouseDownAnswer = 0x101;
-  EXPECT_TRUE(counter.MouseDown(5, 6));
+  counter.MouseDown(3, 4, 9);
+  counter.MouseDown(5, 6);
   counter.MouseDrag(-2, 8);
   counter.Slot14(77);
   EXPECT_THAT(g_plugin.calls, ::testing::ElementsAre("construct", "nativeHandle", "mouseDown 3,4,9",
                                                      "mouseDown 5,6,0", "mouseDrag -2,8", "slot14 77"));
+  EXPECT_NE(g_plugin.mouseDragRawX >> 32, 0u) << "a 32-bit argument arrives with garbage above it";
   // Null slots do nothing and answer false or null.
   EXPECT_FALSE(counter.KeyDown(32));
   EXPECT_FALSE(counter.AcceptsFocus());
   counter.Idle();
   counter.MouseUp(1, 1);
   EXPECT_EQ(g_plugin.calls.size(), 6u);
+}
+
+// A Boolean result counts by its low 8 bits, but anything in the register
+// other than 0 or 1 is the plug-in's fault.
+TEST_F(FakeHostTest, ABooleanResultCountsByItsLow8BitsAndMustBe0Or1) {
+  Control& counter = host().Create("Counter");
+  struct Case {
+    uint64_t raw;
+    bool taken;
+    bool clean;
+  };
+  const Case cases[] = {
+      {0, false, true}, {1, true, true}, {0x100, false, false}, {0x101, true, false}, {0xDEAD000000000001, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.raw);
+    g_plugin.mouseDownAnswer = c.raw;
+    bool taken = !c.taken;
+    auto errors = CaptureErrors([&] { taken = counter.MouseDown(3, 4); });
+    EXPECT_EQ(taken, c.taken);
+    ASSERT_EQ(errors.size(), c.clean ? 0u : 1u);
+    if (!c.clean) {
+      EXPECT_EQ(errors[0].kind, ErrorKind::BadBoolean);
+    }
+  }
 }
 
 TEST_F(FakeHostTest, PropertiesTravelInTheirTypesForms) {
@@ -329,28 +358,49 @@ TEST_F(FakeHostTest, AnObjectParameterArrivesAsItsHandle) {
   EXPECT_EQ(host().eventLog()[0].Handle(0), item.handle());
 }
 
-TEST_F(FakeHostTest, TokensOfTheOtherGenerationWorkAndForeignTokensAreRefused) {
-  FakeClass desktop("DesktopCounter", 24, 0x10d0);
-  desktop.ShareTablesWith(*fake_);
-  Register(desktop);
-  FakeClass stranger("Stranger", 4, 0xd0);
-  stranger.AddEvent("Action");
-  Register(stranger);
+// A lookup finds a handler only with a token from the event table of the
+// instance's own class. The Counter pair has a table per class; the Arrow
+// pair shares one, which keeps the later registration's tokens for both.
+TEST_F(FakeHostTest, OnlyTheTokensOfTheInstancesOwnEventTableFindItsHandlers) {
+  auto desktop = CounterClass("DesktopCounter", 0x10d0);
+  Register(*desktop);
+  FakeClass arrow("Arrow", 4, 0xd0);
+  arrow.AddEvent("Action");
+  FakeClass desktopArrow("DesktopArrow", 4, 0x10d0);
+  desktopArrow.ShareTablesWith(arrow);
+  Register(arrow);
+  const uint64_t overwritten = arrow.token(0);
+  Register(desktopArrow);
 
   Control& counter = host().Create("Counter");
-  counter.Handle("Action");
-  // The shared table now holds the Desktop registration's tokens.
-  EXPECT_EQ(host().TokenOwner(fake_->token(1))->classIndex, 1u);
-  EXPECT_NE(EventHandler(counter, 1), nullptr);
+  Control& classicArrow = host().Create("Arrow");
+  for (Control* control : {&counter, &classicArrow}) control->Handle("Action");
 
-  auto errors = CaptureErrors([&] {
-    EXPECT_EQ(HostEntry<abi::GetEventInstanceFn>(n::kGetEventInstance)(counter.handle(),
-                                                                       stranger.token(0)),
-              nullptr);
-    EXPECT_EQ(HostEntry<abi::GetEventInstanceFn>(n::kGetEventInstance)(counter.handle(), 12345),
-              nullptr);
-  });
-  EXPECT_EQ(errors.size(), 2u);
+  struct Case {
+    const char* what;
+    Control* control;
+    uint64_t token;
+    bool found;
+  };
+  const Case cases[] = {
+      {"own token", &counter, fake_->token(1), true},
+      {"the other generation's token", &counter, desktop->token(1), false},
+      {"own token cut to 32 bits", &counter, fake_->token(1) & 0xFFFFFFFFu, false},
+      {"a token of another class", &counter, arrow.token(0), false},
+      {"the shared table's token", &classicArrow, arrow.token(0), true},
+      {"the token the later registration overwrote", &classicArrow, overwritten, false},
+  };
+  EXPECT_GT(fake_->token(1), 0xFFFFFFFFu);
+  EXPECT_EQ(arrow.token(0), desktopArrow.token(0));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    void* handler = nullptr;
+    auto errors = CaptureErrors([&] {
+      handler = HostEntry<abi::GetEventInstanceFn>(n::kGetEventInstance)(c.control->handle(), c.token);
+    });
+    EXPECT_EQ(handler != nullptr, c.found);
+    EXPECT_EQ(errors.size(), c.found ? 0u : 1u);
+  }
 }
 
 TEST_F(FakeHostTest, DesktopInstancesAreDesktopUIControls) {

@@ -68,7 +68,7 @@ TEST_F(LedgerTest, EveryKindOfHandoutCountsAsThePlugInsHold) {
   auto font = Entry<abi::DefaultStringFn>(n::kDefaultControlFont)();
   auto cls = Entry<abi::PluginObjectTypeFn>(n::kPluginObjectType)(n::kOutOfBoundsException);
   auto exception = Entry<abi::CreateInstanceFn>(n::kCreateInstance)(cls);
-  EXPECT_EQ(host().StringText(caption), "Untitled");
+  EXPECT_EQ(host().StringText(caption), "Ünïcødé ✓");
   EXPECT_EQ(host().StringText(font), "DejaVu Sans");
   EXPECT_EQ(Entry<abi::DefaultFontSizeFn>(n::kDefaultControlFontSize)(), 12u);
 

@@ -214,6 +214,7 @@ TEST_F(RegistrationTest, ASharedEventTableKeepsTheLaterRegistrationsTokens) {
   EXPECT_EQ(host().TokenOwner(desktopToken)->classIndex, 1u);
   EXPECT_EQ(host().TokenOwner(classicToken)->classIndex, 0u);
   EXPECT_EQ(host().classes()[0].events[1].CurrentToken(), desktopToken);
+  EXPECT_EQ(host().classes()[0].events[1].token, desktopToken) << "the classic class looks up with it too";
 }
 
 TEST_F(RegistrationTest, AFaultyRecordOrATwiceRegisteredNameIsAnError) {

@@ -1,6 +1,7 @@
 #include "workbench/Control.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "workbench/Host.h"
 
@@ -8,6 +9,30 @@ namespace workbench {
 namespace {
 
 constexpr size_t kMaxMethodArgs = 5;
+
+// The bits the workbench puts above a narrow argument. The x86_64 and
+// AArch64 calling conventions leave them unspecified, so a plug-in that
+// reads the whole register instead of its declared width is caught. On
+// x86_64 the bits up to 31 stay a proper extension: compilers there rely on
+// callers extending 8- and 16-bit arguments to 32 bits. AArch64 leaves
+// everything above the argument's own width to the callee.
+constexpr uint64_t kGarbageAbove32 = 0xDEADBEEF00000000ull;
+#if defined(__aarch64__)
+constexpr uint64_t kGarbageAboveByte = 0xDEADBEEFDEADBE00ull;
+#else
+constexpr uint64_t kGarbageAboveByte = kGarbageAbove32;
+#endif
+
+uint64_t DirtyInt32(int32_t value) { return kGarbageAbove32 | static_cast<uint32_t>(value); }
+uint64_t DirtyBoolean(bool value) { return kGarbageAboveByte | (value ? 1u : 0u); }
+
+// The slots and setters as the workbench calls them: every narrow argument
+// in a full register.
+using U = uint64_t;
+using WideSlotOne = void (*)(abi::ControlInstance, U);
+using WideSlotPoint = void (*)(abi::ControlInstance, U, U);
+using WideSlotThree = abi::BooleanReturn (*)(abi::ControlInstance, U, U, U);
+using WideSetter = void (*)(abi::ControlInstance, uint64_t param, U value);
 
 template <typename Result>
 Result CallWithIntegers(void* function, abi::ControlInstance instance,
@@ -221,13 +246,15 @@ bool Control::MouseDown(int32_t x, int32_t y, int32_t further) {
   void* slot = Slot(abi::behaviour::kMouseDown);
   if (!slot) return false;
   Host::CallbackScope scope(host(), *this);
-  return reinterpret_cast<abi::SlotMouseDown>(slot)(handle(), x, y, further) != 0;
+  const abi::BooleanReturn raw = reinterpret_cast<WideSlotThree>(slot)(handle(), DirtyInt32(x), DirtyInt32(y),
+                                                                         DirtyInt32(further));
+  return ReadBooleanReturn(raw, "mouseDown");
 }
 void Control::MouseDrag(int32_t x, int32_t y) {
-  CallVoidSlot<abi::SlotPoint>(abi::behaviour::kMouseDrag, x, y);
+  CallVoidSlot<WideSlotPoint>(abi::behaviour::kMouseDrag, DirtyInt32(x), DirtyInt32(y));
 }
 void Control::MouseUp(int32_t x, int32_t y) {
-  CallVoidSlot<abi::SlotPoint>(abi::behaviour::kMouseUp, x, y);
+  CallVoidSlot<WideSlotPoint>(abi::behaviour::kMouseUp, DirtyInt32(x), DirtyInt32(y));
 }
 void Control::FocusGained() { CallVoidSlot<abi::SlotVoid>(abi::behaviour::kFocusGained); }
 void Control::FocusLost() { CallVoidSlot<abi::SlotVoid>(abi::behaviour::kFocusLost); }
@@ -235,7 +262,9 @@ bool Control::KeyDown(int32_t code, int32_t first, int32_t second) {
   void* slot = Slot(abi::behaviour::kKeyDown);
   if (!slot) return false;
   Host::CallbackScope scope(host(), *this);
-  return reinterpret_cast<abi::SlotKeyDown>(slot)(handle(), code, first, second) != 0;
+  const abi::BooleanReturn raw = reinterpret_cast<WideSlotThree>(slot)(handle(), DirtyInt32(code), DirtyInt32(first),
+                                                                         DirtyInt32(second));
+  return ReadBooleanReturn(raw, "keyDown");
 }
 void Control::Slot9() { CallVoidSlot<abi::SlotVoid>(abi::behaviour::kSlot9); }
 void Control::Slot10() { CallVoidSlot<abi::SlotVoid>(abi::behaviour::kSlot10); }
@@ -254,11 +283,11 @@ void Control::Slot15() { CallVoidSlot<abi::SlotVoid>(abi::behaviour::kSlot15); }
 void Control::MouseEnter() { CallVoidSlot<abi::SlotVoid>(abi::behaviour::kMouseEnter); }
 void Control::MouseExit() { CallVoidSlot<abi::SlotVoid>(abi::behaviour::kMouseExit); }
 void Control::MouseMove(int32_t x, int32_t y) {
-  CallVoidSlot<abi::SlotPoint>(abi::behaviour::kMouseMove, x, y);
+  CallVoidSlot<WideSlotPoint>(abi::behaviour::kMouseMove, DirtyInt32(x), DirtyInt32(y));
 }
-void Control::Slot19(int32_t value) { CallVoidSlot<abi::SlotInt32>(abi::behaviour::kSlot19, value); }
+void Control::Slot19(int32_t value) { CallVoidSlot<WideSlotOne>(abi::behaviour::kSlot19, DirtyInt32(value)); }
 void Control::ActionRequested(int32_t value) {
-  CallVoidSlot<abi::SlotInt32>(abi::behaviour::kActionRequested, value);
+  CallVoidSlot<WideSlotOne>(abi::behaviour::kActionRequested, DirtyInt32(value));
 }
 void* Control::NativeHandle() {
   void* slot = Slot(abi::behaviour::kNativeHandle);
@@ -270,7 +299,17 @@ bool Control::AcceptsFocus() {
   void* slot = Slot(abi::behaviour::kAcceptsFocus);
   if (!slot) return false;
   Host::CallbackScope scope(host(), *this);
-  return reinterpret_cast<abi::SlotBoolean>(slot)(handle()) != 0;
+  return ReadBooleanReturn(reinterpret_cast<abi::SlotBoolean>(slot)(handle()), "acceptsFocus");
+}
+
+bool Control::ReadBooleanReturn(abi::BooleanReturn raw, const std::string& what) const {
+  if (raw > 1) {
+    char shown[24];
+    std::snprintf(shown, sizeof shown, "0x%llx", static_cast<unsigned long long>(raw));
+    host().ReportError(ErrorKind::BadBoolean, what + " of " + Describe(),
+                       std::string("returned the register ") + shown + ", not 0 or 1");
+  }
+  return (raw & 0xFF) != 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -311,7 +350,7 @@ int32_t Control::GetInteger(const std::string& property) {
 void Control::SetInteger(const std::string& property, int32_t value) {
   if (const PropertyInfo* info = PropertyOfKind(property, ValueKind::Integer, true)) {
     Host::CallbackScope scope(host(), *this);
-    reinterpret_cast<abi::SetterInt32>(info->setter)(handle(), info->param, value);
+    reinterpret_cast<WideSetter>(info->setter)(handle(), info->param, DirtyInt32(value));
   }
 }
 
@@ -319,7 +358,9 @@ uint8_t Control::GetBooleanByte(const std::string& property) {
   const PropertyInfo* info = PropertyOfKind(property, ValueKind::Boolean, false);
   if (!info) return 0;
   Host::CallbackScope scope(host(), *this);
-  return reinterpret_cast<abi::GetterByte>(info->getter)(handle(), info->param);
+  const abi::BooleanReturn raw = reinterpret_cast<abi::GetterBoolean>(info->getter)(handle(), info->param);
+  ReadBooleanReturn(raw, "getter of " + className() + "." + property);
+  return static_cast<uint8_t>(raw & 0xFF);
 }
 
 bool Control::GetBoolean(const std::string& property) { return GetBooleanByte(property) != 0; }
@@ -327,7 +368,7 @@ bool Control::GetBoolean(const std::string& property) { return GetBooleanByte(pr
 void Control::SetBoolean(const std::string& property, bool value) {
   if (const PropertyInfo* info = PropertyOfKind(property, ValueKind::Boolean, true)) {
     Host::CallbackScope scope(host(), *this);
-    reinterpret_cast<abi::SetterByte>(info->setter)(handle(), info->param, value ? 1 : 0);
+    reinterpret_cast<WideSetter>(info->setter)(handle(), info->param, DirtyBoolean(value));
   }
 }
 
@@ -442,7 +483,7 @@ Control::CallResult Control::Call(const std::string& declaration, std::vector<Ar
       const uint64_t raw = CallWithIntegers<uint64_t>(method->function, handle(), words);
       if (signature.result == ResultKind::Integer) result.integer = static_cast<int64_t>(raw);
       if (signature.result == ResultKind::Color) result.integer = static_cast<uint32_t>(raw);
-      if (signature.result == ResultKind::Boolean) result.boolean = (raw & 0xFF) != 0;
+      if (signature.result == ResultKind::Boolean) result.boolean = ReadBooleanReturn(raw, where);
       if (signature.result == ResultKind::String) {
         result.handle = host().AdoptResult(reinterpret_cast<void*>(raw), {ObjectKind::String}, where);
         result.text = result.handle.text();

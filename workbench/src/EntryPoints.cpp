@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
@@ -262,12 +263,14 @@ void SetAccelerator(ControlInstance instance, HostString caption) {
 HostString DefaultControlCaption() {
   Host* host = Begin(n::kDefaultControlCaption);
   if (!host) return nullptr;
+  host->NoteHostText(host->options().defaultCaption);
   return host->NewPluginString(host->options().defaultCaption, abi::kEncodingUTF8).handle();
 }
 
 HostString DefaultControlFont() {
   Host* host = Begin(n::kDefaultControlFont);
   if (!host) return nullptr;
+  host->NoteHostText(host->options().defaultFont);
   return host->NewPluginString(host->options().defaultFont, abi::kEncodingUTF8).handle();
 }
 
@@ -373,6 +376,44 @@ void UnlockPictureDescription(HostObject picture) {
   }
 }
 
+std::string Hex(uint32_t value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08x", value);
+  return text;
+}
+
+std::string EscapedBytes(const std::string& bytes) {
+  std::string shown;
+  for (unsigned char c : bytes.substr(0, 40)) {
+    if (c >= 0x20 && c < 0x7F) {
+      shown.push_back(static_cast<char>(c));
+    } else {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\x%02x", c);
+      shown += escape;
+    }
+  }
+  return "\"" + shown + (bytes.size() > 40 ? "...\"" : "\"");
+}
+
+// The host decodes a new string by the code it is given; the plug-in has no
+// business with any code but UTF-8, and what it builds must decode as UTF-8
+// unless the host or the program gave it text that did not.
+void CheckBuiltText(Host& host, const std::string& text, uint32_t encoding) {
+  if (encoding != abi::kEncodingUTF8) {
+    host.ReportError(ErrorKind::Encoding, n::kBuildStringWithEncoding,
+                     "the string " + EscapedBytes(text) + " was built with the encoding code " + Hex(encoding) +
+                         ", not UTF-8 (" + Hex(abi::kEncodingUTF8) + ")");
+    return;
+  }
+  if (host.hostGaveNonUtf8Text() || IsUtf8(text)) return;
+  const bool guard = text.find(static_cast<char>(kCStringGuardByte)) != std::string::npos;
+  host.ReportError(ErrorKind::Encoding, n::kBuildStringWithEncoding,
+                   "the bytes " + EscapedBytes(text) + " are not UTF-8" +
+                       (guard ? " (0xff is the guard byte after the bytes StringGetCString hands out: read past LenB?)"
+                              : ""));
+}
+
 HostString BuildStringWithEncoding(const char* bytes, int32_t count, uint32_t encoding) {
   Host* host = Begin(n::kBuildStringWithEncoding);
   if (!host) return nullptr;
@@ -383,6 +424,7 @@ HostString BuildStringWithEncoding(const char* bytes, int32_t count, uint32_t en
     return nullptr;
   }
   std::string text = bytes ? std::string(bytes, static_cast<size_t>(count)) : std::string();
+  CheckBuiltText(*host, text, encoding);
   return host->NewPluginString(std::move(text), encoding).handle();
 }
 
@@ -675,12 +717,12 @@ void DrawStringMethod(HostObject object, HostString text, int64_t x, int64_t y, 
   CheckBoolean(*host, condense, n::kDrawString);
   GraphicsCall call = graphics->StateCall(n::kDrawString);
   call.integers = {x, y, width};
-  call.text = string->bytes();
+  call.text = string->Utf8();
   call.flag = condense != 0;
   graphics->Record(call);
 
   cairo_t* cr = graphics->context();
-  PangoLayout* layout = MakeLayout(*graphics, string->bytes());
+  PangoLayout* layout = MakeLayout(*graphics, call.text);
   if (width > 0) {
     pango_layout_set_width(layout, static_cast<int>(width * PANGO_SCALE));
     if (condense) {
@@ -705,13 +747,14 @@ double StringWidthMethod(HostObject object, HostString text) {
   Graphics* graphics = GraphicsOf(*host, object, n::kStringWidth);
   StringObject* string = StringOf(*host, text, n::kStringWidth);
   if (!graphics || !string) return 0.0;
-  PangoLayout* layout = MakeLayout(*graphics, string->bytes());
+  const std::string shown = string->Utf8();
+  PangoLayout* layout = MakeLayout(*graphics, shown);
   PangoRectangle logical;
   pango_layout_get_extents(layout, nullptr, &logical);
   g_object_unref(layout);
   const double width = logical.width / static_cast<double>(PANGO_SCALE);
   GraphicsCall call = graphics->StateCall(n::kStringWidth);
-  call.text = string->bytes();
+  call.text = shown;
   call.result = width;
   graphics->Record(std::move(call));
   return width;

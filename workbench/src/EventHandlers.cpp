@@ -26,15 +26,15 @@ struct ShapeSlots {
 };
 
 // Runs one handler call: checks the binding, logs the event, runs the
-// test's callback and answers the scripted result.
-bool Dispatch(HandlerBinding* binding, abi::ControlInstance instance, std::vector<EventArg> args) {
+// test's callback and answers the scripted result as a whole register.
+uint64_t Dispatch(HandlerBinding* binding, abi::ControlInstance instance, std::vector<EventArg> args) {
   Host* host = Host::Current();
   if (!binding || !host || binding->host != host) {
     if (host) {
       host->ReportError(ErrorKind::HandlerMismatch, "event handler",
                         "a handler was called after its instance was destroyed");
     }
-    return false;
+    return 0;
   }
   host->OnGuiThread(binding->name.c_str());
   host->NoteCall(binding->name.c_str());
@@ -43,7 +43,7 @@ bool Dispatch(HandlerBinding* binding, abi::ControlInstance instance, std::vecto
     host->ReportError(ErrorKind::HandlerMismatch, binding->name,
                       "the handler of " + control->Describe() +
                           " was called with another instance as its first argument");
-    return false;
+    return 0;
   }
   RaisedEvent event;
   event.control = control;
@@ -54,12 +54,13 @@ bool Dispatch(HandlerBinding* binding, abi::ControlInstance instance, std::vecto
   event.declaration = binding->declaration;
   event.args = std::move(args);
   const EventScript* script = control->ScriptFor(binding->name);
-  event.result = script ? script->result : false;
+  event.rawResult = script ? script->rawResult.value_or(script->result ? 1 : 0) : 0;
+  event.result = (event.rawResult & 0xFF) != 0;
   // The script may be replaced by its own callback: keep a copy.
   std::function<void(const RaisedEvent&)> onRaise = script ? script->onRaise : nullptr;
   host->NoteEvent(event);
   if (onRaise) onRaise(event);
-  return event.result;
+  return event.rawResult;
 }
 
 template <typename R, typename... A>
@@ -71,11 +72,11 @@ struct Shape {
 
   template <size_t I>
   static R Handler(abi::ControlInstance instance, A... args) {
-    const bool result = Dispatch(Slots().bindings[I].get(), instance, {ToArg(args)...});
-    if constexpr (std::is_same_v<R, bool>) {
-      return result;
-    } else {
+    const uint64_t result = Dispatch(Slots().bindings[I].get(), instance, {ToArg(args)...});
+    if constexpr (std::is_same_v<R, void>) {
       (void)result;
+    } else {
+      return result;
     }
   }
 
@@ -87,6 +88,8 @@ struct Shape {
   }
 };
 
+// A Boolean handler returns a whole register: the scripted raw value.
+using Boolean = uint64_t;
 using I = int64_t;
 using B = uint8_t;
 using C = uint32_t;
@@ -98,19 +101,19 @@ using O = abi::HostObject;
 std::map<std::string, ShapeSlots*>& Shapes() {
   static std::map<std::string, ShapeSlots*> shapes = {
       {"void()", &Shape<void>::Slots()},
-      {"bool()", &Shape<bool>::Slots()},
+      {"bool()", &Shape<Boolean>::Slots()},
       {"void(I)", &Shape<void, I>::Slots()},
-      {"bool(I)", &Shape<bool, I>::Slots()},
+      {"bool(I)", &Shape<Boolean, I>::Slots()},
       {"void(II)", &Shape<void, I, I>::Slots()},
-      {"bool(II)", &Shape<bool, I, I>::Slots()},
+      {"bool(II)", &Shape<Boolean, I, I>::Slots()},
       {"void(III)", &Shape<void, I, I, I>::Slots()},
-      {"bool(III)", &Shape<bool, I, I, I>::Slots()},
+      {"bool(III)", &Shape<Boolean, I, I, I>::Slots()},
       {"void(B)", &Shape<void, B>::Slots()},
       {"void(C)", &Shape<void, C>::Slots()},
       {"void(S)", &Shape<void, S>::Slots()},
-      {"bool(S)", &Shape<bool, S>::Slots()},
+      {"bool(S)", &Shape<Boolean, S>::Slots()},
       {"void(O)", &Shape<void, O>::Slots()},
-      {"bool(O)", &Shape<bool, O>::Slots()},
+      {"bool(O)", &Shape<Boolean, O>::Slots()},
   };
   return shapes;
 }

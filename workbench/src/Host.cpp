@@ -33,6 +33,12 @@ Host* g_loading = nullptr;
 constexpr size_t kMaxClasses = 256;
 constexpr int kMaxPumpIterations = 10000;
 
+std::string HexToken(uint64_t token) {
+  char text[32];
+  std::snprintf(text, sizeof text, "the token 0x%llx", static_cast<unsigned long long>(token));
+  return text;
+}
+
 std::string TemporaryDirectory() {
   const char* dir = std::getenv("TMPDIR");
   return dir && *dir ? dir : "/tmp";
@@ -254,6 +260,7 @@ void Host::RegisterControlDefinition(void* definition) {
     std::memcpy(static_cast<char*>(record) + abi::event_definition::kToken, &token, sizeof token);
     info.events[i].token = token;
     tokens_[token] = TokenTarget{index, i};
+    ShareTokenWithEarlierClasses(info.events[i].record, token);
   }
 
   classes_.push_back(std::move(info));
@@ -262,6 +269,16 @@ void Host::RegisterControlDefinition(void* definition) {
   record->superclass = classes_.back().IsDesktop() ? abi::names::kDesktopUIControl : "";
   record->control = &classes_.back();
   hostClasses_.push_back(std::move(record));
+}
+
+// An event record that an earlier class registered too now holds the later
+// token, and that token is the one both classes' instances look up with.
+void Host::ShareTokenWithEarlierClasses(const void* eventRecord, uint64_t token) {
+  for (ClassInfo& earlier : classes_) {
+    for (EventInfo& event : earlier.events) {
+      if (event.record == eventRecord) event.token = token;
+    }
+  }
 }
 
 const ClassInfo* Host::FindClass(std::string_view name) const {
@@ -423,29 +440,56 @@ Control* Host::FindControl(abi::ControlInstance instance) const {
   return item && item->kind() == ObjectKind::Control ? static_cast<Control*>(item) : nullptr;
 }
 
-void* Host::HandlerFor(Control& control, uint64_t token) {
+std::string Host::DescribeForeignToken(uint64_t token) const {
   auto target = TokenOwner(token);
-  if (!target) {
-    ReportError(ErrorKind::BadArgument, abi::names::kGetEventInstance,
-                "token " + std::to_string(token) + " was never written by this host (" +
-                    control.Describe() + ")");
-    return nullptr;
-  }
+  if (!target) return "a token this host never wrote";
   const ClassInfo& owner = classes_[target->classIndex];
   const EventInfo& event = owner.events[target->eventIndex];
+  const std::string name = owner.name + "." + event.name;
+  if (event.token != token) return "the token " + name + " had until a later registration overwrote it";
+  return "the token of " + name;
+}
+
+bool Host::GenerationUnknowable() const {
+  return options_.omittedEntryPoints.count(abi::names::kRuntimeObjectIsa) > 0 ||
+         options_.omittedEntryPoints.count(abi::names::kPluginObjectType) > 0 ||
+         options_.omittedClasses.count(abi::names::kDesktopUIControl) > 0;
+}
+
+void* Host::HandlerFor(Control& control, uint64_t token) {
+  // Only the tokens in the event table of the instance's own class name its
+  // events: the other generation's token, a token cut to 32 bits or one
+  // overwritten by a later registration names no handler of this instance.
   const ClassInfo& own = control.cls();
-  const bool related = &owner == &own || owner.behaviourTable == own.behaviourTable ||
-                       (owner.eventsTable && owner.eventsTable == own.eventsTable);
-  if (!related) {
+  const ClassInfo* eventClass = &own;
+  const EventInfo* found = nullptr;
+  for (const EventInfo& candidate : own.events) {
+    if (candidate.token == token) found = &candidate;
+  }
+  if (!found && GenerationUnknowable()) {
+    // This host cannot tell the plug-in an instance's generation, so a
+    // Desktop instance rightly takes itself for classic and asks with its
+    // classic partner's token.
+    auto target = TokenOwner(token);
+    const ClassInfo* partner = target ? &classes_[target->classIndex] : nullptr;
+    if (partner && partner->behaviourTable == own.behaviourTable &&
+        partner->events[target->eventIndex].token == token) {
+      eventClass = partner;
+      found = &partner->events[target->eventIndex];
+    }
+  }
+  if (!found) {
     ReportError(ErrorKind::BadArgument, abi::names::kGetEventInstance,
-                control.Describe() + " asked with the token of " + owner.name + "." + event.name);
+                control.Describe() + " asked with " + HexToken(token) + ", " + DescribeForeignToken(token) +
+                    ", which is not in the event table of " + own.name);
     return nullptr;
   }
+  const EventInfo& event = *found;
   if (!control.ScriptFor(event.name)) return nullptr;
   HandlerBinding binding;
   binding.host = this;
   binding.control = &control;
-  binding.eventClass = owner.name;
+  binding.eventClass = eventClass->name;
   binding.name = event.name;
   binding.declaration = event.declaration;
   binding.signature = ParseDeclaration(event.declaration);
@@ -507,7 +551,12 @@ void Host::Adopt(std::unique_ptr<HostItem> item) {
   items_.push_back(std::move(item));
 }
 
+void Host::NoteHostText(std::string_view bytes) {
+  if (!IsUtf8(bytes)) hostGaveNonUtf8Text_ = true;
+}
+
 abi::HostString Host::MakeString(std::string_view text, uint32_t encoding) {
+  NoteHostText(text);
   auto owned = std::make_unique<StringObject>(*this, std::string(text), encoding);
   StringObject& string = *owned;
   Adopt(std::move(owned));

@@ -32,6 +32,7 @@ const char* ErrorKindName(ErrorKind kind) {
     case ErrorKind::PictureDescription: return "picture description";
     case ErrorKind::StringData: return "string data";
     case ErrorKind::BadBoolean: return "bad Boolean";
+    case ErrorKind::Encoding: return "encoding";
     case ErrorKind::BadArgument: return "bad argument";
     case ErrorKind::UnknownProperty: return "unknown property";
     case ErrorKind::HandlerMismatch: return "handler mismatch";

@@ -1,8 +1,11 @@
 #include "workbench/Objects.h"
 
 #include <pango/pangocairo.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -116,22 +119,64 @@ const HoldAccount& HostItem::account() const {
   return found ? *found : kNone;
 }
 
+bool IsUtf8(std::string_view bytes) {
+  const char* at = bytes.data();
+  const char* const end = bytes.data() + bytes.size();
+  while (at < end) {
+    const char* stop = nullptr;
+    if (g_utf8_validate(at, end - at, &stop)) return true;
+    if (*stop != '\0') return false;
+    at = stop + 1;
+  }
+  return true;
+}
+
 // ---------------------------------------------------------------------------
 StringObject::StringObject(Host& host, std::string bytes, uint32_t encoding)
     : HostItem(host, ObjectKind::String, sizeof(BlockHeader), nullptr),
       bytes_(std::move(bytes)),
       encoding_(encoding) {}
 
-const char* StringObject::HandedOutBytes() {
-  if (!handedOut_) {
-    handedOut_ = std::make_unique<char[]>(bytes_.size() + 1);
-    std::memcpy(handedOut_.get(), bytes_.c_str(), bytes_.size() + 1);
+StringObject::~StringObject() {
+  if (guardedMapping_) munmap(guardedMapping_, guardedMappingSize_);
+}
+
+std::string StringObject::Utf8() const {
+  if (encoding_ != abi::kEncodingASCII) return bytes_;
+  std::string text = bytes_;
+  for (char& c : text) {
+    if (static_cast<unsigned char>(c) > 0x7F) c = '?';
   }
-  return handedOut_.get();
+  return text;
+}
+
+const char* StringObject::HandedOutBytes() {
+  if (handedOut_) return handedOut_;
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  const size_t used = bytes_.size() + kCStringGuardSize;
+  const size_t readable = RoundUp(used, page);
+  void* mapping = mmap(nullptr, readable + page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapping == MAP_FAILED) {
+    std::fprintf(stderr, "workbench: no memory for the bytes of String %s\n", Describe().c_str());
+    std::abort();
+  }
+  char* start = static_cast<char*>(mapping) + readable - used;
+  std::memcpy(start, bytes_.data(), bytes_.size());
+  std::memset(start + bytes_.size(), kCStringGuardByte, kCStringGuardSize);
+  mprotect(mapping, readable, PROT_READ);
+  mprotect(static_cast<char*>(mapping) + readable, page, PROT_NONE);
+  guardedMapping_ = mapping;
+  guardedMappingSize_ = readable + page;
+  handedOut_ = start;
+  return handedOut_;
 }
 
 void StringObject::End() {
-  if (handedOut_) OverwriteEndedText(handedOut_.get(), bytes_.size());
+  if (!handedOut_) return;
+  const size_t readable = guardedMappingSize_ - static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  mprotect(guardedMapping_, readable, PROT_READ | PROT_WRITE);
+  OverwriteEndedText(handedOut_, bytes_.size());
+  mprotect(guardedMapping_, readable, PROT_READ);
 }
 
 void OverwriteEndedText(char* text, size_t size) { std::memset(text, kEndedTextByte, size); }

@@ -1016,12 +1016,8 @@ void Runner::GetProperty(Control& control, const Op& op) {
   switch (property.kind) {
     case ValueKind::Integer: value = std::to_string(control.GetInteger(property.name)); break;
     case ValueKind::Boolean: {
-      const uint8_t raw = control.GetBooleanByte(property.name);
-      if (raw > 1) {
-        host_.ReportError(ErrorKind::BadBoolean, "getter of " + control.className() + "." + property.name,
-                          "answered " + std::to_string(raw) + ", not 0 or 1");
-      }
-      value = std::to_string(raw);
+      // The getter's whole result register is checked on the way.
+      value = std::to_string(control.GetBooleanByte(property.name));
       break;
     }
     case ValueKind::Single: {
@@ -1148,6 +1144,9 @@ void Runner::HandleEvent(Control& control, const Op& op) {
   const EventInfo& event = events[op.pick % events.size()];
   EventScript script;
   script.result = (op.variant & 1) != 0;
+  // Half the Boolean answers carry bits above the low byte, which the
+  // plug-in must ignore.
+  if ((op.variant >> 5) & 1) script.rawResult = (script.result ? 0x101u : 0x100u) | 0xDEAD0000u;
   const bool acts = (op.variant >> 1) % 3 != 0;
   const Op nested = NestedOp(op.b, op.c);
   const bool onSelf = (op.variant >> 3) % 2 == 0;

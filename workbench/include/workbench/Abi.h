@@ -45,6 +45,11 @@ static_assert(sizeof(HostClass) == 8);
 using BooleanResult = uint32_t;
 // A Boolean that the plug-in passes to the host: one byte, 0 or 1.
 using BooleanArg = uint8_t;
+// A Boolean that the plug-in returns to the host (behaviour slots, Boolean
+// getters and methods): the whole register, which must hold 0 or 1. The
+// workbench reads all 64 bits, so a plug-in that returns a C++ bool (only
+// its low byte is defined) and leaves other bits behind is caught.
+using BooleanReturn = uint64_t;
 // Colours travel as 0x00RRGGBB.
 using Color = uint32_t;
 
@@ -249,21 +254,25 @@ using PluginMain = void (*)(Resolver resolver);
 
 // Behaviour slots. Every handler takes the instance first.
 //   thread  GUI thread, one call at a time; a handler may re-enter the host.
+// Narrow integer arguments (the 32-bit coordinates and values, a setter's
+// Boolean byte) occupy only the low bits of their register; both the x86_64
+// and the AArch64 calling conventions leave the bits above unspecified, and
+// the workbench fills them with garbage.
 // Slots 0, 1, 9, 10, 11, 13, 15, 16, 17: returns nothing.
 using SlotVoid = void (*)(ControlInstance instance);
 // Slots 2 (redraw) and 12 (redrawAt): returns nothing. The Graphics is lent;
 //   the host keeps its own hold for the length of the call.
 using SlotGraphics = void (*)(ControlInstance instance, HostObject graphics);
-// Slot 3 (mouseDown): returns a Boolean read by its low 8 bits, true when
-//   the press is taken.
-using SlotMouseDown = uint8_t (*)(ControlInstance instance, int32_t x, int32_t y,
-                                  int32_t further);
+// Slot 3 (mouseDown): returns a Boolean, 0 or 1 in the whole register, true
+//   when the press is taken.
+using SlotMouseDown = BooleanReturn (*)(ControlInstance instance, int32_t x, int32_t y,
+                                        int32_t further);
 // Slots 4, 5, 18 (mouseDrag, mouseUp, mouseMove): returns nothing.
 using SlotPoint = void (*)(ControlInstance instance, int32_t x, int32_t y);
-// Slot 8 (keyDown): returns a Boolean read by its low 8 bits, true when the
-//   key was handled.
-using SlotKeyDown = uint8_t (*)(ControlInstance instance, int32_t code, int32_t first,
-                                int32_t second);
+// Slot 8 (keyDown): returns a Boolean, 0 or 1 in the whole register, true
+//   when the key was handled.
+using SlotKeyDown = BooleanReturn (*)(ControlInstance instance, int32_t code, int32_t first,
+                                      int32_t second);
 // Slot 14: returns nothing; the 64-bit argument is not read by the plug-in.
 using SlotUInt64 = void (*)(ControlInstance instance, uint64_t value);
 // Slots 19 and 20 (actionRequested): returns nothing.
@@ -271,17 +280,18 @@ using SlotInt32 = void (*)(ControlInstance instance, int32_t value);
 // Slot 21 (nativeHandle): returns a GtkWidget* or null.
 //   owns    the host takes the widget over and destroys it with the instance.
 using SlotNativeHandle = void* (*)(ControlInstance instance);
-// Slot 25 (acceptsFocus): returns a Boolean read by its low 8 bits.
-using SlotBoolean = uint8_t (*)(ControlInstance instance);
+// Slot 25 (acceptsFocus): returns a Boolean, 0 or 1 in the whole register.
+using SlotBoolean = BooleanReturn (*)(ControlInstance instance);
 
 // Property accessors. `param` is the property's own 64-bit value.
 //   thread  GUI thread.
 // Integer, integer, Color and enumeration types: 32-bit integer.
 using GetterInt32 = int32_t (*)(ControlInstance instance, uint64_t param);
 using SetterInt32 = void (*)(ControlInstance instance, uint64_t param, int32_t value);
-// Boolean, boolean: one byte, 0 or 1.
-using GetterByte = uint8_t (*)(ControlInstance instance, uint64_t param);
-using SetterByte = void (*)(ControlInstance instance, uint64_t param, uint8_t value);
+// Boolean, boolean: the getter returns 0 or 1 in the whole register; the
+// setter receives one byte, 0 or 1.
+using GetterBoolean = BooleanReturn (*)(ControlInstance instance, uint64_t param);
+using SetterBoolean = void (*)(ControlInstance instance, uint64_t param, uint8_t value);
 // single: 32-bit float.
 using GetterSingle = float (*)(ControlInstance instance, uint64_t param);
 using SetterSingle = void (*)(ControlInstance instance, uint64_t param, float value);

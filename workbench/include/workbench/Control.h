@@ -41,6 +41,7 @@ struct RaisedEvent {
   std::string declaration{};   // "MouseDown(X As Integer, Y As Integer) As Boolean"
   std::vector<EventArg> args{};
   bool result = false;       // what the handler answered (false for none)
+  uint64_t rawResult = 0;    // the whole register a Boolean handler returned
 
   int64_t Int(size_t index) const { return args.at(index).integer; }
   void* Handle(size_t index) const { return args.at(index).handle; }
@@ -52,6 +53,10 @@ struct EventScript {
   // Runs inside the handler, after the event is logged and before it
   // returns. May call back into the control (set a property, ...).
   std::function<void(const RaisedEvent&)> onRaise{};
+  // The whole register a handler declared "As Boolean" returns, instead of
+  // 0 or 1 from `result`: a host Boolean counts by its low 8 bits only, so
+  // 0x100 must read as false and 0x101 as true.
+  std::optional<uint64_t> rawResult{};
 };
 
 // One request for a redraw through the instance's methods.
@@ -182,7 +187,9 @@ class Control : public HostItem {
   void ClearInvalidations() { invalidations_.clear(); }
 
   // Behaviour slots. A null slot is a no-op answering false or null.
-  // Boolean results are read by their low 8 bits.
+  // Narrow arguments go out with garbage above their width. A Boolean
+  // result must fill the whole register with 0 or 1 (anything else is a
+  // BadBoolean error); its low 8 bits are the answer.
   bool HasSlot(size_t slot) const;
   void CallConstruct();
   void CallDestruct();
@@ -221,7 +228,9 @@ class Control : public HostItem {
   int32_t GetInteger(const std::string& property);
   void SetInteger(const std::string& property, int32_t value);
   bool GetBoolean(const std::string& property);
-  uint8_t GetBooleanByte(const std::string& property);  // the raw byte
+  // The low byte of the getter's result; a result register other than 0 or
+  // 1 is a BadBoolean error.
+  uint8_t GetBooleanByte(const std::string& property);
   void SetBoolean(const std::string& property, bool value);
   float GetSingle(const std::string& property);
   void SetSingle(const std::string& property, float value);
@@ -278,6 +287,8 @@ class Control : public HostItem {
   // callback of this instance.
   template <typename Fn, typename... A>
   void CallVoidSlot(size_t slot, A... args);
+  // Reports a Boolean result other than 0 or 1 and answers its low 8 bits.
+  bool ReadBooleanReturn(abi::BooleanReturn raw, const std::string& what) const;
 
   const ClassInfo* cls_;
   uint64_t dataOffset_;

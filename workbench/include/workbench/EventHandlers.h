@@ -3,9 +3,11 @@
 // Every handler is a distinct function with the event's declared signature:
 // parameters "X As Integer" arrive as int64_t, objects and strings as
 // handles, Booleans as one byte; the result is a Boolean for "As Boolean"
-// and nothing otherwise. The functions come from a pool of template
-// instantiations per signature; each one handed out is bound to one
-// (instance, event) pair until the instance is destroyed.
+// (a whole 64-bit register, of which the plug-in must read only the low 8
+// bits; tests script it with EventScript::rawResult) and nothing otherwise.
+// The functions come from a pool of template instantiations per signature;
+// each one handed out is bound to one (instance, event) pair until the
+// instance is destroyed.
 #pragma once
 
 #include <cstddef>

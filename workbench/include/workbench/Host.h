@@ -59,7 +59,7 @@ struct HostOptions {
   uint32_t falseValue = 0;
 
   // Answers of the default-control entry points.
-  std::string defaultCaption = "Untitled";
+  std::string defaultCaption = "Ünïcødé ✓";
   std::string defaultFont = "DejaVu Sans";
   uint32_t defaultFontSize = 12;
   // "TextColor() As Color".
@@ -162,7 +162,9 @@ class Host {
   // RegisterPluginVersion's arguments, in order.
   const std::vector<int32_t>& pluginVersions() const { return pluginVersions_; }
   int registerControlCalls() const { return registerControlCalls_; }
-  // The event a token names (as written at registration).
+  // The event whose registration wrote a token. A later registration of a
+  // shared event table overwrites the token; the EventInfo::token of both
+  // classes then holds the later one.
   struct TokenTarget {
     size_t classIndex = 0;
     size_t eventIndex = 0;
@@ -291,6 +293,11 @@ class Host {
   void Adopt(std::unique_ptr<HostItem> item);
   // A new string the plug-in owns (one plug-in hold).
   StringObject& NewPluginString(std::string bytes, uint32_t encoding);
+  // Notes a text the host or the program gives the plug-in. Once one was not
+  // UTF-8, text the plug-in builds may fail to decode through no fault of
+  // its own.
+  void NoteHostText(std::string_view bytes);
+  bool hostGaveNonUtf8Text() const { return hostGaveNonUtf8Text_; }
   Graphics* NewScreenGraphics(Control& control);
   // A Graphics onto the control's screen, framed as the control's own.
   Graphics& NewGraphicsOnScreen(Control& control);
@@ -300,6 +307,13 @@ class Host {
   std::string ClassNameOf(abi::HostClass cls) const;
   bool IsInstanceOf(HostItem& item, abi::HostClass cls) const;
   void* HandlerFor(Control& control, uint64_t token);
+  // What a token that the instance's class does not carry is, for the report.
+  std::string DescribeForeignToken(uint64_t token) const;
+  void ShareTokenWithEarlierClasses(const void* eventRecord, uint64_t token);
+  // Whether this host leaves the plug-in unable to tell a Desktop instance
+  // from a classic one (no "RuntimeObjectIsa", no "pluginObjectType" or no
+  // "DesktopUIControl").
+  bool GenerationUnknowable() const;
   // A text handed out through "PluginGetStringData", keyed by the text's
   // address, with the host-owned bytes it wrote into the record.
   struct StringDataRecord {
@@ -338,7 +352,8 @@ class Host {
   std::vector<int32_t> pluginVersions_{};
   int registerControlCalls_ = 0;
   std::map<uint64_t, TokenTarget> tokens_{};
-  uint64_t nextToken_ = 0x7e570000;
+  // Tokens start above 2^32, so that a token cut to 32 bits names nothing.
+  uint64_t nextToken_ = 0x17e570000;
   std::vector<std::unique_ptr<HostClassRecord>> hostClasses_{};
 
   std::vector<std::unique_ptr<HostItem>> items_{};
@@ -366,6 +381,7 @@ class Host {
   std::vector<std::unique_ptr<char[]>> retiredTexts_{};
   // Graphics that ended and whose context nobody was seen drawing into yet.
   std::vector<Graphics*> endedGraphics_{};
+  bool hostGaveNonUtf8Text_ = false;
 
   GtkWidget* window_ = nullptr;
   GtkWidget* fixed_ = nullptr;

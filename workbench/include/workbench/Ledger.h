@@ -34,7 +34,8 @@ enum class ErrorKind {
   WrongThread,         // an entry point called off the GUI thread
   PictureDescription,  // unbalanced lock/unlockPictureDescription
   StringData,          // unbalanced or damaged StringData
-  BadBoolean,          // a Boolean argument other than 0 or 1
+  BadBoolean,          // a Boolean argument or result other than 0 or 1
+  Encoding,            // a string built with another code than UTF-8, or bytes that are not UTF-8
   BadArgument,         // any other argument the host cannot accept
   UnknownProperty,     // REALSetPropValue*/REALGetPropValue* of an unknown name
   HandlerMismatch,     // an event handler called for another instance

@@ -21,6 +21,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "workbench/Abi.h"
@@ -87,16 +88,32 @@ class HostItem {
   std::set<std::string> omittedMethods_{};
 };
 
+// Whether the bytes are UTF-8 text; embedded NULs count as text.
+bool IsUtf8(std::string_view bytes);
+
+// The bytes that follow a string's own bytes in the buffer
+// "StringGetCString" hands out. None is NUL, and none can occur in UTF-8.
+inline constexpr unsigned char kCStringGuardByte = 0xFF;
+inline constexpr size_t kCStringGuardSize = 16;
+
 // A host string: bytes and an encoding.
 class StringObject : public HostItem {
  public:
   StringObject(Host& host, std::string bytes, uint32_t encoding);
+  ~StringObject() override;
   abi::HostString handle() const { return static_cast<abi::HostString>(address()); }
   const std::string& bytes() const { return bytes_; }
   const char* terminated() const { return bytes_.c_str(); }
   uint32_t encoding() const { return encoding_; }
-  // The bytes "StringGetCString" hands out: a copy made at the first call
-  // and kept for the string's life.
+  // The text as UTF-8, decoded by the string's encoding: UTF-8 as it is,
+  // ASCII with every byte above 0x7F shown as '?'. Other codes are not
+  // this host's and keep their bytes.
+  std::string Utf8() const;
+  // The buffer "StringGetCString" hands out, made at the first call and kept
+  // for the string's life: exactly the string's bytes, no terminating NUL,
+  // then kCStringGuardSize guard bytes, then a page that may not be touched.
+  // A reader that looks for a NUL instead of taking LenB bytes faults there.
+  // The buffer is read-only: a plug-in that writes into it faults too.
   const char* HandedOutBytes();
   // Overwrites the handed-out bytes, so that a plug-in that reads them
   // after its last hold sees garbage instead of the text.
@@ -111,7 +128,9 @@ class StringObject : public HostItem {
   std::string bytes_{};
   uint32_t encoding_;
   bool refuseStringData_ = false;
-  std::unique_ptr<char[]> handedOut_{};
+  void* guardedMapping_ = nullptr;
+  size_t guardedMappingSize_ = 0;
+  char* handedOut_ = nullptr;
 };
 
 // What ended texts are overwritten with: not UTF-8, and not NUL, so the

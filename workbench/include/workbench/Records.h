@@ -63,7 +63,10 @@ struct EventInfo {
   const void* record = nullptr;  // address of the EventDefinition
   std::string declaration{};
   std::string name{};        // the declaration's name, e.g. "MouseDown"
-  uint64_t token = 0;      // the token this host wrote at registration
+  // The token this class's instances look up the event with: the one this
+  // host wrote at registration, or the later one when a later class shares
+  // the table.
+  uint64_t token = 0;
   std::vector<AttributeInfo> attributes{};
 
   // The token as the record holds it now (a later registration of a shared
