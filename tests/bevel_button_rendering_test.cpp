@@ -732,6 +732,7 @@ TEST_F(BevelButtonRenderingTest, CaptionLosesItsAcceleratorMarks) {
   const std::pair<std::string, std::string> cases[] = {
       {"&Save", "Save"}, {"Fish && Chips", "Fish & Chips"}, {"A&", "A"}, {"&&&", "&"},
       {"&", ""},         {"", ""},                          {"Plain", "Plain"},
+      {"&Über ✓", "Über ✓"}, {"Grüße && Küsse", "Grüße & Küsse"},
   };
   for (const auto& [caption, shown] : cases) {
     SCOPED_TRACE(caption);

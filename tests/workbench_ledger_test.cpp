@@ -239,7 +239,10 @@ TEST_F(LedgerTest, StringBytesAndLengthAreTheHostsCopy) {
       Entry<abi::LoadGlobalMethodFn>(n::kLoadGlobalMethod)(nullptr, n::kLenB));
   ASSERT_NE(lenB, nullptr);
   EXPECT_EQ(lenB(string), 4);
-  EXPECT_EQ(std::memcmp(Entry<abi::StringGetCStringFn>(n::kStringGetCString)(string), bytes, 4), 0);
+  const char* handedOut = Entry<abi::StringGetCStringFn>(n::kStringGetCString)(string);
+  EXPECT_EQ(std::memcmp(handedOut, bytes, 4), 0);
+  // No NUL after the bytes: a reader must take LenB of them.
+  for (size_t i = 4; i < 4 + workbench::kCStringGuardSize; ++i) EXPECT_NE(handedOut[i], '\0') << i;
   EXPECT_EQ(Entry<abi::GetStringEncodingFn>(n::kGetStringEncoding)(string), abi::kEncodingUTF8);
   UnlockString(string);
 
@@ -248,6 +251,32 @@ TEST_F(LedgerTest, StringBytesAndLengthAreTheHostsCopy) {
   ASSERT_NE(empty, nullptr);
   EXPECT_EQ(lenB(empty), 0);
   UnlockString(empty);
+}
+
+TEST_F(LedgerTest, AStringThePlugInBuildsMustBeUtf8ByCodeAndByBytes) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    uint32_t encoding;
+    bool reported;
+  };
+  const Case cases[] = {
+      {"UTF-8 text", "Ünïcødé ✓", abi::kEncodingUTF8, false},
+      {"an embedded NUL", std::string("a\0b", 3), abi::kEncodingUTF8, false},
+      {"the ASCII code", "abc", abi::kEncodingASCII, true},
+      {"Latin-1 bytes", "\xDC" "ber", abi::kEncodingUTF8, true},
+      {"a guard byte read past the end", "ab\xFF", abi::kEncodingUTF8, true},
+  };
+  auto build = Entry<abi::BuildStringWithEncodingFn>(n::kBuildStringWithEncoding);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    abi::HostString string = nullptr;
+    auto errors = CaptureErrors(
+        [&] { string = build(c.bytes.data(), static_cast<int32_t>(c.bytes.size()), c.encoding); });
+    EXPECT_EQ(Kinds(errors), c.reported ? std::vector<ErrorKind>{ErrorKind::Encoding} : std::vector<ErrorKind>{});
+    ASSERT_NE(string, nullptr);
+    UnlockString(string);
+  }
 }
 
 TEST_F(LedgerTest, AnEntryPointCalledOffTheGuiThreadIsAnError) {
