@@ -126,27 +126,39 @@ TEST_P(ImageViewerTest, PlacesThePictureInTheWellAtItsOwnSize) {
   }
 }
 
+// The well and frame set every colour they draw in: a context that comes in
+// with another source colour (as the host's earlier drawing may leave it)
+// changes nothing.
 TEST_P(ImageViewerTest, DrawsAWhiteWellWithASunkenFrame) {
-  workbench::Control& viewer = NewViewer(10, 10, 42, 42);
-  workbench::Graphics& g = NewGraphics();
-  viewer.RedrawAt(g);
-  EXPECT_TRUE(PicturesDrawnInto(g).empty());
-  // Across the middle row, from the left edge to past the right edge.
-  EXPECT_TRUE(PixelIs(g, 10, 26, kShadow));
-  EXPECT_TRUE(PixelIs(g, 11, 26, kBlack));
-  EXPECT_TRUE(PixelIs(g, 12, 26, kWhite));
-  EXPECT_TRUE(PixelIs(g, 38, 26, kWhite));
-  EXPECT_TRUE(PixelIs(g, 39, 26, kBlack));
-  EXPECT_TRUE(PixelIs(g, 40, 26, kWhite));
-  EXPECT_TRUE(PixelIs(g, 41, 26, kWhite));
-  EXPECT_TRUE(PixelIs(g, 42, 26, 0));
-  // Down the middle column.
-  EXPECT_TRUE(PixelIs(g, 26, 10, kShadow));
-  EXPECT_TRUE(PixelIs(g, 26, 11, kBlack));
-  EXPECT_TRUE(PixelIs(g, 26, 12, kWhite));
-  EXPECT_TRUE(PixelIs(g, 26, 39, kBlack));
-  EXPECT_TRUE(PixelIs(g, 26, 41, kWhite));
-  EXPECT_TRUE(PixelIs(g, 26, 42, 0));
+  struct SourceCase {
+    const char* name;
+    double red, green, blue;
+  };
+  for (const SourceCase& source : {SourceCase{"black source", 0, 0, 0}, SourceCase{"red source", 1, 0, 0}}) {
+    SCOPED_TRACE(source.name);
+    workbench::Control& viewer = NewViewer(10, 10, 42, 42);
+    workbench::Graphics& g = NewGraphics();
+    cairo_set_source_rgb(g.context(), source.red, source.green, source.blue);
+    viewer.RedrawAt(g);
+    EXPECT_TRUE(PicturesDrawnInto(g).empty());
+    // Across the middle row, from the left edge to past the right edge.
+    EXPECT_TRUE(PixelIs(g, 10, 26, kShadow));
+    EXPECT_TRUE(PixelIs(g, 11, 26, kBlack));
+    EXPECT_TRUE(PixelIs(g, 12, 26, kWhite));
+    EXPECT_TRUE(PixelIs(g, 38, 26, kWhite));
+    EXPECT_TRUE(PixelIs(g, 39, 26, kBlack));
+    EXPECT_TRUE(PixelIs(g, 40, 26, kWhite));
+    EXPECT_TRUE(PixelIs(g, 41, 26, kWhite));
+    EXPECT_TRUE(PixelIs(g, 42, 26, 0));
+    // Down the middle column.
+    EXPECT_TRUE(PixelIs(g, 26, 10, kShadow));
+    EXPECT_TRUE(PixelIs(g, 26, 11, kBlack));
+    EXPECT_TRUE(PixelIs(g, 26, 12, kWhite));
+    EXPECT_TRUE(PixelIs(g, 26, 39, kBlack));
+    EXPECT_TRUE(PixelIs(g, 26, 41, kWhite));
+    EXPECT_TRUE(PixelIs(g, 26, 42, 0));
+    host().Destroy(viewer);
+  }
 }
 
 TEST_P(ImageViewerTest, TheFrameLiesOverAPictureThatReachesItAndNothingSpillsOut) {
