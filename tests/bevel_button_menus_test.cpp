@@ -318,6 +318,9 @@ TEST_F(BevelButtonRowsTest, RowMethodsLeaveMenuValue) {
 // ---------------------------------------------------------------------------
 // The legacy row menu.
 
+// A row text outside ASCII, so that byte and character counts differ.
+constexpr const char kSecondRow[] = "Bücher ✓";
+
 class BevelButtonRowMenuTest : public vantrel_test::HostTest {
  protected:
   Control& Button(int menuStyle = 1) {
@@ -325,7 +328,7 @@ class BevelButtonRowMenuTest : public vantrel_test::HostTest {
     button.SetInteger("MenuStyle", menuStyle);
     button.Call(kAddRow, {"A"});
     button.Call(kAddSeparator);
-    button.Call(kAddRow, {"B"});
+    button.Call(kAddRow, {kSecondRow});
     for (const char* name : {"MouseDown", "MouseUp", "Action", "MenuSelected"}) {
       button.Handle(name, EventScript{false, [this](const RaisedEvent& event) { trace.push_back(event.name); }});
     }
@@ -345,7 +348,7 @@ TEST_F(BevelButtonRowMenuTest, ShowsTheRowsWithACheckMarkAndReportsTheChoice) {
   ASSERT_TRUE(driver.opened());
   EXPECT_EQ(driver.entries(), (std::vector<MenuEntry>{{MenuEntry::Check, "A", true},
                                                       {MenuEntry::Separator, "", false},
-                                                      {MenuEntry::Item, "B", false}}));
+                                                      {MenuEntry::Item, kSecondRow, false}}));
   EXPECT_EQ(button.GetInteger("MenuValue"), 2);
   EXPECT_EQ(trace, (std::vector<std::string>{"MouseDown", "PerformAction", "Action"}));
   EXPECT_TRUE(driver.menuGone()) << "the menu is destroyed before mouseDown returns";
@@ -362,9 +365,9 @@ TEST_F(BevelButtonRowMenuTest, CheckMarkFollowsMenuValueCountingSeparators) {
     std::vector<MenuEntry> shown;
   };
   const Case cases[] = {
-      {2, {{MenuEntry::Item, "A"}, {MenuEntry::Separator, ""}, {MenuEntry::Check, "B", true}}},
-      {1, {{MenuEntry::Item, "A"}, {MenuEntry::Separator, ""}, {MenuEntry::Item, "B"}}},
-      {-1, {{MenuEntry::Item, "A"}, {MenuEntry::Separator, ""}, {MenuEntry::Item, "B"}}},
+      {2, {{MenuEntry::Item, "A"}, {MenuEntry::Separator, ""}, {MenuEntry::Check, kSecondRow, true}}},
+      {1, {{MenuEntry::Item, "A"}, {MenuEntry::Separator, ""}, {MenuEntry::Item, kSecondRow}}},
+      {-1, {{MenuEntry::Item, "A"}, {MenuEntry::Separator, ""}, {MenuEntry::Item, kSecondRow}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.menuValue);
