@@ -519,6 +519,7 @@ CellImage RenderCell(Host& host, const Resources& resources, const std::string& 
 
   GraphicsSetup setup;
   setup.scale = options.scale;
+  setup.surroundings = options.surroundings;
   const bool redraw = options.path == DrawPath::Redraw;
   const int graphicsWidth = cell.width + 2 * margin;
   const int graphicsHeight = cell.height + 2 * margin;
@@ -529,7 +530,7 @@ CellImage RenderCell(Host& host, const Resources& resources, const std::string& 
   } else {
     control.RedrawAt(graphics);
   }
-  cairo_surface_flush(graphics.surface());
+  const SurfacePtr area(graphics.CopyArea());
   const int cellX = margin - graphics.originX();
   const int cellY = margin - graphics.originY();
 
@@ -539,9 +540,12 @@ CellImage RenderCell(Host& host, const Resources& resources, const std::string& 
   image.label = cell.label;
   image.width = cell.width;
   image.height = cell.height;
-  image.scale = options.scale;
-  image.surface = CopyRegion(graphics.surface(), cellX, cellY, cell.width, cell.height, options.scale);
+  // A zoomed context drew more device pixels than the scale alone gives:
+  // the cell keeps them all.
+  image.scale = options.scale * graphics.surroundings().zoom;
+  image.surface = CopyRegion(area.get(), cellX, cellY, cell.width, cell.height, image.scale);
   image.blank = !HasInk(image.surface.get());
+  image.strayPixels = graphics.CountStrayPixels();
   host.Destroy(control);
   host.Release(graphics.handle());
   for (size_t i = errorsBefore; i < host.errors().size(); ++i) image.errors.push_back(Describe(host.errors()[i]));
@@ -570,6 +574,16 @@ std::vector<const CellImage*> Gallery::BlankCells() const {
   for (const RowImages& row : rows) {
     for (const CellImage& cell : row.cells) {
       if (cell.blank) found.push_back(&cell);
+    }
+  }
+  return found;
+}
+
+std::vector<const CellImage*> Gallery::CellsWithStrayPixels() const {
+  std::vector<const CellImage*> found;
+  for (const RowImages& row : rows) {
+    for (const CellImage& cell : row.cells) {
+      if (cell.strayPixels > 0) found.push_back(&cell);
     }
   }
   return found;

@@ -58,11 +58,12 @@ struct GalleryArgs {
   std::string cells;
   double scale = 1.0;
   gallery::DrawPath path = gallery::DrawPath::Redraw;
+  std::optional<Surroundings> surroundings{};
 };
 
 int GalleryUsage() {
   std::cerr << "usage: vantrel gallery PLUGIN.so [-o FILE] [--theme NAME] [--scale N] [--cells DIR]\n"
-               "                       [--path redraw|redrawat]\n";
+               "                       [--path redraw|redrawat] [--surroundings OX,OY[,ZOOM[,L,T,R,B]]]\n";
   return 2;
 }
 
@@ -85,6 +86,9 @@ std::optional<GalleryArgs> ParseGalleryArgs(const std::vector<std::string>& args
       const std::string& path = args[++i];
       if (path != "redraw" && path != "redrawat") return std::nullopt;
       parsed.path = path == "redraw" ? gallery::DrawPath::Redraw : gallery::DrawPath::RedrawAt;
+    } else if (arg == "--surroundings" && hasValue) {
+      parsed.surroundings = ParseSurroundings(args[++i]);
+      if (!parsed.surroundings) return std::nullopt;
     } else if (parsed.plugin.empty() && arg.rfind("-", 0) != 0) {
       parsed.plugin = arg;
     } else {
@@ -117,7 +121,12 @@ bool ReportProblems(const gallery::Gallery& gallery, const Host& host) {
       std::cerr << "vantrel: host error in " << cell->className << " / " << cell->label << ": " << error << "\n";
     }
   }
-  return gallery.BlankCells().empty() && gallery.CellsWithErrors().empty() && host.errors().empty();
+  for (const gallery::CellImage* cell : gallery.CellsWithStrayPixels()) {
+    std::cerr << "vantrel: " << cell->className << " / " << cell->label << " drew " << cell->strayPixels
+              << " pixel(s) outside its Graphics' clip\n";
+  }
+  return gallery.BlankCells().empty() && gallery.CellsWithErrors().empty() &&
+         gallery.CellsWithStrayPixels().empty() && host.errors().empty();
 }
 
 int RenderGallery(const GalleryArgs& args) {
@@ -129,6 +138,7 @@ int RenderGallery(const GalleryArgs& args) {
   gallery::RenderOptions options;
   options.scale = args.scale;
   options.path = args.path;
+  options.surroundings = args.surroundings;
   gallery::Gallery result = gallery::Render(host, options);
   const std::string theme = args.theme.empty() ? "default theme" : "theme " + args.theme;
   result.title = std::filesystem::path(args.plugin).filename().string() + "  ·  " + theme + "  ·  scale " +

@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -187,6 +188,34 @@ std::string StringObject::Describe() const {
 }
 
 // ---------------------------------------------------------------------------
+namespace {
+
+// The surroundings a new Graphics gets: none for a control's screen (its
+// surface is the control's own), else the setup's or the host's.
+Surroundings SurroundingsFor(const Host& host, const GraphicsSetup& setup, cairo_surface_t* surface) {
+  if (surface) return {};
+  return setup.surroundings.value_or(host.options().surroundings);
+}
+
+// A surface with room for the area and its surroundings on every side.
+cairo_surface_t* NewSurroundedSurface(int width, int height, double scale, const Surroundings& around) {
+  const int logicalWidth = 2 * around.offsetX + static_cast<int>(std::ceil(around.zoom * width));
+  const int logicalHeight = 2 * around.offsetY + static_cast<int>(std::ceil(around.zoom * height));
+  return NewSurface(logicalWidth, logicalHeight, scale);
+}
+
+void ApplySurroundings(cairo_t* cr, int width, int height, const Surroundings& around) {
+  cairo_translate(cr, around.offsetX, around.offsetY);
+  cairo_scale(cr, around.zoom, around.zoom);
+  if (!around.clip) return;
+  const Insets& clip = *around.clip;
+  cairo_rectangle(cr, clip.left, clip.top, std::max(0, width - clip.left - clip.right),
+                  std::max(0, height - clip.top - clip.bottom));
+  cairo_clip(cr);
+}
+
+}  // namespace
+
 Graphics::Graphics(Host& host, int width, int height, const GraphicsSetup& setup,
                    cairo_surface_t* surface, const Control* screenOf)
     : HostItem(host, ObjectKind::Graphics, sizeof(BlockHeader), nullptr),
@@ -195,13 +224,18 @@ Graphics::Graphics(Host& host, int width, int height, const GraphicsSetup& setup
       scale_(setup.scale),
       originX_(setup.originX),
       originY_(setup.originY),
-      surface_(surface ? cairo_surface_reference(surface) : NewSurface(width, height, setup.scale)),
+      surroundings_(SurroundingsFor(host, setup, surface)),
+      background_(0),
+      surface_(surface ? cairo_surface_reference(surface)
+                       : NewSurroundedSurface(width, height, setup.scale, surroundings_)),
       context_(nullptr),
       screenOf_(screenOf),
       handleMode_(host.options().graphicsHandle) {
   if (!surface) FillSurface(surface_, setup.background);
+  background_ = SurfacePixel(surface_, 0, 0);
   target_ = NewTarget(surface_);
   context_ = cairo_create(target_);
+  ApplySurroundings(context_, width, height, surroundings_);
 }
 
 Graphics::Graphics(Host& host, Graphics& canvas)
@@ -217,6 +251,8 @@ Graphics::Graphics(Host& host, Graphics& canvas)
       scale_(canvas.scale_),
       originX_(canvas.originX_),
       originY_(canvas.originY_),
+      surroundings_(canvas.surroundings_),
+      background_(canvas.background_),
       surface_(cairo_surface_reference(canvas.surface_)),
       target_(NewTarget(surface_)),
       context_(cairo_create(target_)),
@@ -224,6 +260,9 @@ Graphics::Graphics(Host& host, Graphics& canvas)
       handleMode_(canvas.handleMode_),
       canvas_(&canvas.canvas()) {
   for (const std::string& declaration : canvas.omittedMethods()) OmitMethod(declaration);
+  // The surroundings first: a clip that is not whole device pixels (a
+  // zoomed context's) cannot be copied from the canvas's context.
+  ApplySurroundings(context_, width_, height_, surroundings_);
   CopyContextState(canvas.context_, context_);
 }
 
@@ -261,24 +300,86 @@ std::vector<GraphicsCall> Graphics::CallsOf(const std::string& declaration) cons
   return found;
 }
 
-uint32_t Graphics::Pixel(int x, int y) const { return SurfacePixel(surface_, x, y); }
+Graphics::DeviceBox Graphics::AreaBox() const {
+  const Surroundings& around = surroundings_;
+  const double d = scale_;
+  return {static_cast<int>(std::floor(d * around.offsetX)), static_cast<int>(std::floor(d * around.offsetY)),
+          static_cast<int>(std::ceil(d * (around.offsetX + around.zoom * width_))),
+          static_cast<int>(std::ceil(d * (around.offsetY + around.zoom * height_)))};
+}
+
+Graphics::DeviceBox Graphics::ClipBox() const {
+  const Surroundings& around = surroundings_;
+  const Insets clip = around.clip.value_or(Insets{});
+  const double d = scale_;
+  return {static_cast<int>(std::floor(d * (around.offsetX + around.zoom * clip.left))),
+          static_cast<int>(std::floor(d * (around.offsetY + around.zoom * clip.top))),
+          static_cast<int>(std::ceil(d * (around.offsetX + around.zoom * (width_ - clip.right)))),
+          static_cast<int>(std::ceil(d * (around.offsetY + around.zoom * (height_ - clip.bottom))))};
+}
+
+uint32_t Graphics::Pixel(int x, int y) const {
+  const DeviceBox area = AreaBox();
+  if (x < 0 || y < 0 || x >= area.x1 - area.x0 || y >= area.y1 - area.y0) return 0;
+  return SurfacePixel(surface_, area.x0 + x, area.y0 + y);
+}
 
 int Graphics::CountInkPixels() const {
   cairo_surface_flush(surface_);
-  const int width = cairo_image_surface_get_width(surface_);
-  const int height = cairo_image_surface_get_height(surface_);
+  const DeviceBox area = AreaBox();
   int count = 0;
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
+  for (int y = area.y0; y < area.y1; ++y) {
+    for (int x = area.x0; x < area.x1; ++x) {
       if ((SurfacePixel(surface_, x, y) >> 24) != 0) ++count;
     }
   }
   return count;
 }
 
-bool Graphics::WritePng(const std::string& path) const {
+int Graphics::CountStrayPixels() const {
+  if (!surroundings_.clip) return 0;
   cairo_surface_flush(surface_);
-  return cairo_surface_write_to_png(surface_, path.c_str()) == CAIRO_STATUS_SUCCESS;
+  const DeviceBox clip = ClipBox();
+  const int width = cairo_image_surface_get_width(surface_);
+  const int height = cairo_image_surface_get_height(surface_);
+  int count = 0;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const bool inside = x >= clip.x0 && x < clip.x1 && y >= clip.y0 && y < clip.y1;
+      if (!inside && SurfacePixel(surface_, x, y) != background_) ++count;
+    }
+  }
+  return count;
+}
+
+cairo_surface_t* Graphics::CopyArea() const {
+  cairo_surface_flush(surface_);
+  const DeviceBox area = AreaBox();
+  const int width = std::max(1, area.x1 - area.x0);
+  const int height = std::max(1, area.y1 - area.y0);
+  cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  const unsigned char* from = cairo_image_surface_get_data(surface_);
+  unsigned char* to = cairo_image_surface_get_data(copy);
+  const int fromStride = cairo_image_surface_get_stride(surface_);
+  const int toStride = cairo_image_surface_get_stride(copy);
+  const int surfaceWidth = cairo_image_surface_get_width(surface_);
+  const int surfaceHeight = cairo_image_surface_get_height(surface_);
+  for (int y = 0; y < height && area.y0 + y < surfaceHeight; ++y) {
+    const int columns = std::min(width, surfaceWidth - area.x0);
+    if (columns <= 0) break;
+    std::memcpy(to + y * toStride, from + (area.y0 + y) * fromStride + area.x0 * 4, static_cast<size_t>(columns) * 4);
+  }
+  cairo_surface_mark_dirty(copy);
+  const double scale = scale_ * surroundings_.zoom;
+  cairo_surface_set_device_scale(copy, scale, scale);
+  return copy;
+}
+
+bool Graphics::WritePng(const std::string& path) const {
+  cairo_surface_t* area = CopyArea();
+  const bool written = cairo_surface_write_to_png(area, path.c_str()) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(area);
+  return written;
 }
 
 void Graphics::Clear(uint32_t argb) { FillSurface(surface_, argb); }
@@ -301,6 +402,37 @@ std::string Graphics::Describe() const {
   std::string text = std::to_string(width_) + "x" + std::to_string(height_);
   if (screenOf_) text += " screen of " + screenOf_->Describe();
   return text;
+}
+
+std::optional<Surroundings> ParseSurroundings(const std::string& text) {
+  std::vector<double> values;
+  size_t at = 0;
+  while (at <= text.size()) {
+    const size_t comma = std::min(text.find(',', at), text.size());
+    const std::string item = text.substr(at, comma - at);
+    char* end = nullptr;
+    const double value = std::strtod(item.c_str(), &end);
+    if (item.empty() || end == nullptr || *end != '\0' || !std::isfinite(value)) return std::nullopt;
+    values.push_back(value);
+    at = comma + 1;
+  }
+  if (values.size() != 2 && values.size() != 3 && values.size() != 7) return std::nullopt;
+  const auto whole = [](double value) { return value == std::floor(value) && value >= 0 && value <= 1000; };
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (i != 2 && !whole(values[i])) return std::nullopt;
+  }
+  Surroundings around;
+  around.offsetX = static_cast<int32_t>(values[0]);
+  around.offsetY = static_cast<int32_t>(values[1]);
+  if (values.size() >= 3) {
+    if (values[2] < 0.25 || values[2] > 8) return std::nullopt;
+    around.zoom = values[2];
+  }
+  if (values.size() == 7) {
+    around.clip = Insets{static_cast<int32_t>(values[3]), static_cast<int32_t>(values[4]),
+                         static_cast<int32_t>(values[5]), static_cast<int32_t>(values[6])};
+  }
+  return around;
 }
 
 // ---------------------------------------------------------------------------

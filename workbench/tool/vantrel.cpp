@@ -7,7 +7,11 @@
 //       group, methods, events and enumerations.
 //
 //   vantrel gallery PLUGIN.so -o FILE [--theme NAME] [--scale N]
-//       Draws every class in each of its states into one labelled image.
+//                   [--surroundings OX,OY[,ZOOM[,L,T,R,B]]]
+//       Draws every class in each of its states into one labelled image;
+//       with --surroundings, each into a context translated by OX,OY,
+//       scaled by ZOOM and clipped by the insets, and fails on any pixel
+//       drawn outside the clip.
 //
 //   vantrel play PLUGIN.so
 //       A live window hosting every class, with an event log and a
@@ -41,6 +45,7 @@ namespace {
 int Usage() {
   std::cerr << "usage: vantrel catalog PLUGIN.so [--json]\n"
                "       vantrel gallery PLUGIN.so [-o FILE] [--theme NAME] [--scale N]\n"
+               "                       [--surroundings OX,OY[,ZOOM[,L,T,R,B]]]\n"
                "       vantrel play PLUGIN.so [--theme NAME] [--screenshot FILE]\n"
                "       vantrel validate PLUGIN.so [--level quick|deep] [--seed N] [--json FILE] [--junit FILE]\n";
   return 2;

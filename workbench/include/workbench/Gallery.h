@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,8 @@ struct RenderOptions {
   // Where the control's bounds start on the redraw path (left and top);
   // the cell is taken from where the control lands on its own Graphics.
   int redrawPosition = 0;
+  // The context around each cell's Graphics; unset: the host's.
+  std::optional<Surroundings> surroundings{};
 };
 
 struct CellImage {
@@ -106,6 +109,9 @@ struct CellImage {
   // pixels, with the device scale set.
   SurfacePtr surface;
   bool blank = false;
+  // Pixels drawn outside the Graphics' clip (or area): see
+  // Graphics::CountStrayPixels.
+  int strayPixels = 0;
   // Host errors recorded while the cell was made and drawn.
   std::vector<std::string> errors;
 };
@@ -122,6 +128,7 @@ struct Gallery {
 
   std::vector<const CellImage*> BlankCells() const;
   std::vector<const CellImage*> CellsWithErrors() const;
+  std::vector<const CellImage*> CellsWithStrayPixels() const;
   size_t CellCount() const;
 };
 

@@ -71,6 +71,9 @@ struct HostOptions {
   // For Graphics made later (screens and MakeGraphics).
   HandleMode graphicsHandle = HandleMode::CairoContext;
   double scale = 1.0;  // device scale of screens (HiDPI)
+  // The context around Graphics made by MakeGraphics whose setup names
+  // none: a transform and a clip, as a window's context has.
+  Surroundings surroundings{};
 
   // Bounds of a new instance: its class's default size at this position.
   int16_t newControlTop = 0;

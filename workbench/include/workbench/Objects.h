@@ -161,11 +161,48 @@ struct GraphicsCall {
   int64_t textUnit = 0;
 };
 
+// Insets from a Graphics' edges, in its own coordinates.
+struct Insets {
+  int32_t left = 0;
+  int32_t top = 0;
+  int32_t right = 0;
+  int32_t bottom = 0;
+};
+
+// What a window's drawing context looks like to a control, as opposed to a
+// surface of the control's own: the Graphics' area sits inside a larger
+// surface, the context's matrix translates (and may scale) to it, and the
+// context may be clipped to the area or part of it. A control that draws
+// through the context it is given lands in the area and inside the clip;
+// one that resets the matrix or the clip, or draws on the surface through a
+// context of its own, leaves ink outside the clip (CountStrayPixels).
+// Without a clip, ink beyond the area's edges (a theme's shadows) is not
+// checked: a window's context would clip it.
+struct Surroundings {
+  // Logical pixels of the surface before the area's left and top edges; the
+  // surface reaches as far beyond its right and bottom edges.
+  int32_t offsetX = 0;
+  int32_t offsetY = 0;
+  // A scale in the context's matrix, on top of the surface's device scale.
+  double zoom = 1.0;
+  // The context's clip, as insets from the area's edges; none when unset.
+  std::optional<Insets> clip{};
+
+  bool Degenerate() const { return offsetX == 0 && offsetY == 0 && zoom == 1.0 && !clip; }
+};
+
+// "OX,OY[,ZOOM[,LEFT,TOP,RIGHT,BOTTOM]]": offsets, zoom and clip insets, as
+// `vantrel gallery --surroundings` takes them. Null for anything else, or
+// for values out of range (offsets and insets 0 to 1000, zoom 0.25 to 8).
+std::optional<Surroundings> ParseSurroundings(const std::string& text);
+
 struct GraphicsSetup {
   int32_t originX = 0;  // the Graphics' (0, 0) in ControlBounds coordinates
   int32_t originY = 0;
   double scale = 1.0;   // device scale of the surface (HiDPI)
   uint32_t background = 0x00000000;  // ARGB32 the surface starts with
+  // The context's surroundings; unset: the host's (HostOptions::surroundings).
+  std::optional<Surroundings> surroundings{};
 };
 
 // A Graphics: a cairo image surface (ARGB32) with an origin and text state.
@@ -221,13 +258,26 @@ class Graphics : public HostItem {
   std::vector<GraphicsCall> CallsOf(const std::string& declaration) const;
   void ClearCalls() { calls_.clear(); }
 
-  // A pixel of the surface in device pixels, as 0xAARRGGBB (premultiplied,
-  // the surface's own form; opaque pixels read as their colour).
+  // A pixel of the Graphics' area in device pixels, as 0xAARRGGBB
+  // (premultiplied, the surface's own form; opaque pixels read as their
+  // colour). With surroundings the area is a part of the surface, in device
+  // pixels of the surface (zoom and device scale applied).
   uint32_t Pixel(int x, int y) const;
-  // Count of pixels that are not fully transparent.
+  // Count of pixels of the area that are not fully transparent.
   int CountInkPixels() const;
+  // Writes the area.
   bool WritePng(const std::string& path) const;
+  // Fills the whole surface.
   void Clear(uint32_t argb = 0);
+
+  const Surroundings& surroundings() const { return surroundings_; }
+  // The area as a surface of its own (a copy; the caller destroys it), with
+  // the device scale that makes it width() x height() logical pixels.
+  cairo_surface_t* CopyArea() const;
+  // Pixels of the surface outside the clip, rounded outwards to whole
+  // device pixels, that differ from the background the surface started
+  // with; 0 when the context has no clip.
+  int CountStrayPixels() const;
 
   // Used by the entry points.
   void Record(GraphicsCall call);
@@ -240,6 +290,8 @@ class Graphics : public HostItem {
   double scale_;
   int32_t originX_;
   int32_t originY_;
+  Surroundings surroundings_;
+  uint32_t background_;
   cairo_surface_t* surface_;
   cairo_surface_t* target_;  // the context's own view of surface_
   cairo_t* context_;
@@ -249,6 +301,12 @@ class Graphics : public HostItem {
   bool ended_ = false;
   cairo_status_t statusAtEnd_ = CAIRO_STATUS_SUCCESS;
   std::vector<GraphicsCall> calls_{};
+
+  struct DeviceBox {
+    int x0, y0, x1, y1;  // [x0, x1) x [y0, y1)
+  };
+  DeviceBox AreaBox() const;
+  DeviceBox ClipBox() const;
 };
 
 // A picture with real pixels.
