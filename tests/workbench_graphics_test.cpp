@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "support/HostTest.h"
 
 namespace {
@@ -109,6 +111,14 @@ TEST_F(GraphicsTest, StringWidthFollowsTheTextTheSizeAndBold) {
   // Pixel sizes are smaller than the same number of points.
   Entry<abi::SetPropValueIntegerFn>(n::kSetPropValueInteger)(graphics.handle(), n::kTextUnit, 1);
   EXPECT_LT(Width(graphics, "WWW"), 2 * wide);
+}
+
+TEST_F(GraphicsTest, StringWidthCanAnswerAFraction) {
+  Graphics& graphics = host().MakeGraphics(10, 10);
+  const double whole = Width(graphics, "Caption");
+  EXPECT_EQ(whole, std::floor(whole)) << "hinted metrics measure whole pixels";
+  host().options().stringWidthFraction = 0.6;
+  EXPECT_DOUBLE_EQ(Width(graphics, "Caption"), whole + 0.6);
 }
 
 TEST_F(GraphicsTest, TextMetricsGrowWithTheSize) {

@@ -752,7 +752,7 @@ double StringWidthMethod(HostObject object, HostString text) {
   PangoRectangle logical;
   pango_layout_get_extents(layout, nullptr, &logical);
   g_object_unref(layout);
-  const double width = logical.width / static_cast<double>(PANGO_SCALE);
+  const double width = logical.width / static_cast<double>(PANGO_SCALE) + host->options().stringWidthFraction;
   GraphicsCall call = graphics->StateCall(n::kStringWidth);
   call.text = shown;
   call.result = width;

@@ -81,6 +81,11 @@ struct HostOptions {
 
   // The font size the host uses for a Graphics whose TextSize is 0.
   double defaultTextSize = 12.0;
+  // Added to every width "StringWidth" measures (hinted metrics give whole
+  // pixels). A host with unhinted or scaled text answers fractions: with
+  // 0.6 here, a caller that rounds a width instead of truncating it is a
+  // pixel off.
+  double stringWidthFraction = 0.0;
 
   // Fail the test (through the failure hook at FinalCheck) when the plug-in
   // asks the resolver for a name the host does not know.
