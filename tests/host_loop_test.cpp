@@ -87,15 +87,34 @@ std::function<void(Control&)> ValueIs(bool expected) {
   return [expected](Control& control) { EXPECT_EQ(control.GetBoolean("Value"), expected); };
 }
 
-std::string Describe(const workbench::RaisedEvent& event) {
+// "MouseDown(10, 5)"; a menu item argument by its text.
+std::string Describe(const workbench::Host& host, const workbench::RaisedEvent& event) {
   std::ostringstream text;
   text << event.name;
   if (!event.args.empty()) {
     text << "(";
-    for (size_t i = 0; i < event.args.size(); ++i) text << (i ? ", " : "") << event.Int(i);
+    for (size_t i = 0; i < event.args.size(); ++i) {
+      text << (i ? ", " : "");
+      if (event.args[i].kind != workbench::ParamKind::Object) {
+        text << event.Int(i);
+        continue;
+      }
+      const auto* item = dynamic_cast<const workbench::Menu*>(host.FindItem(event.Handle(i)));
+      text << (item ? "\"" + item->text() + "\"" : std::string("object"));
+    }
     text << ")";
   }
   return text.str();
+}
+
+// A host menu of three items as the button's Menu; its Popup chooses "Copy".
+void WithHostMenu(Control& control) {
+  workbench::Menu& menu = control.host().MakeMenu(workbench::MenuKind::DesktopMenuItem, "Edit");
+  for (const char* text : {"Cut", "Copy", "Paste"}) menu.AddItem(text);
+  const workbench::Menu* copy = menu.children()[1];
+  menu.ChoosePopupWith([copy] { return copy; });
+  control.SetObject("Menu", menu);
+  SetEntry(control, "MenuStyle", "Down");
 }
 
 bool Inked(const std::vector<uint32_t>& pixels) {
@@ -135,6 +154,16 @@ const Scenario kScenarios[] = {
      1, 0, Screen::Unchanged, ValueIs(false),
      // The crossing onto the neighbour waits for the release.
      {"mouseEnter"}},
+    {"DesktopBevelButtonPressWithAMenuPicksFromItAndTheReleaseRaisesNothing", "DesktopBevelButton",
+     [](Control& c) {
+       c.SetBoolean("AllowFocus", false);
+       WithHostMenu(c);
+     },
+     {PressAt(10, 5), Release()},
+     {"mouseEnter", "acceptsFocus = false", "mouseDown(40, 45) = true", "mouseUp(40, 45)"},
+     {"MouseDown(10, 5)", "MenuSelected(\"Copy\")"},
+     // Drawn pressed before the menu, unpressed at the release.
+     1, 2, Screen::Changed, ValueIs(false)},
     {"BevelButtonTakenOverReleasedInsideRaisesNoAction", "BevelButton",
      [](Control& c) {
        c.SetBoolean("AllowFocus", false);
@@ -324,7 +353,7 @@ TEST_P(HostLoopScenarioTest, Runs) {
   EXPECT_EQ(loop_->CallsTo(control, kNotListed), scenario.calls);
   std::vector<std::string> events;
   for (const workbench::RaisedEvent& event : host().eventLog()) {
-    if (event.control == &control) events.push_back(Describe(event));
+    if (event.control == &control) events.push_back(Describe(host(), event));
   }
   EXPECT_EQ(events, scenario.events);
   EXPECT_EQ(loop_->RedrawCount(control), scenario.redraws);
