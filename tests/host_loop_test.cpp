@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -71,6 +72,9 @@ struct Scenario {
   std::function<void(Control&)> check;
   std::vector<std::string> neighbourCalls = {};
 };
+
+// gtest names a failing row by this instead of dumping its bytes.
+void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.name; }
 
 void SetEntry(Control& control, const std::string& property, const std::string& entry) {
   const workbench::PropertyInfo* info = control.cls().FindProperty(property);
