@@ -7,6 +7,7 @@
 #include <gtk/gtk.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -634,19 +635,26 @@ TEST_F(BevelButtonRenderingTest, IconDrawnAtOnceLandsOnTheButton) {
 }
 
 TEST_F(BevelButtonRenderingTest, VerticalIconDeltasApplyWhereTheAlignmentNamesThem) {
-  // A 16 x 8 icon leaves room to see the vertical offset.
+  // A 16 x 8 icon leaves room to see the vertical offset; a 15 x 7 one leaves
+  // an odd remainder on both axes, which centring truncates toward the
+  // content's left and top.
   struct Case {
     int32_t alignment;
+    int width;
+    int height;
     int left;
     int top;
   };
   const Case cases[] = {
-      {1, 42, 17}, {4, 42, 13}, {5, 42, 21}, {6, 26, 13}, {7, 26, 21}, {8, 58, 13}, {9, 58, 21}, {0, 26, 17},
+      {1, 16, 8, 42, 17}, {4, 16, 8, 42, 13}, {5, 16, 8, 42, 21}, {6, 16, 8, 26, 13},
+      {7, 16, 8, 26, 21}, {8, 16, 8, 58, 13}, {9, 16, 8, 58, 21}, {0, 16, 8, 26, 17},
+      {1, 15, 7, 42, 17}, {4, 15, 7, 42, 13}, {5, 15, 7, 42, 22}, {3, 15, 7, 59, 17},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.alignment);
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + ", alignment " +
+                 std::to_string(c.alignment));
     Control& button = Button();
-    workbench::Picture& icon = host().MakePicture(16, 8);
+    workbench::Picture& icon = host().MakePicture(c.width, c.height);
     button.SetObject("Icon", icon);
     button.SetInteger("IconAlignment", c.alignment);
     button.SetInteger("IconDeltaX", 4);
@@ -748,6 +756,41 @@ TEST_F(BevelButtonRenderingTest, CaptionWithoutBytesDrawsEmpty) {
   Control& button = Button();
   button.SetStringHandle("Caption", nullptr);
   EXPECT_EQ(OnlyCall(Draw(button, kPaths[0]), names::kDrawString).text, "");
+}
+
+// A host whose text widths are not whole pixels: the caption's width is
+// the measured width truncated, so a right-aligned caption starts at
+// right - trunc(width) - delta, which rounding would move a pixel left.
+class RenderingWithFractionalWidthsTest : public BevelButtonRenderingTest {
+ protected:
+  void ConfigureHost(workbench::HostOptions& options) override { options.stringWidthFraction = 0.6; }
+};
+
+TEST_F(RenderingWithFractionalWidthsTest, CaptionWidthIsTruncatedNotRounded) {
+  struct AlignmentCase {
+    int32_t alignment;
+    std::function<int(int tw)> x;  // in bounds coordinates
+  };
+  const AlignmentCase cases[] = {
+      {1, [](int tw) { return 75 - tw; }},
+      {3, [](int tw) { return 22 + (56 - tw) / 2; }},
+  };
+  for (const char* caption : {"Caption", "Fish & Chips", "i"}) {
+    for (const AlignmentCase& c : cases) {
+      SCOPED_TRACE(std::string(caption) + ", alignment " + std::to_string(c.alignment));
+      Control& button = Button();
+      button.SetString("Caption", caption);
+      button.SetInteger("CaptionAlignment", c.alignment);
+      button.SetInteger("CaptionDelta", 3);
+      Graphics& graphics = Draw(button, kPaths[0]);
+      const double width = OnlyCall(graphics, names::kStringWidth).result;
+      ASSERT_GE(width - std::floor(width), 0.5) << "the host must answer a fraction that rounding would carry up";
+      const GraphicsCall& draw = OnlyCall(graphics, names::kDrawString);
+      ASSERT_EQ(draw.integers.size(), 3u);
+      EXPECT_EQ(draw.integers[0], c.x(static_cast<int>(width)) - kLeft) << "measured " << width;
+      host().Destroy(button);
+    }
+  }
 }
 
 class RenderingWithoutLenBTest : public BevelButtonRenderingTest {
