@@ -152,6 +152,17 @@ TEST_F(RegistrationTest, EmptyTablesHaveNullAddresses) {
                                                     "MouseUp(X As Integer, Y As Integer)"}));
 }
 
+// The plug-in may count on 8-byte alignment of its instance data and no
+// more: every class is constructed and destroyed with its data 8 bytes off
+// a 16-byte boundary.
+TEST_F(RegistrationTest, InstanceDataIsEightButNeverSixteenByteAligned) {
+  for (const ClassInfo& cls : host().classes()) {
+    workbench::Control& control = Create(cls.name);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(control.data()) % 16, 8u) << cls.name;
+    host().Destroy(control);
+  }
+}
+
 TEST_F(RegistrationTest, HostWritesADataOffsetPerClassAndATokenPerEvent) {
   std::set<uint64_t> offsets;
   for (const ClassInfo& cls : host().classes()) {

@@ -27,10 +27,12 @@ using workbench::WidgetMode;
 
 struct FakePlugin {
   FakeClass* cls = nullptr;
+  FakeClass* desktopCls = nullptr;  // the Desktop generation, when registered
   std::vector<std::string> calls;
   bool constructSawZeroData = false;
   uint64_t mouseDownAnswer = 0;
   uint64_t mouseDragRawX = 0;
+  std::optional<int64_t> destructPoke{};  // a byte destruct writes, from the data's start
   GtkWidget* native = nullptr;
 };
 FakePlugin g_plugin;
@@ -40,8 +42,18 @@ F HostEntry(const char* name) {
   return reinterpret_cast<F>(workbench::Host::Resolve(name));
 }
 
+// The data at the offset of the instance's own generation, as a plug-in
+// finds it.
 char* Data(abi::ControlInstance instance) {
-  return reinterpret_cast<char*>(instance) + g_plugin.cls->dataOffset();
+  FakeClass* cls = g_plugin.cls;
+  if (g_plugin.desktopCls) {
+    auto* host = workbench::Host::Current();
+    auto isa = HostEntry<abi::RuntimeObjectIsaFn>(n::kRuntimeObjectIsa);
+    if (isa(reinterpret_cast<abi::HostObject>(instance), host->ClassHandle(n::kDesktopUIControl))) {
+      cls = g_plugin.desktopCls;
+    }
+  }
+  return reinterpret_cast<char*>(instance) + cls->dataOffset();
 }
 
 abi::HostString& Caption(abi::ControlInstance instance) {
@@ -58,6 +70,7 @@ void Construct(abi::ControlInstance instance) {
 
 void Destruct(abi::ControlInstance instance) {
   g_plugin.calls.push_back("destruct");
+  if (g_plugin.destructPoke) Data(instance)[*g_plugin.destructPoke] = 0x42;
   if (Caption(instance)) HostEntry<abi::StringHoldFn>(n::kUnlockString)(Caption(instance));
   Caption(instance) = nullptr;
 }
@@ -123,6 +136,19 @@ void SetCaptionSloppily(abi::ControlInstance instance, uint64_t, void* value) {
 }
 
 int64_t Add(abi::ControlInstance, int64_t a, int64_t b) { return a + b; }
+// Writes one byte at `offset` from the data's start, in or out of bounds.
+void Poke(abi::ControlInstance instance, int64_t offset, int64_t value) {
+  Data(instance)[offset] = static_cast<char>(value);
+}
+// Raises Action, then writes the way a callback that goes on after its
+// handler would.
+void RaiseActionThenPoke(abi::ControlInstance instance, int64_t offset, int64_t value) {
+  auto lookup = HostEntry<abi::GetEventInstanceFn>(n::kGetEventInstance);
+  if (void* handler = lookup(instance, g_plugin.cls->token(1))) {
+    reinterpret_cast<void (*)(abi::ControlInstance)>(handler)(instance);
+  }
+  Data(instance)[offset] = static_cast<char>(value);
+}
 abi::HostString Echo(abi::ControlInstance, abi::HostString text) {
   HostEntry<abi::StringHoldFn>(n::kLockString)(text);
   return text;
@@ -140,6 +166,8 @@ std::unique_ptr<FakeClass> CounterClass(const std::string& name, uint32_t flags,
   fake->AddProperty("Appearance", "Caption", "String", Fn(GetCaption), captionSetter, 0);
   fake->AddMethod("Add(a As Integer, b As Integer) As Integer", Fn(Add));
   fake->AddMethod("Echo(text As String) As String", Fn(Echo));
+  fake->AddMethod("Poke(offset As Integer, value As Integer)", Fn(Poke));
+  fake->AddMethod("RaiseActionThenPoke(offset As Integer, value As Integer)", Fn(RaiseActionThenPoke));
   fake->AddEvent("MouseDown(X As Integer, Y As Integer) As Boolean");
   fake->AddEvent("Action");
   fake->AddEvent("MenuSelected(selectedItem As MenuItem)");
@@ -194,6 +222,74 @@ TEST_F(FakeHostTest, CreatingAnInstanceZeroesItsDataConstructsAndAsksForTheWidge
   EXPECT_TRUE(host().ledger().IsDead(counter.handle()));
   auto errors = CaptureErrors([&] { counter.MouseDrag(1, 1); });
   EXPECT_EQ(errors.size(), 1u) << "a destroyed instance is not called";
+}
+
+// Counter instances have 24 bytes of data; the guard bytes run from the end
+// of the block header to the data and 32 bytes past it.
+TEST_F(FakeHostTest, AWriteOutsideTheInstanceDataIsReportedWhenTheCallbackReturns) {
+  const int64_t firstGuard = -static_cast<int64_t>(fake_->dataOffset() - sizeof(workbench::BlockHeader));
+  struct Case {
+    bool inDestruct;
+    int64_t offset;
+    bool reported;
+  } cases[] = {
+      {false, 0, false},  {false, 15, false},         {false, -1, true},
+      {false, 24, true},  {false, firstGuard, true}, {false, 24 + 31, true},
+      {true, 12, false},  {true, -8, true},           {true, 30, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE((c.inDestruct ? "destruct writes at " : "a method writes at ") + std::to_string(c.offset));
+    Control& counter = host().Create("Counter");
+    g_plugin.destructPoke = c.inDestruct ? std::optional<int64_t>(c.offset) : std::nullopt;
+    auto errors = CaptureErrors([&] {
+      if (c.inDestruct) {
+        host().Destroy(counter);
+      } else {
+        counter.Call("Poke(offset As Integer, value As Integer)", {c.offset, 0x42});
+      }
+    });
+    ASSERT_EQ(errors.size(), c.reported ? 1u : 0u);
+    if (c.reported) {
+      EXPECT_EQ(errors[0].kind, ErrorKind::InstanceData);
+      EXPECT_EQ(errors[0].where, c.inDestruct ? "destruct" : "Poke(offset As Integer, value As Integer)");
+      EXPECT_NE(errors[0].message.find("bytes " + std::to_string(c.offset) + " "), std::string::npos)
+          << errors[0].message;
+    }
+    // A damaged guard is reported once: the next callback finds it restored.
+    if (counter.alive()) {
+      EXPECT_TRUE(CaptureErrors([&] { counter.GetInteger("Count"); }).empty());
+      host().Destroy(counter);
+    }
+  }
+}
+
+TEST_F(FakeHostTest, AnInstanceEndedInsideACallbackIsFreedWhenTheCallbackReturns) {
+  const std::string raiseThenPoke = "RaiseActionThenPoke(offset As Integer, value As Integer)";
+  for (int64_t offset : {-1, 4}) {
+    SCOPED_TRACE("the callback writes at " + std::to_string(offset) + " after its handler");
+    Control& counter = host().Create("Counter");
+    bool freedInHandler = true;
+    counter.Handle("Action", EventScript{false, [&](const RaisedEvent&) {
+                                           host().Destroy(counter);
+                                           freedInHandler = counter.blockFreed();
+                                         }});
+    auto errors = CaptureErrors([&] { counter.Call(raiseThenPoke, {offset, 0x42}); });
+    EXPECT_FALSE(freedInHandler) << "the block stays until the outermost callback returns";
+    EXPECT_TRUE(counter.blockFreed());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].kind, ErrorKind::InstanceData);
+    EXPECT_EQ(errors[0].where, raiseThenPoke);
+    const char* expected = offset < 0 ? "wrote outside its instance data" : "was written after its destruct";
+    EXPECT_NE(errors[0].message.find(expected), std::string::npos) << errors[0].message;
+  }
+  // Ended by another instance's callback and left alone, an instance is
+  // freed without a report.
+  Control& caller = host().Create("Counter");
+  Control& ended = host().Create("Counter");
+  caller.Handle("Action", EventScript{false, [&](const RaisedEvent&) { host().Destroy(ended); }});
+  EXPECT_TRUE(CaptureErrors([&] { caller.Call(raiseThenPoke, {0, 1}); }).empty());
+  EXPECT_TRUE(ended.blockFreed());
+  EXPECT_FALSE(caller.blockFreed());
 }
 
 TEST_F(FakeHostTest, SlotsGetTheirArgumentsWithDirtyUpperBits) {
@@ -407,6 +503,7 @@ TEST_F(FakeHostTest, DesktopInstancesAreDesktopUIControls) {
   FakeClass desktop("DesktopCounter", 24, 0x10d0);
   desktop.ShareTablesWith(*fake_);
   Register(desktop);
+  g_plugin.desktopCls = &desktop;
   auto isa = HostEntry<abi::RuntimeObjectIsaFn>(n::kRuntimeObjectIsa);
   abi::HostClass uiControl = host().ClassHandle(n::kDesktopUIControl);
   Control& classic = host().Create("Counter");
@@ -414,6 +511,8 @@ TEST_F(FakeHostTest, DesktopInstancesAreDesktopUIControls) {
   EXPECT_EQ(isa(reinterpret_cast<abi::HostObject>(classic.handle()), uiControl), 0u);
   EXPECT_EQ(isa(reinterpret_cast<abi::HostObject>(modern.handle()), uiControl), 1u);
   EXPECT_NE(classic.dataOffset(), modern.dataOffset());
+  host().Destroy(modern);  // while `desktop`, which its destruct reads, lives
+  host().Destroy(classic);
 }
 
 TEST_F(FakeHostTest, ControlStateIsAnsweredPerInstance) {

@@ -70,6 +70,62 @@ std::vector<ObjectKind> ObjectKinds() {
           ObjectKind::Exception, ObjectKind::Generic};
 }
 
+// Names of the behaviour slots, for messages.
+std::string SlotName(size_t slot) {
+  namespace b = abi::behaviour;
+  switch (slot) {
+    case b::kConstruct: return "construct";
+    case b::kDestruct: return "destruct";
+    case b::kRedraw: return "redraw";
+    case b::kMouseDown: return "mouseDown";
+    case b::kMouseDrag: return "mouseDrag";
+    case b::kMouseUp: return "mouseUp";
+    case b::kFocusGained: return "gainedFocus";
+    case b::kFocusLost: return "lostFocus";
+    case b::kKeyDown: return "keyDown";
+    case b::kIdle: return "idle";
+    case b::kRedrawAt: return "redrawAt";
+    case b::kMouseEnter: return "mouseEnter";
+    case b::kMouseExit: return "mouseExit";
+    case b::kMouseMove: return "mouseMove";
+    case b::kActionRequested: return "actionRequested";
+    case b::kNativeHandle: return "nativeHandle";
+    case b::kAcceptsFocus: return "acceptsFocus";
+    default: return "behaviour slot " + std::to_string(slot);
+  }
+}
+
+// The block holds the header, guard bytes, the data regions and guard bytes
+// after the last of them.
+size_t InstanceBlockSize(const std::vector<DataRegion>& regions) {
+  uint64_t end = 0;
+  for (const DataRegion& region : regions) end = std::max(end, region.offset + region.size);
+  return static_cast<size_t>(end) + kTrailingGuardSize;
+}
+
+// The changed bytes among those `selected`, as runs of offsets from
+// `origin` (negative before it): "-16..-13, 24".
+std::string ChangedRuns(const unsigned char* block, const std::vector<bool>& selected,
+                        unsigned char expected, size_t origin) {
+  std::string runs;
+  auto changed = [&](size_t at) { return selected[at] && block[at] != expected; };
+  auto position = [&](size_t at) {
+    return std::to_string(static_cast<long long>(at) - static_cast<long long>(origin));
+  };
+  for (size_t i = 0; i < selected.size();) {
+    if (!changed(i)) {
+      ++i;
+      continue;
+    }
+    size_t end = i;
+    while (end < selected.size() && changed(end)) ++end;
+    if (!runs.empty()) runs += ", ";
+    runs += end - i == 1 ? position(i) : position(i) + ".." + position(end - 1);
+    i = end;
+  }
+  return runs;
+}
+
 }  // namespace
 
 GraphicsFrame GraphicsFrameOf(std::string_view className) {
@@ -81,10 +137,13 @@ GraphicsFrame GraphicsFrameOf(std::string_view className) {
   return GraphicsFrame::ControlCorner;
 }
 
-Control::Control(Host& host, const ClassInfo& cls, size_t blockSize)
-    : HostItem(host, ObjectKind::Control, blockSize, &cls),
+Control::Control(Host& host, const ClassInfo& cls, std::vector<DataRegion> regions)
+    : HostItem(host, ObjectKind::Control, InstanceBlockSize(regions), &cls),
       cls_(&cls),
-      dataOffset_(cls.dataOffset) {}
+      dataOffset_(cls.dataOffset),
+      dataRegions_(std::move(regions)) {
+  FillGuards();
+}
 
 Control::~Control() {
   if (screen_) cairo_surface_destroy(screen_);
@@ -104,6 +163,46 @@ GraphicsFrame Control::graphicsFrame() const {
 GraphicsPoint Control::OwnGraphicsOrigin() const {
   if (graphicsFrame() == GraphicsFrame::Parent) return {};
   return {bounds_.left, bounds_.top};
+}
+
+// ---------------------------------------------------------------------------
+// Guards and poison
+
+std::vector<bool> Control::DataMask(bool data) const {
+  std::vector<bool> mask(blockSize(), !data);
+  for (size_t i = 0; i < sizeof(BlockHeader); ++i) mask[i] = false;
+  for (const DataRegion& region : dataRegions_) {
+    for (uint64_t i = region.offset; i < region.offset + region.size; ++i) mask[i] = data;
+  }
+  return mask;
+}
+
+void Control::FillGuards() {
+  auto* block = static_cast<unsigned char*>(address());
+  const std::vector<bool> guards = DataMask(false);
+  for (size_t i = 0; i < guards.size(); ++i) {
+    if (guards[i]) block[i] = kGuardByte;
+  }
+}
+
+std::string Control::GuardDamage() const {
+  const std::string runs = ChangedRuns(static_cast<const unsigned char*>(address()),
+                                       DataMask(false), kGuardByte, dataOffset_);
+  if (runs.empty()) return runs;
+  return "bytes " + runs + " around its " + std::to_string(cls_->dataSize) +
+         " bytes of data (0 is the first byte of the data)";
+}
+
+void Control::PoisonData() {
+  for (const DataRegion& region : dataRegions_) {
+    std::memset(static_cast<char*>(address()) + region.offset, kPoisonByte, region.size);
+  }
+}
+
+std::string Control::PoisonDamage() const {
+  const std::string runs = ChangedRuns(static_cast<const unsigned char*>(address()),
+                                       DataMask(true), kPoisonByte, dataOffset_);
+  return runs.empty() ? runs : "bytes " + runs + " of the data";
 }
 
 // ---------------------------------------------------------------------------
@@ -221,7 +320,7 @@ template <typename Fn, typename... A>
 void Control::CallVoidSlot(size_t slot, A... args) {
   void* function = Slot(slot);
   if (!function) return;
-  Host::CallbackScope scope(host(), *this);
+  Host::CallbackScope scope(host(), *this, SlotName(slot));
   reinterpret_cast<Fn>(function)(handle(), args...);
 }
 
@@ -245,7 +344,7 @@ void Control::Redraw(abi::HostObject graphics) {
 bool Control::MouseDown(int32_t x, int32_t y, int32_t further) {
   void* slot = Slot(abi::behaviour::kMouseDown);
   if (!slot) return false;
-  Host::CallbackScope scope(host(), *this);
+  Host::CallbackScope scope(host(), *this, SlotName(abi::behaviour::kMouseDown));
   const abi::BooleanReturn raw = reinterpret_cast<WideSlotThree>(slot)(handle(), DirtyInt32(x), DirtyInt32(y),
                                                                          DirtyInt32(further));
   return ReadBooleanReturn(raw, "mouseDown");
@@ -261,7 +360,7 @@ void Control::FocusLost() { CallVoidSlot<abi::SlotVoid>(abi::behaviour::kFocusLo
 bool Control::KeyDown(int32_t code, int32_t first, int32_t second) {
   void* slot = Slot(abi::behaviour::kKeyDown);
   if (!slot) return false;
-  Host::CallbackScope scope(host(), *this);
+  Host::CallbackScope scope(host(), *this, SlotName(abi::behaviour::kKeyDown));
   const abi::BooleanReturn raw = reinterpret_cast<WideSlotThree>(slot)(handle(), DirtyInt32(code), DirtyInt32(first),
                                                                          DirtyInt32(second));
   return ReadBooleanReturn(raw, "keyDown");
@@ -292,13 +391,13 @@ void Control::ActionRequested(int32_t value) {
 void* Control::NativeHandle() {
   void* slot = Slot(abi::behaviour::kNativeHandle);
   if (!slot) return nullptr;
-  Host::CallbackScope scope(host(), *this);
+  Host::CallbackScope scope(host(), *this, SlotName(abi::behaviour::kNativeHandle));
   return reinterpret_cast<abi::SlotNativeHandle>(slot)(handle());
 }
 bool Control::AcceptsFocus() {
   void* slot = Slot(abi::behaviour::kAcceptsFocus);
   if (!slot) return false;
-  Host::CallbackScope scope(host(), *this);
+  Host::CallbackScope scope(host(), *this, SlotName(abi::behaviour::kAcceptsFocus));
   return ReadBooleanReturn(reinterpret_cast<abi::SlotBoolean>(slot)(handle()), "acceptsFocus");
 }
 
@@ -343,13 +442,13 @@ const PropertyInfo* Control::PropertyOfKind(const std::string& property, ValueKi
 int32_t Control::GetInteger(const std::string& property) {
   const PropertyInfo* info = PropertyOfKind(property, ValueKind::Integer, false);
   if (!info) return 0;
-  Host::CallbackScope scope(host(), *this);
+  Host::CallbackScope scope(host(), *this, "get " + property);
   return reinterpret_cast<abi::GetterInt32>(info->getter)(handle(), info->param);
 }
 
 void Control::SetInteger(const std::string& property, int32_t value) {
   if (const PropertyInfo* info = PropertyOfKind(property, ValueKind::Integer, true)) {
-    Host::CallbackScope scope(host(), *this);
+    Host::CallbackScope scope(host(), *this, "set " + property);
     reinterpret_cast<WideSetter>(info->setter)(handle(), info->param, DirtyInt32(value));
   }
 }
@@ -357,7 +456,7 @@ void Control::SetInteger(const std::string& property, int32_t value) {
 uint8_t Control::GetBooleanByte(const std::string& property) {
   const PropertyInfo* info = PropertyOfKind(property, ValueKind::Boolean, false);
   if (!info) return 0;
-  Host::CallbackScope scope(host(), *this);
+  Host::CallbackScope scope(host(), *this, "get " + property);
   const abi::BooleanReturn raw = reinterpret_cast<abi::GetterBoolean>(info->getter)(handle(), info->param);
   ReadBooleanReturn(raw, "getter of " + className() + "." + property);
   return static_cast<uint8_t>(raw & 0xFF);
@@ -367,7 +466,7 @@ bool Control::GetBoolean(const std::string& property) { return GetBooleanByte(pr
 
 void Control::SetBoolean(const std::string& property, bool value) {
   if (const PropertyInfo* info = PropertyOfKind(property, ValueKind::Boolean, true)) {
-    Host::CallbackScope scope(host(), *this);
+    Host::CallbackScope scope(host(), *this, "set " + property);
     reinterpret_cast<WideSetter>(info->setter)(handle(), info->param, DirtyBoolean(value));
   }
 }
@@ -375,13 +474,13 @@ void Control::SetBoolean(const std::string& property, bool value) {
 float Control::GetSingle(const std::string& property) {
   const PropertyInfo* info = PropertyOfKind(property, ValueKind::Single, false);
   if (!info) return 0.0f;
-  Host::CallbackScope scope(host(), *this);
+  Host::CallbackScope scope(host(), *this, "get " + property);
   return reinterpret_cast<abi::GetterSingle>(info->getter)(handle(), info->param);
 }
 
 void Control::SetSingle(const std::string& property, float value) {
   if (const PropertyInfo* info = PropertyOfKind(property, ValueKind::Single, true)) {
-    Host::CallbackScope scope(host(), *this);
+    Host::CallbackScope scope(host(), *this, "set " + property);
     reinterpret_cast<abi::SetterSingle>(info->setter)(handle(), info->param, value);
   }
 }
@@ -391,7 +490,7 @@ HostRef Control::GetStringRef(const std::string& property) {
   if (!info) return HostRef();
   // The result's hold is given back inside the callback, so that it counts
   // against the instance that answered it.
-  Host::CallbackScope scope(host(), *this);
+  Host::CallbackScope scope(host(), *this, "get " + property);
   void* result = reinterpret_cast<abi::GetterHandle>(info->getter)(handle(), info->param);
   return host().AdoptResult(result, {ObjectKind::String}, "getter of " + className() + "." + property);
 }
@@ -400,7 +499,7 @@ std::string Control::GetString(const std::string& property) { return GetStringRe
 
 void Control::SetStringHandle(const std::string& property, abi::HostString value) {
   if (const PropertyInfo* info = PropertyOfKind(property, ValueKind::String, true)) {
-    Host::CallbackScope scope(host(), *this);
+    Host::CallbackScope scope(host(), *this, "set " + property);
     reinterpret_cast<abi::SetterHandle>(info->setter)(handle(), info->param, value);
   }
 }
@@ -419,14 +518,14 @@ HostRef Control::GetObject(const std::string& property) {
   if (!info) return HostRef();
   // The result's hold is given back inside the callback, so that it counts
   // against the instance that answered it.
-  Host::CallbackScope scope(host(), *this);
+  Host::CallbackScope scope(host(), *this, "get " + property);
   void* result = reinterpret_cast<abi::GetterHandle>(info->getter)(handle(), info->param);
   return host().AdoptResult(result, ObjectKinds(), "getter of " + className() + "." + property);
 }
 
 void Control::SetObject(const std::string& property, abi::HostObject value) {
   if (const PropertyInfo* info = PropertyOfKind(property, ValueKind::Object, true)) {
-    Host::CallbackScope scope(host(), *this);
+    Host::CallbackScope scope(host(), *this, "set " + property);
     reinterpret_cast<abi::SetterHandle>(info->setter)(handle(), info->param, value);
   }
 }
@@ -471,7 +570,7 @@ Control::CallResult Control::Call(const std::string& declaration, std::vector<Ar
   }
 
   result.called = true;
-  Host::CallbackScope scope(host(), *this);
+  Host::CallbackScope scope(host(), *this, declaration);
   switch (signature.result) {
     case ResultKind::Double:
       result.real = CallWithIntegers<double>(method->function, handle(), words);
@@ -523,7 +622,7 @@ void Control::Assign(const std::string& declaration, std::vector<Arg> args, Arg 
     }
   }
   {
-    Host::CallbackScope scope(host(), *this);
+    Host::CallbackScope scope(host(), *this, declaration + " (assignment)");
     CallWithIntegers<void>(method->assignFunction, handle(), words);
   }
   for (abi::HostString temporary : temporaries) host().Release(temporary);

@@ -126,6 +126,7 @@ Host::Host(HostOptions options)
 Host::~Host() {
   failureHook_ = nullptr;
   DestroyAll();
+  endedInstances_.clear();
   handler_pool::ReleaseHost(this);
   if (window_) gtk_widget_destroy(window_);
   items_.clear();
@@ -363,8 +364,7 @@ Control& Host::Create(std::string_view className) {
 
 Control& Host::Create(std::string_view className, const abi::ControlBounds& bounds) {
   const ClassInfo& info = Class(className);
-  const size_t blockSize = static_cast<size_t>(info.dataOffset + std::max<uint64_t>(info.dataSize, 1));
-  auto owned = std::make_unique<Control>(*this, info, blockSize);
+  auto owned = std::make_unique<Control>(*this, info, InstanceDataRegions(info));
   Control& control = *owned;
   Adopt(std::move(owned));
   ledger_.HostLock(*ledger_.Find(control.address()));
@@ -372,6 +372,7 @@ Control& Host::Create(std::string_view className, const abi::ControlBounds& boun
   control.SetHasScreen(options_.controlScreens);
   control.SetBounds(bounds);
 
+  CallbackScope scope(*this, control, "Create");
   control.CallConstruct();
   auto* native = static_cast<GtkWidget*>(control.NativeHandle());
   if (native && !GTK_IS_WIDGET(native)) {
@@ -381,6 +382,17 @@ Control& Host::Create(std::string_view className, const abi::ControlBounds& boun
   }
   PlaceWidget(control, native);
   return control;
+}
+
+std::vector<DataRegion> Host::InstanceDataRegions(const ClassInfo& cls) const {
+  std::vector<DataRegion> regions{{cls.dataOffset, cls.dataSize}};
+  if (!GenerationUnknowable() || !cls.IsDesktop()) return regions;
+  for (const ClassInfo& other : classes_) {
+    if (!other.IsDesktop() && other.behaviourTable == cls.behaviourTable) {
+      regions.push_back({other.dataOffset, other.dataSize});
+    }
+  }
+  return regions;
 }
 
 void Host::PlaceWidget(Control& control, GtkWidget* native) {
@@ -418,8 +430,14 @@ void Host::Destroy(Control& control) {
     ReportError(ErrorKind::Usage, "Destroy", control.Describe() + " is already destroyed");
     return;
   }
+  // The whole teardown counts as one callback, so that what the plug-in's
+  // widget handlers write while the widget goes is checked too.
+  CallbackScope scope(*this, control, "Destroy");
   control.CallDestruct();
+  CheckGuards(control, "destruct");
   control.MarkDestroyed();
+  control.PoisonData();
+  endedInstances_.push_back(&control);
   handler_pool::ReleaseFor(&control);
   control.DetachWidget();
   controls_.erase(std::remove(controls_.begin(), controls_.end(), &control), controls_.end());
@@ -438,6 +456,51 @@ std::vector<Control*> Host::liveControls() const { return controls_; }
 Control* Host::FindControl(abi::ControlInstance instance) const {
   HostItem* item = FindItem(instance);
   return item && item->kind() == ObjectKind::Control ? static_cast<Control*>(item) : nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Callbacks
+
+void Host::EndOutermostCallback(const std::string& what) {
+  for (Control* control : controls_) CheckGuards(*control, what);
+  std::vector<Control*> ended;
+  ended.swap(endedInstances_);
+  for (Control* control : ended) {
+    CheckGuards(*control, what);
+    const std::string damage = control->PoisonDamage();
+    if (!damage.empty()) {
+      ReportError(ErrorKind::InstanceData, what,
+                  control->Describe() + " was written after its destruct: " + damage);
+    }
+    ForgetDescriptionsIn(*control);
+    control->FreeInstanceBlock();
+  }
+}
+
+// Picture descriptions the plug-in kept in an instance's data go with its
+// block: the host must not read them once it is freed. (An unlock does not
+// say which record it ends, so one in a freed block can still be listed.)
+void Host::ForgetDescriptionsIn(const Control& control) {
+  const auto* begin = static_cast<const unsigned char*>(control.address());
+  const auto* end = begin + control.blockSize();
+  for (const auto& item : items_) {
+    if (item->kind() != ObjectKind::Picture) continue;
+    auto& locked = static_cast<Picture&>(*item).lockedDescriptions;
+    locked.erase(std::remove_if(locked.begin(), locked.end(),
+                                [&](const Picture::LockedDescription& description) {
+                                  return description.address >= begin && description.address < end;
+                                }),
+                 locked.end());
+  }
+}
+
+// Reports damaged guard bytes once: they are restored after the report.
+void Host::CheckGuards(Control& control, const std::string& when) {
+  const std::string damage = control.GuardDamage();
+  if (damage.empty()) return;
+  ReportError(ErrorKind::InstanceData, when,
+              control.Describe() + " wrote outside its instance data: " + damage);
+  control.FillGuards();
 }
 
 std::string Host::DescribeForeignToken(uint64_t token) const {
@@ -506,18 +569,23 @@ void* Host::HandlerFor(Control& control, uint64_t token) {
 // ---------------------------------------------------------------------------
 // Callbacks
 
-Host::CallbackScope::CallbackScope(Host& host, const Control& control)
+Host::CallbackScope::CallbackScope(Host& host, const Control& control, std::string what)
     : host_(host), outerHolder_(host.ledger_.currentHolder()) {
-  ++host_.callbackDepth_;
+  host_.callbackStack_.push_back(RunningCallback{&control, std::move(what)});
   host_.ledger_.SetCurrentHolder(control.address());
 }
 
 Host::CallbackScope::~CallbackScope() {
   host_.ledger_.SetCurrentHolder(outerHolder_);
-  if (--host_.callbackDepth_ == 0) host_.AfterOutermostCallback();
+  std::string what = std::move(host_.callbackStack_.back().what);
+  host_.callbackStack_.pop_back();
+  if (host_.callbackStack_.empty()) host_.AfterOutermostCallback(what);
 }
 
-void Host::AfterOutermostCallback() { ReportDrawingAfterEnd(); }
+void Host::AfterOutermostCallback(const std::string& what) {
+  ReportDrawingAfterEnd();
+  EndOutermostCallback(what);
+}
 
 void Host::ReportDrawingAfterEnd() {
   auto drawn = [](const Graphics* graphics) { return graphics->DrawnIntoAfterEnd(); };
@@ -541,6 +609,7 @@ void Host::RetireStringData(StringDataRecord record) {
 // Objects
 
 void Host::RegisterItem(HostItem* item) {
+  itemsByHandle_[item->address()] = item;
   HoldAccount* account = &ledger_.Open(item->address(), item->kind(), item->Describe(), 0, 0);
   std::memcpy(static_cast<char*>(item->address()) + offsetof(BlockHeader, holds), &account,
               sizeof account);
@@ -706,9 +775,8 @@ void Host::Release(const void* handle) {
 
 HostItem* Host::FindItem(const void* handle) const {
   if (!handle || !ledger_.Find(handle)) return nullptr;
-  BlockHeader header;
-  std::memcpy(&header, handle, sizeof header);
-  return header.tag == kBlockTag ? header.item : nullptr;
+  auto it = itemsByHandle_.find(handle);
+  return it == itemsByHandle_.end() ? nullptr : it->second;
 }
 
 HostRef Host::AdoptResult(void* handle, const std::vector<ObjectKind>& expected,

@@ -37,6 +37,7 @@ const char* ErrorKindName(ErrorKind kind) {
     case ErrorKind::UnknownProperty: return "unknown property";
     case ErrorKind::HandlerMismatch: return "handler mismatch";
     case ErrorKind::Registration: return "registration";
+    case ErrorKind::InstanceData: return "instance data";
     case ErrorKind::Usage: return "workbench usage";
     case ErrorKind::Load: return "load";
   }

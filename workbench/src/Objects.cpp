@@ -17,8 +17,9 @@ namespace {
 
 size_t RoundUp(size_t size, size_t step) { return (size + step - 1) / step * step; }
 
-void* AllocateBlock(size_t size) {
-  const size_t rounded = RoundUp(std::max<size_t>(size, sizeof(BlockHeader)), 16);
+size_t RoundedBlockSize(size_t size) { return RoundUp(std::max<size_t>(size, sizeof(BlockHeader)), 16); }
+
+void* AllocateBlock(size_t rounded) {
   void* block = std::aligned_alloc(16, rounded);
   std::memset(block, 0, rounded);
   return block;
@@ -97,21 +98,24 @@ void CopyContextState(cairo_t* from, cairo_t* to) {
 
 // ---------------------------------------------------------------------------
 HostItem::HostItem(Host& host, ObjectKind kind, size_t blockSize, const ClassInfo* cls)
-    : host_(host), kind_(kind), block_(AllocateBlock(blockSize)) {
-  BlockHeader header{kBlockTag, static_cast<uint32_t>(kind), host.NextSerial(), this, cls, nullptr};
+    : host_(host),
+      kind_(kind),
+      blockSize_(RoundedBlockSize(blockSize)),
+      block_(AllocateBlock(blockSize_)),
+      serial_(host.NextSerial()) {
+  BlockHeader header{kBlockTag, static_cast<uint32_t>(kind), serial_, this, cls, nullptr};
   std::memcpy(block_, &header, sizeof header);
 }
 
-HostItem::~HostItem() {
-  // Poison the tag so that a use after the host is gone is recognisable.
+HostItem::~HostItem() { FreeBlock(); }
+
+void HostItem::FreeBlock() {
+  if (blockFreed_) return;
+  // Poison the tag so that a use of the freed block is recognisable even
+  // where the allocator does not catch it.
   std::memset(block_, 0xDD, sizeof(BlockHeader));
   std::free(block_);
-}
-
-uint32_t HostItem::serial() const {
-  BlockHeader header;
-  std::memcpy(&header, block_, sizeof header);
-  return header.serial;
+  blockFreed_ = true;
 }
 
 const HoldAccount& HostItem::account() const {

@@ -115,9 +115,18 @@ struct Arg {
   std::optional<std::string> text{};
 };
 
+// Bytes of an instance's block that the plug-in may use as instance data.
+struct DataRegion {
+  uint64_t offset = 0;
+  uint64_t size = 0;
+};
+
 class Control : public HostItem {
  public:
-  Control(Host& host, const ClassInfo& cls, size_t blockSize);
+  // `regions`: the class's own data first, then any other place the
+  // plug-in may rightly keep this instance's data (see
+  // Host::InstanceDataRegions).
+  Control(Host& host, const ClassInfo& cls, std::vector<DataRegion> regions);
   ~Control() override;
 
   abi::ControlInstance handle() const { return static_cast<abi::ControlInstance>(address()); }
@@ -276,10 +285,20 @@ class Control : public HostItem {
   void NoteInvalidation(Invalidation invalidation) { invalidations_.push_back(std::move(invalidation)); }
   void NoteScreenGraphics(Graphics* graphics) { screenGraphics_.push_back(graphics); }
   void MarkDestroyed() { alive_ = false; }
+  // Guard bytes around the instance data and poison in an ended one's data.
+  // The damage texts are empty when nothing changed.
+  void FillGuards();
+  std::string GuardDamage() const;
+  void PoisonData();
+  std::string PoisonDamage() const;
+  void FreeInstanceBlock() { FreeBlock(); }
   void ResizeScreen();
   uint64_t dataOffset() const { return dataOffset_; }
 
  private:
+  // Per byte of the block: whether it is data (`data`) or a guard byte
+  // (`!data`); the header is neither.
+  std::vector<bool> DataMask(bool data) const;
   const PropertyInfo* PropertyOfKind(const std::string& property, ValueKind kind,
                                      bool forSetting);
   void* Slot(size_t slot) const;
@@ -292,6 +311,7 @@ class Control : public HostItem {
 
   const ClassInfo* cls_;
   uint64_t dataOffset_;
+  std::vector<DataRegion> dataRegions_;
   abi::ControlBounds bounds_{};
   uint32_t enabledRaw_ = 1;
   uint32_t visibleRaw_ = 1;

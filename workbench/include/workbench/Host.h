@@ -186,9 +186,17 @@ class Host {
   // Creates an instance: zero data, construct, nativeHandle, widget, screen.
   Control& Create(std::string_view className);
   Control& Create(std::string_view className, const abi::ControlBounds& bounds);
-  // Calls destruct, removes the widget, ends the host's hold.
+  // Calls destruct, removes the widget, ends the host's hold. The instance's
+  // data is poisoned; its block is checked and freed when the outermost
+  // callback returns (at once when no callback is running).
   void Destroy(Control& control);
   void DestroyAll();
+  // Where an instance of `cls` keeps its data: at the class's own offset;
+  // and, on a host that cannot tell the plug-in an instance's generation
+  // (no "DesktopUIControl" class, or no "pluginObjectType" to find it, or no
+  // "RuntimeObjectIsa"), a Desktop
+  // instance's data is also found at its classic generation's offset.
+  std::vector<DataRegion> InstanceDataRegions(const ClassInfo& cls) const;
   std::vector<Control*> liveControls() const;
   Control* FindControl(abi::ControlInstance instance) const;
 
@@ -242,13 +250,16 @@ class Host {
 
   // ---- Callbacks into the plug-in ------------------------------------------
   // Marks one call of a behaviour slot, property accessor or method of
-  // `control` for as long as it lives: the plug-in's holds taken and given
-  // back meanwhile count for that instance. Callbacks nest (an event
-  // handler may call into another control); when the outermost one ends,
-  // the host runs its after-callback checks.
+  // `control` (and the whole of Create and Destroy) for as long as it lives:
+  // the plug-in's holds taken and given back meanwhile count for that
+  // instance. Callbacks nest (an event handler may call into another
+  // control); when the outermost one ends, the host runs its after-callback
+  // checks: drawing into ended Graphics, the guard bytes of every live
+  // instance, and the guards and poison of each instance destroyed meanwhile,
+  // whose block is then freed. `what` names the callback in reports.
   class CallbackScope {
    public:
-    CallbackScope(Host& host, const Control& control);
+    CallbackScope(Host& host, const Control& control, std::string what = {});
     ~CallbackScope();
     CallbackScope(const CallbackScope&) = delete;
     CallbackScope& operator=(const CallbackScope&) = delete;
@@ -257,7 +268,7 @@ class Host {
     Host& host_;
     const void* outerHolder_;
   };
-  int callbackDepth() const { return callbackDepth_; }
+  int callbackDepth() const { return static_cast<int>(callbackStack_.size()); }
 
   // ---- Holds and errors ----------------------------------------------------
   HoldLedger& ledger() { return ledger_; }
@@ -339,9 +350,16 @@ class Host {
 
  private:
   struct HostClassRecord;
+  struct RunningCallback {
+    const Control* control = nullptr;
+    std::string what{};
+  };
+  void EndOutermostCallback(const std::string& what);
+  void CheckGuards(Control& control, const std::string& when);
+  void ForgetDescriptionsIn(const Control& control);
   void EnsureWindow();
   void PlaceWidget(Control& control, GtkWidget* native);
-  void AfterOutermostCallback();
+  void AfterOutermostCallback(const std::string& what);
   void ReportDrawingAfterEnd();
 
   HostOptions options_;
@@ -365,7 +383,12 @@ class Host {
   std::vector<std::unique_ptr<HostClassRecord>> hostClasses_{};
 
   std::vector<std::unique_ptr<HostItem>> items_{};
+  // Handle -> object; a reused address maps to its newest object.
+  std::map<const void*, HostItem*> itemsByHandle_{};
   std::vector<Control*> controls_{};
+  std::vector<RunningCallback> callbackStack_{};
+  // Destroyed instances whose blocks wait for the outermost callback's end.
+  std::vector<Control*> endedInstances_{};
 
   std::vector<RaisedEvent> eventLog_{};
   std::vector<PictureDraw> pictureDraws_{};
@@ -376,7 +399,6 @@ class Host {
   bool tracing_ = false;
   std::vector<std::string> callTrace_{};
 
-  int callbackDepth_ = 0;
 
   int64_t ticks_ = 1000;
   int ticksCalls_ = 0;

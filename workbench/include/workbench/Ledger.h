@@ -40,6 +40,7 @@ enum class ErrorKind {
   UnknownProperty,     // REALSetPropValue*/REALGetPropValue* of an unknown name
   HandlerMismatch,     // an event handler called for another instance
   Registration,        // a fault in a ControlDefinition or its tables
+  InstanceData,        // a write outside an instance's data, or into an ended one
   Usage,               // a test used the workbench wrongly
   Load,                // the plug-in could not be loaded
 };

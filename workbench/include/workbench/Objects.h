@@ -4,12 +4,14 @@
 //
 // Every object lives in a block whose address is its handle. The block
 // starts with a BlockHeader; control instances carry their instance data
-// further on in the same block. An object ends at its last hold: End()
-// then takes away what the plug-in could still reach through it (a
-// Graphics' cairo context, the bytes handed out for a string). The block
-// and the workbench's record of the object (pixels, calls) stay while the
-// Host lives, so a stale handle is always recognised as dead and a test can
-// still look at what was drawn.
+// further on in the same block, between guard bytes. An object ends at its
+// last hold: End() then takes away what the plug-in could still reach
+// through it (a Graphics' cairo context, the bytes handed out for a
+// string). The workbench's record of the object (pixels, calls) stays while
+// the Host lives, so a stale handle is always recognised as dead and a test
+// can still look at what was drawn. The host finds an object from its handle
+// through its own table, never by reading the block, so a block can be freed
+// (an ended instance's is) while its handle is still known.
 #pragma once
 
 #include <cairo.h>
@@ -44,10 +46,20 @@ struct BlockHeader {
 };
 inline constexpr uint64_t kBlockTag = 0x4b4c424e52544e56ull;  // "VNTRNBLK"
 static_assert(sizeof(BlockHeader) == 40);
-// Instance data never starts before this offset in a control's block.
-inline constexpr uint64_t kFirstDataOffset = 64;
-static_assert(sizeof(BlockHeader) <= kFirstDataOffset);
+// Instance data never starts before this offset in a control's block. The
+// bytes between the header and the data are guard bytes. Data offsets are
+// odd multiples of 8 and blocks are 16-aligned, so instance data is 8-aligned
+// but never 16-aligned: a plug-in that relies on more than 8 fails here.
+inline constexpr uint64_t kFirstDataOffset = 72;
 inline constexpr uint64_t kDataOffsetStride = 16;
+static_assert(kFirstDataOffset % 16 == 8 && kDataOffsetStride % 16 == 0);
+static_assert(kFirstDataOffset - sizeof(BlockHeader) >= 32);
+// Guard bytes after a control's instance data (more where the block's size
+// is rounded up).
+inline constexpr size_t kTrailingGuardSize = 32;
+inline constexpr unsigned char kGuardByte = 0xFB;
+// What an ended instance's data is filled with until its block is freed.
+inline constexpr unsigned char kPoisonByte = 0xEF;
 
 // Base of every host object.
 class HostItem {
@@ -59,9 +71,13 @@ class HostItem {
 
   Host& host() const { return host_; }
   ObjectKind kind() const { return kind_; }
+  // The handle. It stays the same after the block is freed.
   void* address() const { return block_; }
   abi::HostObject object() const { return static_cast<abi::HostObject>(block_); }
-  uint32_t serial() const;
+  uint32_t serial() const { return serial_; }
+  // The block's size, rounded up as allocated.
+  size_t blockSize() const { return blockSize_; }
+  bool blockFreed() const { return blockFreed_; }
 
   // The account of this object's holds.
   const HoldAccount& account() const;
@@ -81,10 +97,18 @@ class HostItem {
   // Runs once, when the object's last hold ends.
   virtual void End() {}
 
+ protected:
+  // Gives the block back to the allocator, so a later use is a use after
+  // free; the host-side object and the handle's account stay.
+  void FreeBlock();
+
  private:
   Host& host_;
   ObjectKind kind_;
+  size_t blockSize_;
   void* block_;
+  uint32_t serial_;
+  bool blockFreed_ = false;
   std::set<std::string> omittedMethods_{};
 };
 
