@@ -585,6 +585,9 @@ std::vector<BrokenHost> BrokenHosts() {
                      if (!host.raisedExceptions().empty()) p.push_back("an exception was raised without its class");
                    })});
   hosts.push_back({"HiDPI screens (scale 2)", [](HostOptions& o) { o.scale = 2.0; }, {}});
+  hosts.push_back({"Graphics translated, zoomed and clipped inside a larger surface", [](HostOptions& o) {
+                     o.surroundings = Surroundings{13, 9, 1.5, Insets{3, 2, 5, 4}};
+                   }, {}});
   return hosts;
 }
 

@@ -552,7 +552,7 @@ class Runner {
   void SetBounds(Control& control, const Op& op);
   void PlaceOnStage(Control& control);
   void DrawInto(Control& control, const Op& op, bool at);
-  std::string CairoStateProblem(cairo_t* cr, cairo_pattern_t* source);
+  std::string CairoStateProblem(cairo_t* cr, cairo_pattern_t* source, const cairo_matrix_t& matrixBefore);
   void Press(Control& control, const Op& op);
   void NoteDrawing(const Control& control, Graphics& graphics, bool at);
   void SetProperty(Control& control, const Op& op);
@@ -876,21 +876,34 @@ void Runner::DrawInto(Control& control, const Op& op, bool at) {
   cairo_set_line_width(cr, 3.5);
   cairo_set_source_rgb(cr, 0.25, 0.5, 0.75);
   cairo_pattern_t* source = cairo_get_source(cr);
+  cairo_matrix_t matrixBefore;
+  cairo_get_matrix(cr, &matrixBefore);
   if (at) {
     control.RedrawAt(lent.handle());
   } else {
     control.Redraw(lent.handle());
   }
-  const std::string problem = CairoStateProblem(cr, source);
+  const std::string problem = CairoStateProblem(cr, source, matrixBefore);
   host_.Release(lent.handle());
+  // With surroundings, nothing may land outside the context's clip.
+  if (const int stray = graphics.CountStrayPixels(); stray > 0) {
+    host_.ReportError(ErrorKind::BadArgument, at ? "redrawAt" : "redraw",
+                      std::to_string(stray) + " pixel(s) drawn outside the Graphics' clip");
+    graphics.Clear();
+  }
   if (options_.trace) NoteDrawing(control, graphics, at);
   if (!problem.empty()) host_.ReportError(ErrorKind::BadArgument, at ? "redrawAt" : "redraw", problem);
 }
 
-// What the drawing left wrong in a context set up with line width 3.5 and
-// `source` inside one save over line width 2; empty when nothing, or when
+static bool SameMatrix(const cairo_matrix_t& a, const cairo_matrix_t& b) {
+  return a.xx == b.xx && a.yx == b.yx && a.xy == b.xy && a.yy == b.yy && a.x0 == b.x0 && a.y0 == b.y0;
+}
+
+// What the drawing left wrong in a context set up with line width 3.5,
+// `source` and the matrix it had before (the Graphics' surroundings) inside
+// one save over line width 2; empty when nothing, or when
 // the check is off. Restores the save.
-std::string Runner::CairoStateProblem(cairo_t* cr, cairo_pattern_t* source) {
+std::string Runner::CairoStateProblem(cairo_t* cr, cairo_pattern_t* source, const cairo_matrix_t& matrixBefore) {
   if (!options_.checkCairoState) {
     cairo_restore(cr);
     return {};
@@ -902,7 +915,7 @@ std::string Runner::CairoStateProblem(cairo_t* cr, cairo_pattern_t* source) {
     problem = std::string("the Graphics' cairo context is in error: ") +
               cairo_status_to_string(cairo_status(cr));
   } else if (cairo_get_line_width(cr) != 3.5 || cairo_get_source(cr) != source ||
-             matrix.xx != 1.0 || matrix.yy != 1.0 || matrix.x0 != 0.0 || matrix.y0 != 0.0) {
+             !SameMatrix(matrix, matrixBefore)) {
     problem = "the drawing changed the cairo context's state (line width, source or matrix)";
   }
   cairo_restore(cr);
