@@ -91,12 +91,19 @@ class OnScreenWindow {
   static constexpr int kX = 100;
   static constexpr int kY = 200;
 
-  OnScreenWindow() : window_(gtk_window_new(GTK_WINDOW_POPUP)), fixed_(gtk_fixed_new()) {
-    gtk_container_add(GTK_CONTAINER(window_), fixed_);
-    gtk_window_move(GTK_WINDOW(window_), kX, kY);
-    gtk_window_resize(GTK_WINDOW(window_), 200, 100);
-    gtk_widget_show_all(window_);
-    Pump();
+  // The window is the host's, not the plug-in's: GTK may keep it a while
+  // after it is destroyed (as the window the pointer was over), which must
+  // not count as a GTK object the plug-in left behind.
+  explicit OnScreenWindow(workbench::Host& host) {
+    host.MakeHostGtkObjects([this] {
+      window_ = gtk_window_new(GTK_WINDOW_POPUP);
+      fixed_ = gtk_fixed_new();
+      gtk_container_add(GTK_CONTAINER(window_), fixed_);
+      gtk_window_move(GTK_WINDOW(window_), kX, kY);
+      gtk_window_resize(GTK_WINDOW(window_), 200, 100);
+      gtk_widget_show_all(window_);
+      Pump();
+    });
   }
   ~OnScreenWindow() { gtk_widget_destroy(window_); }
 
@@ -117,8 +124,8 @@ class OnScreenWindow {
   }
 
  private:
-  GtkWidget* window_;
-  GtkWidget* fixed_;
+  GtkWidget* window_ = nullptr;
+  GtkWidget* fixed_ = nullptr;
 };
 
 // Waits, from inside the button's nested loop, for its menu to open; then
@@ -432,7 +439,7 @@ TEST_F(BevelButtonRowMenuTest, ClosingTheMenuDrawsTheButtonUnpressed) {
   const CloseCase cases[] = {{"row chosen", MenuDriver::Choose(2)}, {"dismissed", MenuDriver::Dismiss()}};
   for (const CloseCase& c : cases) {
     SCOPED_TRACE(c.name);
-    OnScreenWindow screen;
+    OnScreenWindow screen(host());
     Control& button = Button();
     button.SetString("Caption", "");
     screen.Take(button);
@@ -487,7 +494,7 @@ TEST_F(BevelButtonRowMenuTest, OpensBelowForDownAndBesideForRight) {
   };
   for (const Case& c : {Case{1, 0, 22}, Case{2, 60, 0}, Case{7, 60, 0}}) {
     SCOPED_TRACE(c.menuStyle);
-    OnScreenWindow screen;
+    OnScreenWindow screen(host());
     Control& button = Button(c.menuStyle);
     screen.Take(button);
     const ScreenPoint origin = WindowOrigin(gtk_widget_get_window(button.widget()));
@@ -527,7 +534,7 @@ TEST_F(BevelButtonRowMenuTest, HoverIsRecomputedWhenTheMenuCloses) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    OnScreenWindow screen;
+    OnScreenWindow screen(host());
     Control& button = Button();
     button.SetString("Caption", "");
     screen.Take(button);

@@ -38,11 +38,24 @@ std::vector<ErrorKind> Kinds(const std::vector<HostError>& errors) {
 // context of the Graphics it was last asked to draw on.
 
 struct KeeperPlugin {
+  FakeClass* cls = nullptr;
+  bool freesItsProvider = true;
   abi::HostString kept = nullptr;
   abi::HostObject lastGraphics = nullptr;
   cairo_t* keptContext = nullptr;
 };
 KeeperPlugin g_keeper;
+
+// Construct and destruct: a CSS provider per instance, kept at the start of
+// its data and given back unless the plug-in is told to forget it.
+GtkCssProvider*& ProviderOf(abi::ControlInstance instance) {
+  return *reinterpret_cast<GtkCssProvider**>(reinterpret_cast<char*>(instance) + g_keeper.cls->dataOffset());
+}
+void Construct(abi::ControlInstance instance) { ProviderOf(instance) = gtk_css_provider_new(); }
+void Destruct(abi::ControlInstance instance) {
+  if (g_keeper.freesItsProvider) g_object_unref(ProviderOf(instance));
+  ProviderOf(instance) = nullptr;
+}
 
 void Keep(abi::ControlInstance, abi::HostString text) {
   HostEntry<abi::StringHoldFn>(n::kLockString)(text);
@@ -87,9 +100,12 @@ class LifetimeTest : public vantrel_test::HostTest {
     vantrel_test::HostTest::SetUp();
     g_keeper = KeeperPlugin{};
     keeper_ = std::make_unique<FakeClass>("Keeper", 16, 0xd0);
+    g_keeper.cls = keeper_.get();
     keeper_->SetDefaultSize(20, 10);
     keeper_->AddMethod("Keep(text As String)", Fn(Keep));
     keeper_->AddMethod("Drop()", Fn(Drop));
+    keeper_->SetSlot(abi::behaviour::kConstruct, Fn(Construct));
+    keeper_->SetSlot(abi::behaviour::kDestruct, Fn(Destruct));
     keeper_->SetSlot(abi::behaviour::kRedraw, Fn(Redraw));
     keeper_->SetSlot(abi::behaviour::kRedrawAt, Fn(Redraw));
     keeper_->SetSlot(abi::behaviour::kSlot9, Fn(DrawWithKeptContext));
@@ -206,6 +222,26 @@ TEST_F(LifetimeTest, StringDataTextIsOverwrittenWhenTheRecordIsDisposed) {
   HostEntry<abi::DisposeStringDataFn>(n::kDisposeStringData)(record);
   EXPECT_TRUE(AllEnded(text, 11));
   host().Release(string);
+}
+
+// ---------------------------------------------------------------------------
+// GTK objects the plug-in makes
+
+TEST_F(LifetimeTest, AGtkObjectLeftAfterTheLastInstanceIsALeak) {
+  for (bool frees : {true, false}) {
+    SCOPED_TRACE(frees ? "given back" : "forgotten");
+    g_keeper.freesItsProvider = frees;
+    Control& keeper = host().Create("Keeper");
+    auto* provider = keeper.ReadData<GtkCssProvider*>(0);
+    auto errors = CaptureErrors([&] { host().Destroy(keeper); });
+    if (frees) {
+      EXPECT_TRUE(errors.empty());
+    } else {
+      ASSERT_EQ(Kinds(errors), std::vector<ErrorKind>{ErrorKind::Leak});
+      EXPECT_THAT(errors[0].message, HasSubstr("1 GtkCssProvider still alive"));
+      g_object_unref(provider);
+    }
+  }
 }
 
 }  // namespace

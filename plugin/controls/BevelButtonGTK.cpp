@@ -489,7 +489,10 @@ void DrawBevelButton(ControlInstance instance, HostObject graphics, BevelButtonD
 }
 
 void PopupRowMenu(ControlInstance instance, BevelButtonData* data, const ControlBounds& bounds) {
+  // A new menu is floating and no container here takes it: owning it makes
+  // the unref after the destroy its last reference, so the menu is freed.
   GtkWidget* menu = gtk_menu_new();
+  g_object_ref_sink(menu);
   if (FillRowMenu(menu, data) > 0) {
     PopupTrigger trigger = CurrentTrigger();
     gChosenRowIndex = -1;
@@ -501,6 +504,7 @@ void PopupRowMenu(ControlInstance instance, BevelButtonData* data, const Control
     if (!watch.InstanceDestroyed()) FinishRowMenu(instance, data, bounds);
   }
   gtk_widget_destroy(menu);
+  g_object_unref(menu);
 }
 
 }  // namespace vantrel::bevel

@@ -14,6 +14,7 @@
 
 #include "Internal.h"
 #include "workbench/EventHandlers.h"
+#include "workbench/GtkObjects.h"
 
 namespace workbench {
 
@@ -78,9 +79,48 @@ std::string CopyToPrivateFile(const std::string& source, std::string& error) {
 
 }  // namespace
 
+namespace {
+
+// Takes in what the X server still has for us and runs the default main
+// context until it is idle (bounded), so that what GTK destroys or frees
+// on an event or from an idle callback is gone.
+void SettleMainLoop() {
+  if (GdkDisplay* display = gdk_display_get_default()) gdk_display_sync(display);
+  for (int i = 0; i < kMaxPumpIterations && g_main_context_iteration(nullptr, FALSE); ++i) {
+  }
+}
+
+// Makes once what GTK makes on first use and keeps for the process (the
+// theme's and the settings' style providers and the like), so that the
+// first instance of a run is not charged with it.
+void WarmUpGtk() {
+  GtkWidget* window = gtk_offscreen_window_new();
+  GtkWidget* fixed = gtk_fixed_new();
+  GtkWidget* button = gtk_button_new_with_label("warm");
+  gtk_fixed_put(GTK_FIXED(fixed), button, 0, 0);
+  gtk_container_add(GTK_CONTAINER(window), fixed);
+  gtk_widget_show_all(window);
+  GtkWidget* menu = gtk_menu_new();
+  gtk_menu_shell_append(GTK_MENU_SHELL(menu), gtk_menu_item_new_with_label("warm"));
+  gtk_menu_attach_to_widget(GTK_MENU(menu), button, nullptr);
+  gtk_widget_show_all(menu);
+  SettleMainLoop();
+  gtk_widget_destroy(menu);
+  gtk_widget_destroy(window);
+  SettleMainLoop();
+}
+
+}  // namespace
+
 bool EnsureGtk(std::string* message) {
   static int state = 0;  // 0 untried, 1 ready, 2 failed
-  if (state == 0) state = gtk_init_check(nullptr, nullptr) ? 1 : 2;
+  if (state == 0) {
+    state = gtk_init_check(nullptr, nullptr) ? 1 : 2;
+    if (state == 1) {
+      StartCountingGtkObjects();
+      WarmUpGtk();
+    }
+  }
   if (state == 2 && message) {
     const char* display = std::getenv("DISPLAY");
     *message = std::string("gtk_init_check failed; DISPLAY is ") +
@@ -372,6 +412,7 @@ Control& Host::Create(std::string_view className, const abi::ControlBounds& boun
   control.SetHasScreen(options_.controlScreens);
   control.SetBounds(bounds);
 
+  if (controls_.size() == 1) CountGtkObjectsBeforeFirstConstruct();
   CallbackScope scope(*this, control, "Create");
   control.CallConstruct();
   auto* native = static_cast<GtkWidget*>(control.NativeHandle());
@@ -445,6 +486,32 @@ void Host::Destroy(Control& control) {
     ledger_.HostUnlock(*account, "Destroy");
   }
   PumpEvents();
+  // Checked when the outermost callback returns: this teardown, or the
+  // event handler that destroyed the instance, after which the plug-in may
+  // still clean up.
+  if (controls_.empty()) gtkCheckPending_ = true;
+}
+
+// GTK objects are counted from before the first instance's construct to
+// after the last instance's destruct: whatever the plug-in made for its
+// instances must be gone then. The host's own window is made first, so
+// that it is not counted against them.
+void Host::CountGtkObjectsBeforeFirstConstruct() {
+  if (!CountingGtkObjects()) return;
+  if (options_.widgetMode == WidgetMode::Realised) EnsureWindow();
+  gtkBeforeInstances_ = CountGtkObjects();
+}
+
+void Host::CheckGtkObjectsAfterLastDestruct() {
+  gtkCheckPending_ = false;
+  if (!gtkBeforeInstances_) return;
+  SettleMainLoop();
+  const std::string leftOver = GtkObjectsLeftOver(*gtkBeforeInstances_, CountGtkObjects());
+  gtkBeforeInstances_.reset();
+  if (!leftOver.empty()) {
+    ReportError(ErrorKind::Leak, "GTK objects",
+                leftOver + " still alive after the last instance was destroyed");
+  }
 }
 
 void Host::DestroyAll() {
@@ -585,6 +652,7 @@ Host::CallbackScope::~CallbackScope() {
 void Host::AfterOutermostCallback(const std::string& what) {
   ReportDrawingAfterEnd();
   EndOutermostCallback(what);
+  if (gtkCheckPending_ && controls_.empty()) CheckGtkObjectsAfterLastDestruct();
 }
 
 void Host::ReportDrawingAfterEnd() {
@@ -877,11 +945,19 @@ void Host::EnsureWindow() {
     ReportError(ErrorKind::Usage, "window", "GTK is not initialised (no display?)");
     return;
   }
-  window_ = gtk_offscreen_window_new();
-  fixed_ = gtk_fixed_new();
-  gtk_container_add(GTK_CONTAINER(window_), fixed_);
-  gtk_widget_show_all(window_);
-  PumpEvents();
+  MakeHostGtkObjects([this] {
+    window_ = gtk_offscreen_window_new();
+    fixed_ = gtk_fixed_new();
+    gtk_container_add(GTK_CONTAINER(window_), fixed_);
+    gtk_widget_show_all(window_);
+    PumpEvents();
+  });
+}
+
+void Host::MakeHostGtkObjects(const std::function<void()>& make) {
+  const GtkObjectCounts before = CountGtkObjects();
+  make();
+  if (gtkBeforeInstances_) AddGrowth(*gtkBeforeInstances_, before, CountGtkObjects());
 }
 
 void Host::PumpEvents() {

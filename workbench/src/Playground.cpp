@@ -948,7 +948,10 @@ Menu* Playground::SampleMenu(MenuKind kind) {
 // The host menu's "Popup" as a real GTK menu at the pointer; answers the
 // chosen item, or null when the menu was dismissed.
 const Menu* Playground::RunSampleMenu(const Menu& menu) {
+  // Owned, so that the unref after the destroy frees it (a menu nobody
+  // sinks outlives its destroy).
   GtkWidget* popup = gtk_menu_new();
+  g_object_ref_sink(popup);
   const Menu* chosen = nullptr;
   for (Menu* item : menu.children()) {
     GtkWidget* entry = gtk_menu_item_new_with_label(item->text().c_str());
@@ -965,6 +968,7 @@ const Menu* Playground::RunSampleMenu(const Menu& menu) {
   g_main_loop_run(loop);
   g_main_loop_unref(loop);
   gtk_widget_destroy(popup);
+  g_object_unref(popup);
   return chosen;
 }
 

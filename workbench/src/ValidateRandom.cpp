@@ -805,15 +805,17 @@ void Runner::SetBounds(Control& control, const Op& op) {
 // widgets on a stage of fixed size instead: a GtkLayout, which does not grow
 // with its children, in a window of its own. The widget stays realised and
 // small, whatever bounds the plug-in is told.
-GtkLayout* Stage() {
+GtkLayout* Stage(Host& host) {
   static GtkLayout* layout = nullptr;
   if (layout) return layout;
-  GtkWidget* window = gtk_offscreen_window_new();
-  GtkWidget* child = gtk_layout_new(nullptr, nullptr);
-  gtk_widget_set_size_request(child, 2 * kHostWidgetLimit, 2 * kHostWidgetLimit);
-  gtk_container_add(GTK_CONTAINER(window), child);
-  gtk_widget_show_all(window);
-  layout = GTK_LAYOUT(child);
+  host.MakeHostGtkObjects([] {
+    GtkWidget* window = gtk_offscreen_window_new();
+    GtkWidget* child = gtk_layout_new(nullptr, nullptr);
+    gtk_widget_set_size_request(child, 2 * kHostWidgetLimit, 2 * kHostWidgetLimit);
+    gtk_container_add(GTK_CONTAINER(window), child);
+    gtk_widget_show_all(window);
+    layout = GTK_LAYOUT(child);
+  });
   return layout;
 }
 
@@ -824,7 +826,7 @@ void Runner::PlaceOnStage(Control& control) {
   const abi::ControlBounds bounds = control.bounds();
   const int x = std::clamp<int>(bounds.left, 0, kHostWidgetLimit);
   const int y = std::clamp<int>(bounds.top, 0, kHostWidgetLimit);
-  GtkLayout* stage = Stage();
+  GtkLayout* stage = Stage(host_);
   if (parent && GTK_IS_FIXED(parent)) {
     g_object_ref(widget);
     gtk_container_remove(GTK_CONTAINER(parent), widget);

@@ -34,6 +34,7 @@
 
 #include "workbench/Abi.h"
 #include "workbench/Control.h"
+#include "workbench/GtkObjects.h"
 #include "workbench/HostRef.h"
 #include "workbench/Ledger.h"
 #include "workbench/Objects.h"
@@ -293,6 +294,10 @@ class Host {
   GtkWidget* fixed() const { return fixed_; }
   // Runs pending GTK events (allocations, realisation).
   void PumpEvents();
+  // Runs `make`, which makes GTK objects of the host's own (a window, a
+  // stage), and leaves what it made out of the count of the plug-in's
+  // GTK objects.
+  void MakeHostGtkObjects(const std::function<void()>& make);
 
   // ---- Used by the entry points and objects ------------------------------------
   bool OnGuiThread(const char* where);
@@ -360,6 +365,8 @@ class Host {
   void EnsureWindow();
   void PlaceWidget(Control& control, GtkWidget* native);
   void AfterOutermostCallback(const std::string& what);
+  void CountGtkObjectsBeforeFirstConstruct();
+  void CheckGtkObjectsAfterLastDestruct();
   void ReportDrawingAfterEnd();
 
   HostOptions options_;
@@ -413,6 +420,8 @@ class Host {
   std::vector<Graphics*> endedGraphics_{};
   bool hostGaveNonUtf8Text_ = false;
 
+  std::optional<GtkObjectCounts> gtkBeforeInstances_{};
+  bool gtkCheckPending_ = false;  // the last instance went inside a callback
   GtkWidget* window_ = nullptr;
   GtkWidget* fixed_ = nullptr;
 
