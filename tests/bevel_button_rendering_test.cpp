@@ -455,8 +455,8 @@ TEST_F(BevelButtonRenderingTest, DesktopGroupWithoutAColourKeepsTheColour) {
     Control& button = Button("DesktopBevelButton");
     button.SetString("Caption", "Text");
     button.SetBoolean("HasBackgroundColor", true);
-    button.SetObject("BackgroundColor", host().MakeColorGroup(0xff0000));
-    button.SetObject("TextColor", host().MakeColorGroup(0x00ff00));
+    button.SetObjectTemporary("BackgroundColor", host().MakeColorGroup(0xff0000));
+    button.SetObjectTemporary("TextColor", host().MakeColorGroup(0x00ff00));
     workbench::ColorGroup& mute = host().MakeColorGroup(0x0000ff);
     mute.OmitMethod(names::kColorConvert);
     for (const char* property : {"BackgroundColor", "TextColor"}) {
@@ -708,7 +708,7 @@ TEST_F(BevelButtonRenderingTest, CaptionPositionForEveryPlacementOnEveryPath) {
       Control& button = Button();
       button.SetString("Caption", "Caption");
       if (c.icon) {
-        button.SetObject("Icon", host().MakePicture(16, 16));
+        button.SetObjectTemporary("Icon", host().MakePicture(16, 16));
         button.SetInteger("IconDeltaX", 4);
       }
       button.SetInteger("CaptionPosition", c.position);

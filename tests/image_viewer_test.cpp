@@ -163,7 +163,7 @@ TEST_P(ImageViewerTest, DrawsAWhiteWellWithASunkenFrame) {
 
 TEST_P(ImageViewerTest, TheFrameLiesOverAPictureThatReachesItAndNothingSpillsOut) {
   workbench::Control& viewer = NewViewer(10, 10, 42, 42);
-  viewer.SetObject("Image", host().MakePicture(40, 20, kRed));
+  viewer.SetObjectTemporary("Image", host().MakePicture(40, 20, kRed));
   workbench::Graphics& g = OwnGraphics(viewer);
   viewer.Redraw(g);
   ASSERT_EQ(PicturesDrawnInto(g), (std::vector<Rect>{{14, 10, 34, 50}}));
@@ -185,7 +185,7 @@ TEST_P(ImageViewerTest, TheFrameLiesOverAPictureThatReachesItAndNothingSpillsOut
 
 TEST_P(ImageViewerTest, ASmallPictureIsSurroundedByTheWell) {
   workbench::Control& viewer = NewViewer(10, 10, 42, 42);
-  viewer.SetObject("Image", host().MakePicture(16, 16, kRed));
+  viewer.SetObjectTemporary("Image", host().MakePicture(16, 16, kRed));
   workbench::Graphics& g = OwnGraphics(viewer);
   viewer.Redraw(g);
   EXPECT_TRUE(PixelIs(g, 15, 16, kWhite));
@@ -198,7 +198,7 @@ TEST_P(ImageViewerTest, ASmallPictureIsSurroundedByTheWell) {
 
 TEST_P(ImageViewerTest, RedrawDrawsWellAndPictureAtTheNativeWidgetsAllocation) {
   workbench::Control& viewer = NewViewer(10, 10, 42, 42);
-  viewer.SetObject("Image", host().MakePicture(16, 16, kRed));
+  viewer.SetObjectTemporary("Image", host().MakePicture(16, 16, kRed));
   ASSERT_TRUE(viewer.widgetFromPlugin());
   workbench::Graphics& own = OwnGraphics(viewer);
   viewer.Redraw(own);
@@ -231,7 +231,7 @@ TEST_P(ImageViewerTest, RedrawDrawsWellAndPictureAtTheNativeWidgetsAllocation) {
 // cuts what falls outside it.
 TEST_P(ImageViewerTest, RedrawAtPassesTheRectangleFromTheBoundsWhateverTheOrigin) {
   workbench::Control& viewer = NewViewer(10, 10, 42, 42);
-  viewer.SetObject("Image", host().MakePicture(16, 16, kRed));
+  viewer.SetObjectTemporary("Image", host().MakePicture(16, 16, kRed));
   workbench::Graphics& g = NewGraphics();
   viewer.RedrawAt(g);
   ASSERT_EQ(PicturesDrawnInto(g), (std::vector<Rect>{{16, 16, 32, 32}}));
@@ -316,7 +316,7 @@ TEST_P(ImageViewerTest, LocksAreTakenAndGivenBackInOrder) {
 
 TEST_P(ImageViewerTest, EverySetAsksForARedraw) {
   workbench::Control& viewer = NewViewer(0, 0, 32, 32);
-  viewer.SetObject("Image", host().MakePicture(8, 8));
+  viewer.SetObjectTemporary("Image", host().MakePicture(8, 8));
   viewer.SetObject("Image", nullptr);
   viewer.SetObject("Image", nullptr);
   ASSERT_EQ(viewer.invalidations().size(), 3u);
@@ -325,7 +325,7 @@ TEST_P(ImageViewerTest, EverySetAsksForARedraw) {
 
 TEST_P(ImageViewerTest, AfterSettingNilOnlyTheWellAndFrameAreDrawn) {
   workbench::Control& viewer = NewViewer(10, 10, 42, 42);
-  viewer.SetObject("Image", host().MakePicture(16, 16, kRed));
+  viewer.SetObjectTemporary("Image", host().MakePicture(16, 16, kRed));
   viewer.SetObject("Image", nullptr);
   workbench::Graphics& g = NewGraphics();
   viewer.RedrawAt(g);
@@ -335,7 +335,7 @@ TEST_P(ImageViewerTest, AfterSettingNilOnlyTheWellAndFrameAreDrawn) {
 
 TEST_P(ImageViewerTest, WithoutACairoContextNothingIsDrawnNotEvenThePicture) {
   workbench::Control& viewer = NewViewer(0, 0, 32, 32);
-  viewer.SetObject("Image", host().MakePicture(16, 16, kRed));
+  viewer.SetObjectTemporary("Image", host().MakePicture(16, 16, kRed));
   workbench::Graphics& g = NewGraphics();
   g.SetHandleMode(workbench::HandleMode::Zero);
   viewer.RedrawAt(g);
@@ -395,7 +395,7 @@ class UnplacedImageViewerTest : public HostTest {
 
 TEST_F(UnplacedImageViewerTest, RedrawDrawsFromTheGraphicsOrigin) {
   workbench::Control& viewer = Create("DesktopImageViewer", 10, 10, 42, 42);
-  viewer.SetObject("Image", host().MakePicture(16, 16, kRed));
+  viewer.SetObjectTemporary("Image", host().MakePicture(16, 16, kRed));
   workbench::Graphics& g = host().MakeRedrawGraphics(viewer, 64, 64);
   ASSERT_EQ(g.originX(), 10);
   ASSERT_EQ(g.originY(), 10);

@@ -41,6 +41,7 @@ struct KeeperPlugin {
   FakeClass* cls = nullptr;
   bool freesItsProvider = true;
   abi::HostString kept = nullptr;
+  abi::HostObject thing = nullptr;
   abi::HostObject lastGraphics = nullptr;
   cairo_t* keptContext = nullptr;
 };
@@ -60,6 +61,22 @@ void Destruct(abi::ControlInstance instance) {
 void Keep(abi::ControlInstance, abi::HostString text) {
   HostEntry<abi::StringHoldFn>(n::kLockString)(text);
   g_keeper.kept = text;
+}
+
+// The "Thing" property: a setter that locks what it keeps, and one that
+// keeps it without a hold of its own; the getter answers it with a hold.
+void SetThing(abi::ControlInstance, uint64_t, void* value) {
+  auto object = static_cast<abi::HostObject>(value);
+  if (object) HostEntry<abi::ObjectHoldFn>(n::kLockObject)(object);
+  if (g_keeper.thing) HostEntry<abi::ObjectHoldFn>(n::kUnlockObject)(g_keeper.thing);
+  g_keeper.thing = object;
+}
+void SetThingSloppily(abi::ControlInstance, uint64_t, void* value) {
+  g_keeper.thing = static_cast<abi::HostObject>(value);
+}
+void* GetThing(abi::ControlInstance, uint64_t) {
+  if (g_keeper.thing) HostEntry<abi::ObjectHoldFn>(n::kLockObject)(g_keeper.thing);
+  return g_keeper.thing;
 }
 
 void Drop(abi::ControlInstance) {
@@ -102,6 +119,8 @@ class LifetimeTest : public vantrel_test::HostTest {
     keeper_ = std::make_unique<FakeClass>("Keeper", 16, 0xd0);
     g_keeper.cls = keeper_.get();
     keeper_->SetDefaultSize(20, 10);
+    keeper_->AddProperty("Behavior", "Thing", "Picture", Fn(GetThing), Fn(SetThing), 0);
+    keeper_->AddProperty("Behavior", "SloppyThing", "Picture", Fn(GetThing), Fn(SetThingSloppily), 0);
     keeper_->AddMethod("Keep(text As String)", Fn(Keep));
     keeper_->AddMethod("Drop()", Fn(Drop));
     keeper_->SetSlot(abi::behaviour::kConstruct, Fn(Construct));
@@ -190,6 +209,21 @@ TEST_F(LifetimeTest, AScreenGraphicsContextIsUselessOnceThePlugInLetsGo) {
   ASSERT_EQ(Kinds(errors), std::vector<ErrorKind>{ErrorKind::DeadHandle});
   EXPECT_EQ(keeper.ScreenPixel(3, 3), 0u);
   EXPECT_TRUE(CaptureErrors([&] { host().FinalCheck(); }).empty()) << "reported once";
+}
+
+TEST_F(LifetimeTest, ATemporaryObjectSurvivesTheSetterOnlyIfThePlugInHoldsIt) {
+  Control& keeper = host().Create("Keeper");
+  keeper.SetObjectTemporary("Thing", host().MakePicture(2, 2));
+  EXPECT_FALSE(host().ledger().IsDead(g_keeper.thing));
+  EXPECT_EQ(keeper.GetObject("Thing").get(), g_keeper.thing);
+  keeper.SetObject("Thing", nullptr);
+
+  keeper.SetObjectTemporary("SloppyThing", host().MakePicture(2, 2));
+  EXPECT_TRUE(host().ledger().IsDead(g_keeper.thing));
+  auto errors = CaptureErrors([&] { keeper.GetObject("SloppyThing"); });
+  ASSERT_FALSE(errors.empty());
+  EXPECT_EQ(errors[0].kind, ErrorKind::DeadHandle);
+  g_keeper.thing = nullptr;
 }
 
 // ---------------------------------------------------------------------------

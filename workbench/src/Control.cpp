@@ -534,6 +534,11 @@ void Control::SetObject(const std::string& property, const HostItem& value) {
   SetObject(property, value.object());
 }
 
+void Control::SetObjectTemporary(const std::string& property, HostItem& value) {
+  SetObject(property, value.object());
+  host().Release(value.object());
+}
+
 // ---------------------------------------------------------------------------
 // Methods
 

@@ -478,8 +478,7 @@ void CellContext::SetColor(const std::string& property, abi::Color color) {
   const PropertyInfo* info = control.cls().FindProperty(property);
   if (info && info->kind == ValueKind::Object) {
     ColorGroup& group = host.MakeColorGroup(color);
-    control.SetObject(property, group);
-    host.Release(group.handle());
+    control.SetObjectTemporary(property, group);
     return;
   }
   control.SetInteger(property, static_cast<int32_t>(color));

@@ -827,8 +827,7 @@ GtkWidget* Playground::EditorFor(const PropertyInfo& property, PropertyRow& row)
       GdkRGBA rgba;
       gtk_color_chooser_get_rgba(GTK_COLOR_CHOOSER(button), &rgba);
       ColorGroup& group = host_.MakeColorGroup(FromRgba(rgba));
-      control.SetObject(name, group);
-      host_.Release(group.handle());
+      control.SetObjectTemporary(name, group);
       written();
     };
     row.refresh = [this, &control, name, button] {

@@ -253,6 +253,10 @@ class Control : public HostItem {
   HostRef GetObject(const std::string& property);
   void SetObject(const std::string& property, abi::HostObject value);
   void SetObject(const std::string& property, const HostItem& value);
+  // The program's temporary: the hold its Make* call gave the host ends
+  // right after the setter returns, so a setter that keeps the object
+  // without a hold of its own is caught at the object's next use.
+  void SetObjectTemporary(const std::string& property, HostItem& value);
 
   // Methods by declaration, exactly as the MethodDefinition gives it.
   // Integer parameters travel as 64-bit values, Booleans as 0 or 1, strings
