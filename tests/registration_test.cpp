@@ -152,6 +152,30 @@ TEST_F(RegistrationTest, EmptyTablesHaveNullAddresses) {
                                                     "MouseUp(X As Integer, Y As Integer)"}));
 }
 
+// The plug-in's records are read against its own load segments, and a
+// change the plug-in makes to them later is reported at the end of a test;
+// what the host writes there is not a change.
+TEST_F(RegistrationTest, RecordsThePlugInChangesAfterRegistrationAreReported) {
+  for (const ClassInfo& cls : host().classes()) EXPECT_TRUE(cls.fromLoadedObject) << cls.name;
+  EXPECT_TRUE(CaptureErrors([&] { host().FinalCheck(); }).empty());
+
+  const ClassInfo& cls = host().classes().front();
+  auto* record = static_cast<unsigned char*>(const_cast<void*>(cls.record));
+  const size_t widthOffset = workbench::abi::control_definition::kDefaultWidth;
+  uint32_t width;
+  std::memcpy(&width, record + widthOffset, sizeof width);
+  const uint32_t changed = width + 1;
+  std::memcpy(record + widthOffset, &changed, sizeof changed);
+  const auto errors = CaptureErrors([&] { host().FinalCheck(); });
+  std::memcpy(record + widthOffset, &width, sizeof width);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].kind, workbench::ErrorKind::Registration);
+  EXPECT_NE(errors[0].message.find(cls.name + ": the control definition"), std::string::npos)
+      << errors[0].message;
+  // Each change is told once: putting the byte back is the next change.
+  EXPECT_EQ(CaptureErrors([&] { host().FinalCheck(); }).size(), 1u);
+}
+
 // The plug-in may count on 8-byte alignment of its instance data and no
 // more: every class is constructed and destroyed with its data 8 bytes off
 // a 16-byte boundary.

@@ -3,6 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <functional>
+
 #include "support/FakeControl.h"
 #include "support/HostTest.h"
 
@@ -129,6 +134,105 @@ TEST(RecordReaderTest, LayoutFaultsAreListed) {
     ASSERT_EQ(info.layoutFaults.size(), 1u) << c.what;
     EXPECT_THAT(info.layoutFaults[0], ::testing::HasSubstr(c.fault)) << c.what;
   }
+}
+
+// Addresses in the records that do not lie where the reader may read are
+// faults, read as null, and never followed.
+TEST(RecordReaderTest, AnAddressOutsideTheReadableMemoryIsAFaultNotACrash) {
+  // The first page is never mapped, so this address is unreadable.
+  void* const unmapped = reinterpret_cast<void*>(0x10);
+  static char notCode[] = "data, not code";  // writable data is never code
+  struct Case {
+    const char* what;
+    std::function<void(FakeClass&)> plant;
+    const char* fault;
+  };
+  auto inProperty = [](FakeClass& fake, size_t offset, void* value) {
+    FakeClass::Put(FakeClass::Get<unsigned char*>(fake.definition(), 48), offset, value);
+  };
+  const Case cases[] = {
+      {"the class name", [&](FakeClass& f) { FakeClass::Put(f.definition(), 8, unmapped); },
+       "the control definition's name: the text at 0x10"},
+      {"the property table", [&](FakeClass& f) { FakeClass::Put(f.definition(), 48, unmapped); },
+       "2 record(s) of 96 bytes at 0x10"},
+      {"a huge event count", [&](FakeClass& f) { FakeClass::Put<uint64_t>(f.definition(), 88, uint64_t{1} << 60); },
+       "1152921504606846976 record(s) of 32 bytes"},
+      {"a property's type", [&](FakeClass& f) { inProperty(f, 16, unmapped); }, "DesktopGadget.Facing type"},
+      {"a getter in data", [&](FakeClass& f) { inProperty(f, 32, notCode); },
+       "DesktopGadget.Facing getter: the function address"},
+      {"an enumeration entry", [&](FakeClass& f) {
+         FakeClass::Put(FakeClass::Get<unsigned char*>(FakeClass::Get<unsigned char*>(f.definition(), 216), 24), 8, unmapped);
+       }, "enumeration FacingDirections entry 1"},
+      {"a behaviour slot", [&](FakeClass& f) {
+         FakeClass::Put(FakeClass::Get<unsigned char*>(f.definition(), 96), 21 * 8, unmapped);
+       }, "behaviour slot 21"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto fake = FullClass();
+    c.plant(*fake);
+    const ClassInfo info = workbench::ReadControlDefinition(fake->definition());
+    EXPECT_THAT(info.layoutFaults, ::testing::Contains(::testing::HasSubstr(c.fault)));
+  }
+  const ClassInfo unreadable = workbench::ReadControlDefinition(unmapped);
+  EXPECT_FALSE(unreadable.readable);
+  ASSERT_EQ(unreadable.layoutFaults.size(), 1u);
+}
+
+TEST(RecordReaderTest, ATextMustEndInsideTheReadableMemory) {
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  void* pages = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(pages, MAP_FAILED);
+  ASSERT_EQ(munmap(static_cast<char*>(pages) + page, page), 0);
+  char* text = static_cast<char*>(pages) + page - 4;
+  std::memcpy(text, "Tail", 4);  // no NUL before the unmapped page
+  auto fake = FullClass();
+  FakeClass::Put(fake->definition(), 8, static_cast<const char*>(text));
+  ClassInfo info = workbench::ReadControlDefinition(fake->definition());
+  ASSERT_EQ(info.layoutFaults.size(), 2u) << ::testing::PrintToString(info.layoutFaults);
+  EXPECT_THAT(info.layoutFaults[0], ::testing::HasSubstr("name: the text at"));
+
+  text[3] = '\0';
+  info = workbench::ReadControlDefinition(fake->definition());
+  EXPECT_TRUE(info.layoutFaults.empty()) << ::testing::PrintToString(info.layoutFaults);
+  EXPECT_EQ(info.name, "Tai");
+  munmap(pages, page);
+}
+
+TEST(RecordReaderTest, AChangeOutsideTheHostsFieldsIsFoundOnce) {
+  auto fake = FullClass();
+  ClassInfo info = workbench::ReadControlDefinition(fake->definition());
+  ASSERT_TRUE(info.layoutFaults.empty());
+  EXPECT_TRUE(workbench::TakeRecordChanges(info).empty());
+
+  FakeClass::Put<uint64_t>(fake->definition(), 104, 72);                     // dataOffset: the host's
+  FakeClass::Put<uint64_t>(const_cast<unsigned char*>(static_cast<const unsigned char*>(fake->eventTable())),
+                           32 + 8, 0x100000001);                             // a token: the host's
+  FakeClass::Put<uint32_t>(fake->definition(), 36, 99);                      // the default width
+  char* name = FakeClass::Get<char*>(fake->definition(), 8);
+  name[0] = 'd';                                                             // the class name's text
+  const std::vector<std::string> changes = workbench::TakeRecordChanges(info);
+  ASSERT_EQ(changes.size(), 2u) << ::testing::PrintToString(changes);
+  EXPECT_THAT(changes[0], ::testing::HasSubstr("the control definition at"));
+  EXPECT_THAT(changes[0], ::testing::HasSubstr("bytes 36-36"));
+  EXPECT_THAT(changes[1], ::testing::HasSubstr("name text"));
+  EXPECT_TRUE(workbench::TakeRecordChanges(info).empty()) << "each change is told once";
+}
+
+// The map of a loaded object: the test program's own segments.
+int g_zeroed[64];                     // .bss
+const char kConstantText[] = "text";  // read-only data
+TEST(AddressMapTest, ALoadedObjectsSegmentsHaveTheirOwnPermissions) {
+  const auto self = workbench::AddressMap::OfLoadedObject(reinterpret_cast<void*>(&Construct));
+  ASSERT_FALSE(self.empty());
+  EXPECT_TRUE(self.Executable(reinterpret_cast<void*>(&Construct)));
+  EXPECT_TRUE(self.Writable(g_zeroed, sizeof g_zeroed)) << ".bss is part of its load segment";
+  EXPECT_TRUE(self.Readable(kConstantText, sizeof kConstantText));
+  EXPECT_FALSE(self.Writable(kConstantText, sizeof kConstantText));
+  EXPECT_FALSE(self.Executable(g_zeroed));
+  auto heap = std::make_unique<int>(0);
+  EXPECT_FALSE(self.Readable(heap.get(), sizeof(int))) << "the heap is not the object's";
+  EXPECT_TRUE(workbench::AddressMap::OfProcess().Writable(heap.get(), sizeof(int)));
 }
 
 TEST(DeclarationTest, ParsesParametersAndResults) {

@@ -205,6 +205,7 @@ bool Host::Load(const std::string& pluginPath) {
   }
   // The library stays loaded: GTK may still refer to what the plug-in made.
   pluginMain_ = reinterpret_cast<abi::PluginMain>(symbol);
+  pluginSegments_ = AddressMap::OfLoadedObject(symbol);
   Host* outer = g_loading;
   g_loading = this;
   pluginMain_(&Host::Resolve);
@@ -265,6 +266,28 @@ void Host::NoteMethodLookup(const std::string& declaration, bool found) {
 // ---------------------------------------------------------------------------
 // Registration and classes
 
+// The host writes `dataOffset` and the tokens into the plug-in's records:
+// they must be writable, or the write is reported instead of made.
+void Host::WriteIntoRecord(const AddressMap& map, void* field, uint64_t value, const std::string& what) {
+  if (!map.Writable(field, sizeof value)) {
+    ReportError(ErrorKind::Registration, abi::names::kPluginRegisterControl,
+                what + " does not lie in a writable part of " + map.name());
+    return;
+  }
+  std::memcpy(field, &value, sizeof value);
+}
+
+// Records of the loaded plug-in that changed since registration, outside
+// the fields the host writes. Each change is reported once.
+void Host::CheckRecordsUnchanged() {
+  for (ClassInfo& info : classes_) {
+    if (!info.fromLoadedObject) continue;
+    for (const std::string& change : TakeRecordChanges(info)) {
+      ReportError(ErrorKind::Registration, "end of test", change);
+    }
+  }
+}
+
 void Host::RegisterControlDefinition(void* definition) {
   ++registerControlCalls_;
   if (!definition) {
@@ -277,11 +300,17 @@ void Host::RegisterControlDefinition(void* definition) {
                 "more than " + std::to_string(kMaxClasses) + " classes");
     return;
   }
-  ClassInfo info = ReadControlDefinition(definition);
+  // Records the plug-in registers while it loads must lie in its own load
+  // segments; others (built by a test in its own memory) in readable memory.
+  const bool fromPlugin = g_loading == this && !pluginSegments_.empty();
+  const AddressMap map = fromPlugin ? pluginSegments_ : AddressMap::OfProcess();
+  ClassInfo info = ReadControlDefinition(definition, map);
   const size_t index = classes_.size();
   for (const std::string& fault : info.layoutFaults) {
     ReportError(ErrorKind::Registration, abi::names::kPluginRegisterControl, fault);
   }
+  if (!info.readable) return;
+  info.fromLoadedObject = fromPlugin;
   if (FindClass(info.name)) {
     ReportError(ErrorKind::Registration, abi::names::kPluginRegisterControl,
                 "class " + info.name + " registered twice");
@@ -290,15 +319,16 @@ void Host::RegisterControlDefinition(void* definition) {
   // Each class gets its own offset, so that a plug-in that adds another
   // class's offset reads the wrong bytes.
   const uint64_t dataOffset = kFirstDataOffset + kDataOffsetStride * index;
-  std::memcpy(static_cast<char*>(definition) + abi::control_definition::kDataOffset, &dataOffset,
-              sizeof dataOffset);
+  WriteIntoRecord(map, static_cast<char*>(definition) + abi::control_definition::kDataOffset,
+                  dataOffset, info.name + " dataOffset");
   info.dataOffset = dataOffset;
   info.registrationIndex = index;
 
   for (size_t i = 0; i < info.events.size(); ++i) {
     const uint64_t token = ++nextToken_;
     void* record = const_cast<void*>(info.events[i].record);
-    std::memcpy(static_cast<char*>(record) + abi::event_definition::kToken, &token, sizeof token);
+    WriteIntoRecord(map, static_cast<char*>(record) + abi::event_definition::kToken, token,
+                    info.name + "." + info.events[i].name + " token");
     info.events[i].token = token;
     tokens_[token] = TokenTarget{index, i};
     ShareTokenWithEarlierClasses(info.events[i].record, token);
@@ -904,6 +934,7 @@ std::vector<HostError> Host::TakeErrorsFrom(size_t index) {
 
 std::vector<HostError> Host::FinalCheck() {
   const size_t before = errors_.size();
+  CheckRecordsUnchanged();
   ReportDrawingAfterEnd();
   for (const LeakReport& leak : ledger_.Leaks()) {
     ReportError(ErrorKind::Leak, "end of test",

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 namespace workbench {
@@ -12,21 +14,6 @@ T Read(const void* record, size_t offset) {
   T value;
   std::memcpy(&value, static_cast<const char*>(record) + offset, sizeof value);
   return value;
-}
-
-const void* ReadAddress(const void* record, size_t offset) {
-  return Read<const void*>(record, offset);
-}
-
-std::string ReadText(const void* record, size_t offset) {
-  const char* text = Read<const char*>(record, offset);
-  return text ? std::string(text) : std::string();
-}
-
-std::optional<std::string> ReadOptionalText(const void* record, size_t offset) {
-  const char* text = Read<const char*>(record, offset);
-  if (!text) return std::nullopt;
-  return std::string(text);
 }
 
 const void* Element(const void* table, size_t index, size_t size) {
@@ -51,142 +38,234 @@ std::string Trim(const std::string& text) {
   return text.substr(begin, end - begin + 1);
 }
 
+std::string AddressText(const void* address) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%p", address);
+  return text;
+}
+
+// Reads records only where the address map allows, and keeps a copy of
+// every record, table and text it read, so that a later change can be
+// found. An address outside the map is a fault: the field reads as null.
+class Reader {
+ public:
+  Reader(const AddressMap& map, std::vector<std::string>& faults, std::vector<RecordSpan>& spans)
+      : map_(map), faults_(faults), spans_(spans) {}
+
+  void Fault(const std::string& text) { faults_.push_back(text); }
+
+  // Checks and keeps `count` records of `size` bytes at `table`.
+  // `hostWritten` gives the fields of the records the host writes.
+  bool Records(const void* table, uint64_t count, size_t size, const std::string& what,
+               std::vector<std::pair<size_t, size_t>> (*hostWritten)(uint64_t count) = nullptr) {
+    if (count > SIZE_MAX / size || !map_.Readable(table, static_cast<size_t>(count * size))) {
+      Fault(what + ": " + std::to_string(count) + " record(s) of " + std::to_string(size) +
+            " bytes at " + AddressText(table) + " do not lie in " + map_.name());
+      return false;
+    }
+    Keep(table, static_cast<size_t>(count * size), what,
+         hostWritten ? hostWritten(count) : std::vector<std::pair<size_t, size_t>>{});
+    return true;
+  }
+
+  // The text whose address is at `offset`; null reads as nullopt.
+  std::optional<std::string> OptionalText(const void* record, size_t offset,
+                                          const std::string& what) {
+    const char* text = Read<const char*>(record, offset);
+    if (!text) return std::nullopt;
+    const std::optional<size_t> length = map_.TextLength(text);
+    if (!length) {
+      Fault(what + ": the text at " + AddressText(text) + " does not lie in " + map_.name());
+      return std::nullopt;
+    }
+    Keep(text, *length + 1, what + " text", {});
+    return std::string(text, *length);
+  }
+
+  std::string Text(const void* record, size_t offset, const std::string& what) {
+    return OptionalText(record, offset, what).value_or(std::string());
+  }
+
+  // A function address; one outside the map's executable ranges is a
+  // fault and reads as null, so the host never calls it.
+  void* Function(const void* record, size_t offset, const std::string& what) {
+    void* function = Read<void*>(record, offset);
+    if (function && !map_.Executable(function)) {
+      Fault(what + ": the function address " + AddressText(function) +
+            " does not lie in an executable part of " + map_.name());
+      return nullptr;
+    }
+    return function;
+  }
+
+  const AddressMap& map() const { return map_; }
+
+ private:
+  void Keep(const void* address, size_t size, const std::string& what,
+            std::vector<std::pair<size_t, size_t>> hostWritten) {
+    const auto* bytes = static_cast<const unsigned char*>(address);
+    spans_.push_back(RecordSpan{address, what, std::vector<unsigned char>(bytes, bytes + size),
+                                std::move(hostWritten)});
+  }
+
+  const AddressMap& map_;
+  std::vector<std::string>& faults_;
+  std::vector<RecordSpan>& spans_;
+};
+
 // Reads a table of `count` text addresses; a null table with a nonzero
 // count is a fault.
-std::vector<std::string> ReadTexts(const void* table, uint64_t count, const std::string& what,
-                                   std::vector<std::string>& faults) {
+std::vector<std::string> ReadTexts(Reader& reader, const void* table, uint64_t count,
+                                   const std::string& what) {
   std::vector<std::string> texts;
   if (count == 0) return texts;
   if (!table) {
-    faults.push_back(what + ": " + std::to_string(count) + " entries but a null table");
+    reader.Fault(what + ": " + std::to_string(count) + " entries but a null table");
     return texts;
   }
+  if (!reader.Records(table, count, sizeof(const char*), what)) return texts;
   for (uint64_t i = 0; i < count; ++i) {
-    const char* text = Read<const char*>(table, i * sizeof(const char*));
-    if (!text) faults.push_back(what + ": entry " + std::to_string(i) + " is null");
-    texts.push_back(text ? text : "");
+    const std::string entry = what + " entry " + std::to_string(i);
+    std::optional<std::string> text = reader.OptionalText(table, i * sizeof(const char*), entry);
+    if (!Read<const char*>(table, i * sizeof(const char*))) reader.Fault(entry + " is null");
+    texts.push_back(text.value_or(std::string()));
   }
   return texts;
 }
 
-std::vector<AttributeInfo> ReadAttributes(const void* table, uint64_t count,
-                                          const std::string& what,
-                                          std::vector<std::string>& faults) {
+std::vector<AttributeInfo> ReadAttributes(Reader& reader, const void* table, uint64_t count,
+                                          const std::string& what) {
   using namespace abi::attribute_definition;
   std::vector<AttributeInfo> attributes;
   if (count == 0) {
-    if (table) faults.push_back(what + ": attribute table without a count");
+    if (table) reader.Fault(what + ": attribute table without a count");
     return attributes;
   }
   if (!table) {
-    faults.push_back(what + ": " + std::to_string(count) + " attributes but a null table");
+    reader.Fault(what + ": " + std::to_string(count) + " attributes but a null table");
     return attributes;
   }
+  if (!reader.Records(table, count, kSize, what + " attributes")) return attributes;
   for (uint64_t i = 0; i < count; ++i) {
     const void* record = Element(table, i, kSize);
+    const std::string attributeWhat = what + " attribute " + std::to_string(i);
     AttributeInfo attribute;
-    attribute.name = ReadText(record, kName);
-    attribute.value = ReadOptionalText(record, kValue);
-    if (attribute.name.empty()) {
-      faults.push_back(what + ": attribute " + std::to_string(i) + " has no name");
-    }
+    attribute.name = reader.Text(record, kName, attributeWhat + " name");
+    attribute.value = reader.OptionalText(record, kValue, attributeWhat + " value");
+    if (attribute.name.empty()) reader.Fault(what + ": attribute " + std::to_string(i) + " has no name");
     attributes.push_back(std::move(attribute));
   }
   return attributes;
 }
 
-PropertyInfo ReadProperty(const void* record, const std::string& className,
-                          std::vector<std::string>& faults) {
+PropertyInfo ReadProperty(Reader& reader, const void* record, const std::string& className) {
   using namespace abi::property_definition;
   PropertyInfo property;
   property.record = record;
-  property.group = ReadText(record, kGroup);
-  property.name = ReadText(record, kName);
-  property.type = ReadText(record, kType);
+  property.name = reader.Text(record, kName, className + ": a property's name");
+  const std::string what = className + "." + property.name;
+  property.group = reader.Text(record, kGroup, what + " group");
+  property.type = reader.Text(record, kType, what + " type");
   property.kind = ValueKindOfType(property.type);
   property.flags = Read<uint64_t>(record, kFlags);
-  property.getter = Read<void*>(record, kGetter);
-  property.setter = Read<void*>(record, kSetter);
+  property.getter = reader.Function(record, kGetter, what + " getter");
+  property.setter = reader.Function(record, kSetter, what + " setter");
   property.param = Read<uint64_t>(record, kParam);
   property.reserved56 = Read<uint64_t>(record, kReserved56);
-  const std::string what = className + "." + property.name;
-  if (property.name.empty()) faults.push_back(className + ": a property without a name");
-  if (property.reserved56 != 0) faults.push_back(what + ": reserved bytes 56-63 are not zero");
-  property.enumEntries = ReadTexts(ReadAddress(record, kEnumEntries),
-                                   Read<uint64_t>(record, kEnumEntryCount),
-                                   what + " entries", faults);
-  property.attributes = ReadAttributes(ReadAddress(record, kAttributes),
-                                       Read<uint64_t>(record, kAttributeCount), what, faults);
+  if (property.name.empty()) reader.Fault(className + ": a property without a name");
+  if (property.reserved56 != 0) reader.Fault(what + ": reserved bytes 56-63 are not zero");
+  property.enumEntries = ReadTexts(reader, Read<const void*>(record, kEnumEntries),
+                                   Read<uint64_t>(record, kEnumEntryCount), what + " entries");
+  property.attributes = ReadAttributes(reader, Read<const void*>(record, kAttributes),
+                                       Read<uint64_t>(record, kAttributeCount), what);
   return property;
 }
 
-MethodInfo ReadMethod(const void* record, const std::string& className,
-                      std::vector<std::string>& faults) {
+MethodInfo ReadMethod(Reader& reader, const void* record, const std::string& className) {
   using namespace abi::method_definition;
   MethodInfo method;
   method.record = record;
-  method.function = Read<void*>(record, kFunction);
-  method.assignFunction = Read<void*>(record, kAssignFunction);
-  method.declaration = ReadText(record, kDeclaration);
-  method.flags = Read<uint64_t>(record, kFlags);
+  method.declaration = reader.Text(record, kDeclaration, className + ": a method's declaration");
   const std::string what = className + "." + method.declaration;
-  if (method.declaration.empty()) faults.push_back(className + ": a method without declaration");
-  if (!method.function) faults.push_back(what + ": null function");
-  method.attributes = ReadAttributes(ReadAddress(record, kAttributes),
-                                     Read<uint64_t>(record, kAttributeCount), what, faults);
+  method.function = reader.Function(record, kFunction, what + " function");
+  method.assignFunction = reader.Function(record, kAssignFunction, what + " assignment function");
+  method.flags = Read<uint64_t>(record, kFlags);
+  if (method.declaration.empty()) reader.Fault(className + ": a method without declaration");
+  if (!method.function) reader.Fault(what + ": null function");
+  method.attributes = ReadAttributes(reader, Read<const void*>(record, kAttributes),
+                                     Read<uint64_t>(record, kAttributeCount), what);
   return method;
 }
 
-EventInfo ReadEvent(const void* record, const std::string& className,
-                    std::vector<std::string>& faults) {
+EventInfo ReadEvent(Reader& reader, const void* record, const std::string& className) {
   using namespace abi::event_definition;
   EventInfo event;
   event.record = record;
-  event.declaration = ReadText(record, kDeclaration);
+  event.declaration = reader.Text(record, kDeclaration, className + ": an event's declaration");
   event.name = DeclarationName(event.declaration);
   event.token = Read<uint64_t>(record, kToken);
   const std::string what = className + "." + event.name;
-  if (event.declaration.empty()) faults.push_back(className + ": an event without declaration");
-  event.attributes = ReadAttributes(ReadAddress(record, kAttributes),
-                                    Read<uint64_t>(record, kAttributeCount), what, faults);
+  if (event.declaration.empty()) reader.Fault(className + ": an event without declaration");
+  event.attributes = ReadAttributes(reader, Read<const void*>(record, kAttributes),
+                                    Read<uint64_t>(record, kAttributeCount), what);
   return event;
 }
 
-EnumInfo ReadEnum(const void* record, const std::string& className,
-                  std::vector<std::string>& faults) {
+EnumInfo ReadEnum(Reader& reader, const void* record, const std::string& className) {
   using namespace abi::enum_definition;
   EnumInfo info;
   info.record = record;
-  info.name = ReadText(record, kName);
-  info.type = ReadText(record, kType);
+  info.name = reader.Text(record, kName, className + ": an enumeration's name");
+  info.type = reader.Text(record, kType, className + " enumeration " + info.name + " type");
   info.flags = Read<uint64_t>(record, kFlags);
-  info.entries = ReadTexts(ReadAddress(record, kEntries), Read<uint64_t>(record, kEntryCount),
-                           className + " enumeration " + info.name, faults);
+  info.entries = ReadTexts(reader, Read<const void*>(record, kEntries),
+                           Read<uint64_t>(record, kEntryCount),
+                           className + " enumeration " + info.name);
   info.attributeCount = Read<uint64_t>(record, kAttributeCount);
-  info.attributes = ReadAddress(record, kAttributes);
+  info.attributes = Read<const void*>(record, kAttributes);
   return info;
+}
+
+// The bytes of each event record the host writes: its token.
+std::vector<std::pair<size_t, size_t>> TokenFields(uint64_t count) {
+  using namespace abi::event_definition;
+  std::vector<std::pair<size_t, size_t>> fields;
+  for (uint64_t i = 0; i < count; ++i) {
+    fields.emplace_back(i * kSize + kToken, i * kSize + kToken + sizeof(uint64_t));
+  }
+  return fields;
+}
+
+// The bytes of a control definition the host writes: its dataOffset.
+std::vector<std::pair<size_t, size_t>> DataOffsetField(uint64_t) {
+  using abi::control_definition::kDataOffset;
+  return {{kDataOffset, kDataOffset + sizeof(uint64_t)}};
 }
 
 // Reads `count` records of `size` bytes from the table at `offset`.
 template <typename Info, typename ReadOne>
-std::vector<Info> ReadTable(const void* definition, size_t tableOffset, size_t countOffset,
-                            size_t size, const std::string& className, const char* what,
-                            std::vector<std::string>& faults, const void*& tableOut,
-                            ReadOne readOne) {
+std::vector<Info> ReadTable(Reader& reader, const void* definition, size_t tableOffset,
+                            size_t countOffset, size_t size, const std::string& className,
+                            const char* what, const void*& tableOut, ReadOne readOne,
+                            bool hostWritesTokens = false) {
   std::vector<Info> infos;
-  const void* table = ReadAddress(definition, tableOffset);
+  const void* table = Read<const void*>(definition, tableOffset);
   const uint64_t count = Read<uint64_t>(definition, countOffset);
   tableOut = table;
   if (count == 0) {
-    if (table) faults.push_back(className + ": " + what + " table without a count");
+    if (table) reader.Fault(className + ": " + what + " table without a count");
     return infos;
   }
   if (!table) {
-    faults.push_back(className + ": " + std::to_string(count) + " " + what + " but a null table");
+    reader.Fault(className + ": " + std::to_string(count) + " " + what + " but a null table");
+    return infos;
+  }
+  if (!reader.Records(table, count, size, className + " " + what + " table",
+                      hostWritesTokens ? &TokenFields : nullptr)) {
     return infos;
   }
   for (uint64_t i = 0; i < count; ++i) {
-    infos.push_back(readOne(Element(table, i, size), className, faults));
+    infos.push_back(readOne(reader, Element(table, i, size), className));
   }
   return infos;
 }
@@ -301,11 +380,21 @@ const AttributeInfo* ClassInfo::FindAttribute(const std::string& attributeName) 
 }
 
 ClassInfo ReadControlDefinition(const void* record) {
+  return ReadControlDefinition(record, AddressMap::OfProcess());
+}
+
+ClassInfo ReadControlDefinition(const void* record, const AddressMap& map) {
   using namespace abi::control_definition;
   ClassInfo info;
   info.record = record;
+  auto& faults = info.layoutFaults;
+  Reader reader(map, faults, info.spans);
+  if (!reader.Records(record, 1, kSize, "the control definition", &DataOffsetField)) {
+    info.readable = false;
+    return info;
+  }
   info.version = Read<int32_t>(record, kVersion);
-  info.name = ReadText(record, kName);
+  info.name = reader.Text(record, kName, "the control definition's name");
   info.dataSize = Read<uint64_t>(record, kDataSize);
   info.flags = Read<uint32_t>(record, kFlags);
   info.toolbarPicture = Read<uint32_t>(record, kToolbarPicture);
@@ -314,7 +403,6 @@ ClassInfo ReadControlDefinition(const void* record) {
   info.defaultHeight = Read<uint32_t>(record, kDefaultHeight);
   info.dataOffset = Read<uint64_t>(record, kDataOffset);
 
-  auto& faults = info.layoutFaults;
   const std::string& name = info.name;
   if (name.empty()) faults.push_back("a control definition without a name");
   if (info.version != kExpectedVersion) {
@@ -329,29 +417,54 @@ ClassInfo ReadControlDefinition(const void* record) {
     faults.push_back(name + ": bytes 152-215 are not zero");
   }
 
-  info.properties = ReadTable<PropertyInfo>(
-      record, kProperties, kPropertyCount, abi::property_definition::kSize, name, "properties",
-      faults, info.propertiesTable, ReadProperty);
-  info.methods = ReadTable<MethodInfo>(record, kMethods, kMethodCount,
-                                       abi::method_definition::kSize, name, "methods", faults,
+  info.properties = ReadTable<PropertyInfo>(reader, record, kProperties, kPropertyCount,
+                                            abi::property_definition::kSize, name, "properties",
+                                            info.propertiesTable, ReadProperty);
+  info.methods = ReadTable<MethodInfo>(reader, record, kMethods, kMethodCount,
+                                       abi::method_definition::kSize, name, "methods",
                                        info.methodsTable, ReadMethod);
-  info.events = ReadTable<EventInfo>(record, kEvents, kEventCount, abi::event_definition::kSize,
-                                     name, "events", faults, info.eventsTable, ReadEvent);
-  info.enums = ReadTable<EnumInfo>(record, kEnums, kEnumCount, abi::enum_definition::kSize,
-                                   name, "enumerations", faults, info.enumsTable, ReadEnum);
-  info.attributesTable = ReadAddress(record, kAttributes);
-  info.attributes = ReadAttributes(info.attributesTable, Read<uint64_t>(record, kAttributeCount),
-                                   name, faults);
+  info.events = ReadTable<EventInfo>(reader, record, kEvents, kEventCount,
+                                     abi::event_definition::kSize, name, "events",
+                                     info.eventsTable, ReadEvent, true);
+  info.enums = ReadTable<EnumInfo>(reader, record, kEnums, kEnumCount, abi::enum_definition::kSize,
+                                   name, "enumerations", info.enumsTable, ReadEnum);
+  info.attributesTable = Read<const void*>(record, kAttributes);
+  info.attributes = ReadAttributes(reader, info.attributesTable,
+                                   Read<uint64_t>(record, kAttributeCount), name);
 
-  info.behaviourTable = ReadAddress(record, kBehaviour);
+  info.behaviourTable = Read<const void*>(record, kBehaviour);
   if (!info.behaviourTable) {
     faults.push_back(name + ": null behaviour table");
-  } else {
+  } else if (reader.Records(info.behaviourTable, 1, abi::behaviour::kSize,
+                            name + " behaviour table")) {
     for (size_t slot = 0; slot < abi::behaviour::kSlotCount; ++slot) {
-      info.behaviour[slot] = Read<void*>(info.behaviourTable, abi::behaviour::Offset(slot));
+      info.behaviour[slot] = reader.Function(info.behaviourTable, abi::behaviour::Offset(slot),
+                                             name + " behaviour slot " + std::to_string(slot));
     }
   }
   return info;
+}
+
+std::vector<std::string> TakeRecordChanges(ClassInfo& info) {
+  std::vector<std::string> changes;
+  for (RecordSpan& span : info.spans) {
+    const auto* now = static_cast<const unsigned char*>(span.address);
+    auto hostWritten = [&](size_t at) {
+      return std::any_of(span.hostWritten.begin(), span.hostWritten.end(),
+                         [&](const auto& field) { return at >= field.first && at < field.second; });
+    };
+    for (size_t at = 0; at < span.bytes.size(); ++at) {
+      if (now[at] == span.bytes[at] || hostWritten(at)) continue;
+      size_t end = at;
+      while (end < span.bytes.size() && now[end] != span.bytes[end] && !hostWritten(end)) ++end;
+      changes.push_back(info.name + ": " + span.what + " at " + AddressText(span.address) +
+                        ", bytes " + std::to_string(at) + "-" + std::to_string(end - 1) +
+                        " changed since registration");
+      at = end;
+    }
+    std::memcpy(span.bytes.data(), now, span.bytes.size());
+  }
+  return changes;
 }
 
 std::string DeclarationName(const std::string& declaration) {

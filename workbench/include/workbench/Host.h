@@ -327,6 +327,9 @@ class Host {
   Graphics& NewGraphicsOnScreen(Control& control);
   GenericObject* NewInstanceOf(abi::HostClass cls);
   void RegisterControlDefinition(void* definition);
+  // Reports each change in the loaded plug-in's records since registration
+  // (FinalCheck does this).
+  void CheckRecordsUnchanged();
   void RecordPluginVersion(int32_t version) { pluginVersions_.push_back(version); }
   std::string ClassNameOf(abi::HostClass cls) const;
   bool IsInstanceOf(HostItem& item, abi::HostClass cls) const;
@@ -355,6 +358,7 @@ class Host {
 
  private:
   struct HostClassRecord;
+  void WriteIntoRecord(const AddressMap& map, void* field, uint64_t value, const std::string& what);
   struct RunningCallback {
     const Control* control = nullptr;
     std::string what{};
@@ -373,6 +377,9 @@ class Host {
   std::thread::id guiThread_{};
   std::string loadError_{};
   abi::PluginMain pluginMain_ = nullptr;
+  // The loaded plug-in's load segments: where the records it registers
+  // while loading must lie.
+  AddressMap pluginSegments_{};
 
   std::map<std::string, int, std::less<>> resolveCounts_{};
   std::vector<std::string> unknownNames_{};

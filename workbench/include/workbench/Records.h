@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "workbench/Abi.h"
+#include "workbench/AddressMap.h"
 
 namespace workbench {
 
@@ -84,6 +85,16 @@ struct EnumInfo {
   const void* attributes = nullptr;
 };
 
+// A copy of bytes the reader read (a record, a table, a text with its NUL),
+// to find later changes. `hostWritten` are the [from, to) offsets within
+// it that the host itself writes (dataOffset, tokens).
+struct RecordSpan {
+  const void* address = nullptr;
+  std::string what{};
+  std::vector<unsigned char> bytes{};
+  std::vector<std::pair<size_t, size_t>> hostWritten{};
+};
+
 // One registered class as the host's designer sees it.
 struct ClassInfo {
   const void* record = nullptr;  // address of the ControlDefinition
@@ -115,8 +126,16 @@ struct ClassInfo {
 
   // Descriptions of layout faults found while reading: nonzero reserved
   // bytes, a null behaviour table, a table address without a count and so
-  // on. Empty for a well-formed record.
+  // on, and addresses that do not lie where the reader may read. Empty for
+  // a well-formed record.
   std::vector<std::string> layoutFaults{};
+  // False when the definition record itself could not be read.
+  bool readable = true;
+  // True for records the loaded plug-in registered (read against its load
+  // segments); only these are compared again at the end of a test.
+  bool fromLoadedObject = false;
+  // Everything read, as read.
+  std::vector<RecordSpan> spans{};
 
   bool IsDesktop() const { return (flags & abi::control_definition::kDesktopFlag) != 0; }
   const PropertyInfo* FindProperty(const std::string& propertyName) const;
@@ -127,10 +146,19 @@ struct ClassInfo {
   int EventIndex(const std::string& eventName) const;  // -1 when absent
 };
 
-// Reads a ControlDefinition and everything it points to. The record must be
-// readable for 232 bytes; null text addresses read as empty strings and are
-// listed in layoutFaults where the record requires a text.
+// Reads a ControlDefinition and everything it points to, checking every
+// address against `map` before it reads there: a record, table or text that
+// does not lie in it, or a function address outside its executable part, is
+// listed in layoutFaults and reads as null. Null text addresses read as
+// empty strings and are listed where the record requires a text.
+ClassInfo ReadControlDefinition(const void* record, const AddressMap& map);
+// The same against the process's readable mappings.
 ClassInfo ReadControlDefinition(const void* record);
+
+// What changed in the bytes `info` was read from, outside the fields the
+// host writes, one description per changed run; the copies are brought up
+// to date, so each change is told once. The memory must still be mapped.
+std::vector<std::string> TakeRecordChanges(ClassInfo& info);
 
 // The name part of a declaration: "MouseDown(X As Integer) As Boolean" ->
 // "MouseDown", "Action" -> "Action".
