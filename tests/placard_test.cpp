@@ -91,10 +91,13 @@ class PlacardTest : public HostTest {
   workbench::Control& NewPlacard() { return Create("Placard", 10, 20, 74, 84); }
 
   // redrawAt into a Graphics at a non-zero origin, which the placard does
-  // not apply: it draws at the bounds in the Graphics' coordinates.
+  // not apply: it draws at the bounds in the Graphics' coordinates. The
+  // context comes in with a red source, as a program's earlier drawing may
+  // leave it, so every colour the placard draws must be its own.
   workbench::Graphics& DrawAt(workbench::Control& placard) {
     workbench::Graphics& graphics = host().MakeGraphics(100, 90, workbench::RedrawAtSetup());
     cairo_set_line_width(graphics.context(), 2.0);
+    cairo_set_source_rgb(graphics.context(), 1, 0, 0);
     placard.RedrawAt(graphics);
     return graphics;
   }
