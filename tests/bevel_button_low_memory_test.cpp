@@ -29,6 +29,7 @@ struct Refusal {
   uintptr_t begin = 0;          // the plug-in's loaded range
   uintptr_t end = 0;
   std::atomic<bool> refused{false};
+  std::atomic<bool> called{false};  // this malloc answered a call
 };
 Refusal gRefusal;
 
@@ -38,6 +39,7 @@ Refusal gRefusal;
 extern "C" void* __libc_malloc(size_t size);
 
 extern "C" void* malloc(size_t size) {
+  gRefusal.called.store(true, std::memory_order_relaxed);
   if (size != 0 && gRefusal.size.load(std::memory_order_relaxed) == size) {
     auto caller = reinterpret_cast<uintptr_t>(__builtin_return_address(0));
     if (caller >= gRefusal.begin && caller < gRefusal.end) {
@@ -95,11 +97,21 @@ const ReceiverCase kReceiverCases[] = {
     {"NoSnapshotEndedByTheFirst", true, true, {"B"}},
 };
 
+// Under valgrind (as under the sanitizers) another allocator answers malloc,
+// so the refusal cannot be planted.
+bool OwnMallocAnswers() {
+  gRefusal.called = false;
+  void* (*volatile allocate)(size_t) = malloc;
+  free(allocate(24));
+  return gRefusal.called;
+}
+
 class LowMemoryReceiverTest : public vantrel_test::HostTestWithParam<ReceiverCase> {};
 
 TEST_P(LowMemoryReceiverTest, AReceiverThatEndsTheInstanceIsTheLastOneTold) {
   const ReceiverCase& c = GetParam();
   if (c.noSnapshot && !VANTREL_OWN_MALLOC) GTEST_SKIP() << "the sanitizer owns malloc";
+  if (c.noSnapshot && !OwnMallocAnswers()) GTEST_SKIP() << "another allocator answers malloc";
   Control& button = Create("BevelButton", 10, 20, 32, 80);
   std::vector<std::string> told;
   button.Handle("Action", workbench::EventScript{false, [&](const workbench::RaisedEvent&) {
