@@ -7,7 +7,6 @@
 // the C library's and refuses one allocation of a chosen size made from
 // inside the plug-in's code.
 #include <gtest/gtest.h>
-#include <link.h>
 
 #include <atomic>
 #include <cstdint>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "support/HostTest.h"
+#include "workbench/AddressMap.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define VANTREL_OWN_MALLOC 0
@@ -59,30 +59,6 @@ using workbench::Control;
 constexpr const char kAddReceiver[] = "addActionNotificationReceiver(receiver As actionNotificationReceiver)";
 
 // The lowest and highest loaded address of the object that holds `address`.
-void FindLoadedRange(const void* address, uintptr_t* begin, uintptr_t* end) {
-  struct Search {
-    uintptr_t address, begin, end;
-  } search{reinterpret_cast<uintptr_t>(address), 0, 0};
-  dl_iterate_phdr(
-      [](dl_phdr_info* info, size_t, void* data) {
-        auto* search = static_cast<Search*>(data);
-        uintptr_t low = UINTPTR_MAX, high = 0;
-        for (int i = 0; i < info->dlpi_phnum; ++i) {
-          const ElfW(Phdr)& header = info->dlpi_phdr[i];
-          if (header.p_type != PT_LOAD) continue;
-          low = std::min<uintptr_t>(low, info->dlpi_addr + header.p_vaddr);
-          high = std::max<uintptr_t>(high, info->dlpi_addr + header.p_vaddr + header.p_memsz);
-        }
-        if (search->address < low || search->address >= high) return 0;
-        search->begin = low;
-        search->end = high;
-        return 1;
-      },
-      &search);
-  *begin = search.begin;
-  *end = search.end;
-}
-
 struct ReceiverCase {
   const char* name;
   bool noSnapshot;        // refuse the snapshot's memory
@@ -127,8 +103,10 @@ TEST_P(LowMemoryReceiverTest, AReceiverThatEndsTheInstanceIsTheLastOneTold) {
     button.Call(kAddReceiver, {receiver.handle()});
   }
 
-  FindLoadedRange(host().classes().front().record, &gRefusal.begin, &gRefusal.end);
-  ASSERT_LT(gRefusal.begin, gRefusal.end);
+  const workbench::AddressMap segments = workbench::AddressMap::OfLoadedObject(host().classes().front().record);
+  ASSERT_FALSE(segments.empty());
+  gRefusal.begin = segments.ranges().front().begin;
+  gRefusal.end = segments.ranges().back().end;
   gRefusal.refused = false;
   if (c.noSnapshot) gRefusal.size = 2 * sizeof(void*);
   button.ActionRequested();

@@ -3,7 +3,6 @@
 // a class pair, and the fields the host writes.
 #include <gtest/gtest.h>
 
-#include <link.h>
 
 #include <algorithm>
 #include <cstring>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "support/HostTest.h"
+#include "workbench/AddressMap.h"
 
 namespace {
 
@@ -308,54 +308,6 @@ TEST_F(RegistrationTest, TablesAreSharedExactlyWithinTheirGroups) {
   }
 }
 
-// The address ranges of the loaded object that holds `address`: its writable
-// segments and the part the loader makes read-only after relocation.
-struct LoadedRanges {
-  std::vector<std::pair<uintptr_t, uintptr_t>> writable;
-  std::vector<std::pair<uintptr_t, uintptr_t>> relro;
-
-  bool IsWritableData(const void* address, size_t size) const {
-    auto at = reinterpret_cast<uintptr_t>(address);
-    bool inside = false;
-    for (const auto& [begin, end] : writable) inside = inside || (at >= begin && at + size <= end);
-    bool sealed = false;
-    for (const auto& [begin, end] : relro) sealed = sealed || (at < end && at + size > begin);
-    return inside && !sealed;
-  }
-};
-
-LoadedRanges RangesOfObjectHolding(const void* address) {
-  struct Search {
-    uintptr_t address;
-    LoadedRanges ranges;
-    bool found = false;
-  } search{reinterpret_cast<uintptr_t>(address), {}};
-  dl_iterate_phdr(
-      [](dl_phdr_info* info, size_t, void* data) {
-        auto* search = static_cast<Search*>(data);
-        LoadedRanges ranges;
-        bool holds = false;
-        for (int i = 0; i < info->dlpi_phnum; ++i) {
-          const ElfW(Phdr)& header = info->dlpi_phdr[i];
-          uintptr_t begin = info->dlpi_addr + header.p_vaddr;
-          uintptr_t end = begin + header.p_memsz;
-          if (header.p_type == PT_LOAD) {
-            if (search->address >= begin && search->address < end) holds = true;
-            if (header.p_flags & PF_W) ranges.writable.emplace_back(begin, end);
-          } else if (header.p_type == PT_GNU_RELRO) {
-            ranges.relro.emplace_back(begin, end);
-          }
-        }
-        if (!holds) return 0;
-        search->ranges = ranges;
-        search->found = true;
-        return 1;
-      },
-      &search);
-  EXPECT_TRUE(search.found);
-  return search.ranges;
-}
-
 template <typename T>
 T FieldAt(const void* record, size_t offset) {
   T value;
@@ -410,12 +362,12 @@ std::vector<TableAddress> TablesOf(const ClassInfo& cls) {
 // The host may write into any of these at registration and relies on them
 // staying in place: none may sit in memory the loader seals read-only.
 TEST_F(RegistrationTest, EveryRecordAndTableIsWritableDataOfTheLibrary) {
-  const LoadedRanges ranges = RangesOfObjectHolding(host().classes().front().record);
-  ASSERT_FALSE(ranges.writable.empty());
+  const workbench::AddressMap segments = workbench::AddressMap::OfLoadedObject(host().classes().front().record);
+  ASSERT_FALSE(segments.empty());
   for (const ClassInfo& cls : host().classes()) {
     for (const TableAddress& table : TablesOf(cls)) {
       if (table.size == 0) continue;
-      EXPECT_TRUE(ranges.IsWritableData(table.address, table.size)) << cls.name << ": " << table.what;
+      EXPECT_TRUE(segments.Writable(table.address, table.size)) << cls.name << ": " << table.what;
     }
   }
 }
