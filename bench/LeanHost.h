@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "workbench/Abi.h"
-#include "workbench/Records.h"
+#include "host/Abi.h"
+#include "host/Records.h"
 
 namespace bench {
 

@@ -11,7 +11,7 @@
 
 #include "Drawers.h"
 #include "LeanHost.h"
-#include "workbench/Host.h"
+#include "host/Host.h"
 
 namespace bench {
 

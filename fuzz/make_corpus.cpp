@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "workbench/ValidateRandom.h"
+#include "validator/ValidateRandom.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

@@ -13,8 +13,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "workbench/Host.h"
-#include "workbench/ValidateRandom.h"
+#include "host/Host.h"
+#include "validator/ValidateRandom.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "host/AddressMap.h"
 #include "support/HostTest.h"
-#include "workbench/AddressMap.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define VANTREL_OWN_MALLOC 0

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "desktop/Menus.h"
 #include "support/HostTest.h"
-#include "workbench/Menus.h"
 
 namespace {
 

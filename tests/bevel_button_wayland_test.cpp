@@ -19,9 +19,9 @@
 #include <thread>
 #include <vector>
 
+#include "desktop/ChildProcess.h"
+#include "desktop/Menus.h"
 #include "support/HostTest.h"
-#include "workbench/ChildProcess.h"
-#include "workbench/Menus.h"
 
 namespace {
 

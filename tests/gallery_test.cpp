@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "gallery/Gallery.h"
 #include "support/HostTest.h"
-#include "workbench/Gallery.h"
 
 namespace vantrel_test {
 namespace {

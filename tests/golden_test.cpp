@@ -31,8 +31,8 @@
 #include <string>
 #include <utility>
 
+#include "gallery/Gallery.h"
 #include "support/HostTest.h"
-#include "workbench/Gallery.h"
 
 namespace vantrel_test {
 namespace {

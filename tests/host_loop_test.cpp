@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "host/HostLoop.h"
 #include "support/HostTest.h"
-#include "workbench/HostLoop.h"
 
 namespace vantrel_test {
 namespace {

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "desktop/Menus.h"
+#include "desktop/PrivateDisplay.h"
+#include "playground/Playground.h"
 #include "support/HostTest.h"
-#include "workbench/GalleryCommand.h"
-#include "workbench/Menus.h"
-#include "workbench/Playground.h"
 
 // Xlib's macros (None, True, Status ...) would clash with the names above.
 #include <X11/Xlib.h>

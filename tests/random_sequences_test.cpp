@@ -17,7 +17,7 @@
 #include <string>
 
 #include "support/HostTest.h"
-#include "workbench/Validate.h"
+#include "validator/Validate.h"
 
 namespace {
 

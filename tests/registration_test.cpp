@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "host/AddressMap.h"
 #include "support/HostTest.h"
-#include "workbench/AddressMap.h"
 
 namespace {
 

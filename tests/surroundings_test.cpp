@@ -13,8 +13,8 @@
 #include <optional>
 #include <string>
 
+#include "gallery/Gallery.h"
 #include "support/HostTest.h"
-#include "workbench/Gallery.h"
 
 namespace vantrel_test {
 namespace {

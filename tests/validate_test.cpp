@@ -21,7 +21,7 @@
 #include <thread>
 
 #include "support/HostTest.h"
-#include "workbench/Validate.h"
+#include "validator/Validate.h"
 
 namespace {
 

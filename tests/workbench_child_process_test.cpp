@@ -14,8 +14,8 @@
 #include <string>
 #include <thread>
 
-#include "workbench/ChildProcess.h"
-#include "workbench/ValidateRunner.h"
+#include "desktop/ChildProcess.h"
+#include "validator/ValidateRunner.h"
 
 namespace {
 

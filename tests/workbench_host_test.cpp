@@ -6,9 +6,9 @@
 
 #include <cstring>
 
+#include "host/EventHandlers.h"
 #include "support/FakeControl.h"
 #include "support/HostTest.h"
-#include "workbench/EventHandlers.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "workbench/Json.h"
+#include "desktop/Json.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 
 #include <sstream>
 
+#include "catalog/Catalog.h"
 #include "support/FakeControl.h"
 #include "support/HostTest.h"
-#include "workbench/Catalog.h"
 
 namespace {
 

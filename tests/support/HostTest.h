@@ -25,7 +25,7 @@
 #include <memory>
 #include <string>
 
-#include "workbench/Host.h"
+#include "host/Host.h"
 
 #ifndef VANTREL_PLUGIN_PATH
 #define VANTREL_PLUGIN_PATH ""

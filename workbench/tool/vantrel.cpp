@@ -31,11 +31,11 @@
 #include <string>
 #include <vector>
 
-#include "workbench/Catalog.h"
-#include "workbench/GalleryCommand.h"
-#include "workbench/Host.h"
-#include "workbench/Playground.h"
-#include "workbench/Validate.h"
+#include "catalog/Catalog.h"
+#include "gallery/GalleryCommand.h"
+#include "host/Host.h"
+#include "playground/Playground.h"
+#include "validator/Validate.h"
 
 namespace {
 

@@ -1,0 +1,438 @@
+// The workbench host: loads a control plug-in the way the real host does,
+// answers every entry point and host method it looks up, keeps the classes
+// it registers, creates and drives instances, and accounts for every hold.
+//
+// Typical use in a test (see tests/support/HostTest.h for the fixture):
+//
+//   workbench::Control& button = host.Create("DesktopBevelButton");
+//   button.SetBounds(10, 20, 32, 80);            // top, left, bottom, right
+//   button.Handle("MouseDown");                  // the program handles these
+//   button.Handle("Pressed");
+//   button.MouseDown(30, 15);                    // ControlBounds coordinates
+//   button.MouseUp(30, 15);
+//   EXPECT_EQ(host.EventNames(), (std::vector<std::string>{"MouseDown", "Pressed"}));
+//   EXPECT_EQ(host.eventLog()[0].Int(0), 10);    // X relative to the control
+//   workbench::Graphics& g = host.MakeGraphics(60, 22);
+//   button.Redraw(g);
+//   uint32_t argb = g.Pixel(5, 5);               // 0xAARRGGBB
+//   uint32_t shown = button.ScreenPixel(5, 5);   // what immediate drawing left
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "host/Abi.h"
+#include "host/Control.h"
+#include "host/GtkObjects.h"
+#include "host/HostRef.h"
+#include "host/Ledger.h"
+#include "host/Objects.h"
+#include "host/Records.h"
+
+namespace workbench {
+
+// Everything a test can tell the host. Read live: a change takes effect at
+// the next entry point call, except where noted.
+struct HostOptions {
+  // Entry point names the resolver answers with null.
+  std::set<std::string> omittedEntryPoints{};
+  // Host method declarations that "REALLoadObjectMethod" and
+  // "REALLoadGlobalMethod" answer with null, on every object.
+  std::set<std::string> omittedMethods{};
+  // Host classes "pluginObjectType" does not know (e.g. "DesktopUIControl").
+  std::set<std::string> omittedClasses{};
+
+  // Raw values of the Boolean results that are not per instance
+  // ("RuntimeObjectIsa", "PluginGetStringData", ...). Only the low 8 bits
+  // count for the plug-in.
+  uint32_t trueValue = 1;
+  uint32_t falseValue = 0;
+
+  // Answers of the default-control entry points.
+  std::string defaultCaption = "Ünïcødé ✓";
+  std::string defaultFont = "DejaVu Sans";
+  uint32_t defaultFontSize = 12;
+  // "TextColor() As Color".
+  abi::Color textColor = 0x000000;
+
+  // Per-instance defaults, taken when an instance is created.
+  WidgetMode widgetMode = WidgetMode::Realised;
+  bool controlScreens = true;  // "REALGetControlGraphics" answers a Graphics
+  // For Graphics made later (screens and MakeGraphics).
+  HandleMode graphicsHandle = HandleMode::CairoContext;
+  double scale = 1.0;  // device scale of screens (HiDPI)
+  // The context around Graphics made by MakeGraphics whose setup names
+  // none: a transform and a clip, as a window's context has.
+  Surroundings surroundings{};
+
+  // Bounds of a new instance: its class's default size at this position.
+  int16_t newControlTop = 0;
+  int16_t newControlLeft = 0;
+
+  // The font size the host uses for a Graphics whose TextSize is 0.
+  double defaultTextSize = 12.0;
+  // Added to every width "StringWidth" measures (hinted metrics give whole
+  // pixels). A host with unhinted or scaled text answers fractions: with
+  // 0.6 here, a caller that rounds a width instead of truncating it is a
+  // pixel off.
+  double stringWidthFraction = 0.0;
+
+  // Fail the test (through the failure hook at FinalCheck) when the plug-in
+  // asks the resolver for a name the host does not know.
+  bool unknownNamesAreErrors = true;
+};
+
+// The origin a redrawAt Graphics has unless a test asks for another: not
+// (0, 0), so that a control that ignores the origin where it should use it,
+// or uses it where it should not, draws in the wrong place.
+inline constexpr GraphicsPoint kRedrawAtOrigin{5, 3};
+GraphicsSetup RedrawAtSetup(double scale = 1.0);
+
+struct PictureDraw {
+  Graphics* graphics = nullptr;
+  Picture* picture = nullptr;
+  abi::ControlBounds destination{};
+  int32_t option = 0;
+};
+
+struct RaisedException {
+  std::string className{};
+  abi::HostObject exception = nullptr;
+};
+
+struct AcceleratorCall {
+  Control* control = nullptr;
+  std::optional<std::string> caption{};  // nullopt for a null string
+};
+
+// Initialises GTK once for the process (gtk_init_check). False, with a
+// message, when there is no display.
+bool EnsureGtk(std::string* message = nullptr);
+
+class Host {
+ public:
+  explicit Host(HostOptions options = {});
+  ~Host();
+  Host(const Host&) = delete;
+  Host& operator=(const Host&) = delete;
+
+  // The host the resolver serves. The newest live Host is current; when it
+  // goes, the one before it is current again.
+  static Host* Current();
+
+  HostOptions& options() { return options_; }
+  const HostOptions& options() const { return options_; }
+
+  // ---- Loading ------------------------------------------------------------
+  // Copies the plug-in to a fresh private file, loads it (RTLD_NOW |
+  // RTLD_LOCAL), finds REALPluginMain and calls it with the resolver. The
+  // library is never unloaded. False, with loadError(), on failure.
+  bool Load(const std::string& pluginPath);
+  const std::string& loadError() const { return loadError_; }
+  bool loaded() const { return pluginMain_ != nullptr; }
+
+  // ---- Resolver -----------------------------------------------------------
+  // The C resolver handed to REALPluginMain; serves Current().
+  static void* Resolve(const char* name);
+  abi::Resolver resolver() const { return &Host::Resolve; }
+  // What the resolver answers for `name` on this host (and counts it).
+  void* EntryPoint(std::string_view name);
+  template <typename F>
+  F EntryPointAs(std::string_view name) {
+    return reinterpret_cast<F>(EntryPoint(name));
+  }
+  int ResolveCount(std::string_view name) const;
+  int TotalResolveCount() const;
+  const std::vector<std::string>& unknownNames() const { return unknownNames_; }
+  // "REALLoadObjectMethod" / "REALLoadGlobalMethod" lookups by declaration.
+  int MethodLookupCount(std::string_view declaration) const;
+  // "pluginObjectType" lookups by class name, answered or not.
+  int ClassLookupCount(std::string_view className) const;
+  void NoteClassLookup(const std::string& className) { ++classLookups_[className]; }
+  const std::vector<std::string>& unknownDeclarations() const { return unknownDeclarations_; }
+
+  // ---- Registration -------------------------------------------------------
+  const std::vector<ClassInfo>& classes() const { return classes_; }
+  const ClassInfo* FindClass(std::string_view name) const;
+  // The class, or a Usage error (and a throw of std::out_of_range).
+  const ClassInfo& Class(std::string_view name) const;
+  std::vector<std::string> ClassNames() const;
+  // RegisterPluginVersion's arguments, in order.
+  const std::vector<int32_t>& pluginVersions() const { return pluginVersions_; }
+  int registerControlCalls() const { return registerControlCalls_; }
+  // The event whose registration wrote a token. A later registration of a
+  // shared event table overwrites the token; the EventInfo::token of both
+  // classes then holds the later one.
+  struct TokenTarget {
+    size_t classIndex = 0;
+    size_t eventIndex = 0;
+  };
+  std::optional<TokenTarget> TokenOwner(uint64_t token) const;
+  // The HostClass handle "pluginObjectType" answers for a host class or a
+  // registered class, ignoring omittedClasses; null when unknown.
+  abi::HostClass ClassHandle(std::string_view name) const;
+
+  // ---- Instances ----------------------------------------------------------
+  // Creates an instance: zero data, construct, nativeHandle, widget, screen.
+  Control& Create(std::string_view className);
+  Control& Create(std::string_view className, const abi::ControlBounds& bounds);
+  // Calls destruct, removes the widget, ends the host's hold. The instance's
+  // data is poisoned; its block is checked and freed when the outermost
+  // callback returns (at once when no callback is running).
+  void Destroy(Control& control);
+  void DestroyAll();
+  // Where an instance of `cls` keeps its data: at the class's own offset;
+  // and, on a host that cannot tell the plug-in an instance's generation
+  // (no "DesktopUIControl" class, or no "pluginObjectType" to find it, or no
+  // "RuntimeObjectIsa"), a Desktop
+  // instance's data is also found at its classic generation's offset.
+  std::vector<DataRegion> InstanceDataRegions(const ClassInfo& cls) const;
+  std::vector<Control*> liveControls() const;
+  Control* FindControl(abi::ControlInstance instance) const;
+
+  // ---- Objects a test makes (the host keeps one hold on each) ---------------
+  abi::HostString MakeString(std::string_view text, uint32_t encoding = abi::kEncodingUTF8);
+  StringObject* FindString(abi::HostString string) const;
+  std::string StringText(abi::HostString string) const;
+  Graphics& MakeGraphics(int width, int height, const GraphicsSetup& setup = {});
+  // The Graphics the host hands to the control's redraw: its origin where
+  // the control's GraphicsFrame puts it (setup's origin is not used), by
+  // default just large enough to show the control, which lies at its
+  // bounds minus that origin.
+  Graphics& MakeRedrawGraphics(const Control& control, GraphicsSetup setup = {});
+  Graphics& MakeRedrawGraphics(const Control& control, int width, int height, GraphicsSetup setup = {});
+  // A redraw Graphics drawing onto the control's screen, as the host's own
+  // redraw of a window does.
+  Graphics& MakeScreenRedrawGraphics(Control& control);
+  // A Graphics for one callback, drawing into `canvas` (see Graphics): the
+  // host holds it once; release it when the callback returns.
+  Graphics& LendGraphics(Graphics& canvas);
+  Picture& MakePicture(int width, int height, uint32_t argb = 0xFF000000);
+  Menu& MakeMenu(MenuKind kind, const std::string& text = {});
+  ColorGroup& MakeColorGroup(abi::Color color);
+  Receiver& MakeReceiver(const std::string& name);
+  // Ends the hold a Make* call gave the host.
+  void Release(const void* handle);
+  HostItem* FindItem(const void* handle) const;
+
+  // ---- Logs ---------------------------------------------------------------
+  const std::vector<RaisedEvent>& eventLog() const { return eventLog_; }
+  std::vector<std::string> EventNames() const;
+  std::vector<std::string> EventNamesFor(const Control& control) const;
+  void ClearEventLog() { eventLog_.clear(); }
+  const std::vector<PictureDraw>& pictureDraws() const { return pictureDraws_; }
+  // Receivers in the order "PerformAction" reached them.
+  const std::vector<Receiver*>& actionLog() const { return actionLog_; }
+  const std::vector<RaisedException>& raisedExceptions() const { return raisedExceptions_; }
+  const std::vector<AcceleratorCall>& acceleratorCalls() const { return acceleratorCalls_; }
+  void ClearLogs();
+  // Every entry point, host method and event handler call, by name, while
+  // tracing is on (off by default).
+  void SetCallTracing(bool on) { tracing_ = on; }
+  const std::vector<std::string>& callTrace() const { return callTrace_; }
+  void ClearCallTrace() { callTrace_.clear(); }
+
+  // ---- Tick clock ("Ticks() as Integer") -----------------------------------
+  void SetTicks(int64_t ticks) { ticks_ = ticks; }
+  void AdvanceTicks(int64_t ticks) { ticks_ += ticks; }
+  int64_t ticks() const { return ticks_; }
+  int ticksCalls() const { return ticksCalls_; }
+
+  // ---- Callbacks into the plug-in ------------------------------------------
+  // Marks one call of a behaviour slot, property accessor or method of
+  // `control` (and the whole of Create and Destroy) for as long as it lives:
+  // the plug-in's holds taken and given back meanwhile count for that
+  // instance. Callbacks nest (an event handler may call into another
+  // control); when the outermost one ends, the host runs its after-callback
+  // checks: drawing into ended Graphics, the guard bytes of every live
+  // instance, and the guards and poison of each instance destroyed meanwhile,
+  // whose block is then freed. `what` names the callback in reports.
+  class CallbackScope {
+   public:
+    CallbackScope(Host& host, const Control& control, std::string what = {});
+    ~CallbackScope();
+    CallbackScope(const CallbackScope&) = delete;
+    CallbackScope& operator=(const CallbackScope&) = delete;
+
+   private:
+    Host& host_;
+    const void* outerHolder_;
+  };
+  int callbackDepth() const { return static_cast<int>(callbackStack_.size()); }
+
+  // ---- Holds and errors ----------------------------------------------------
+  HoldLedger& ledger() { return ledger_; }
+  const HoldLedger& ledger() const { return ledger_; }
+  const std::vector<HostError>& errors() const { return errors_; }
+  bool HasErrors() const { return !errors_.empty(); }
+  void ClearErrors() { errors_.clear(); }
+  // Removes and returns the errors recorded from `index` on.
+  std::vector<HostError> TakeErrorsFrom(size_t index);
+  // Called for every error as it is recorded (tests route it to ADD_FAILURE).
+  void SetFailureHook(std::function<void(const HostError&)> hook) { failureHook_ = std::move(hook); }
+  const std::function<void(const HostError&)>& failureHook() const { return failureHook_; }
+  void ReportError(ErrorKind kind, const std::string& where, const std::string& message);
+  // Leaks (plug-in holds, picture description locks, StringData records
+  // still outstanding) and unknown names, reported as errors. Returns the
+  // errors this call added.
+  std::vector<HostError> FinalCheck();
+
+  // ---- GTK ------------------------------------------------------------------
+  // The host's realised window and the GtkFixed controls are placed in.
+  GtkWidget* window() const { return window_; }
+  GtkWidget* fixed() const { return fixed_; }
+  // Runs pending GTK events (allocations, realisation).
+  void PumpEvents();
+  // Runs `make`, which makes GTK objects of the host's own (a window, a
+  // stage), and leaves what it made out of the count of the plug-in's
+  // GTK objects.
+  void MakeHostGtkObjects(const std::function<void()>& make);
+
+  // ---- Used by the entry points and objects ------------------------------------
+  bool OnGuiThread(const char* where);
+  void NoteCall(const char* where) {
+    if (tracing_) callTrace_.emplace_back(where);
+  }
+  void NoteEvent(RaisedEvent event);
+  void NotePictureDraw(PictureDraw draw) { pictureDraws_.push_back(draw); }
+  void NoteAction(Receiver* receiver) { actionLog_.push_back(receiver); }
+  void NoteException(RaisedException exception) { raisedExceptions_.push_back(std::move(exception)); }
+  void NoteAccelerator(AcceleratorCall call) { acceleratorCalls_.push_back(std::move(call)); }
+  void NoteTicksCall() { ++ticksCalls_; }
+  void NoteMethodLookup(const std::string& declaration, bool found);
+  uint32_t BooleanValue(bool value) const { return value ? options_.trueValue : options_.falseValue; }
+  uint32_t NextSerial() { return ++serial_; }
+  void RegisterItem(HostItem* item);
+  void Adopt(std::unique_ptr<HostItem> item);
+  // A new string the plug-in owns (one plug-in hold).
+  StringObject& NewPluginString(std::string bytes, uint32_t encoding);
+  // Notes a text the host or the program gives the plug-in. Once one was not
+  // UTF-8, text the plug-in builds may fail to decode through no fault of
+  // its own.
+  void NoteHostText(std::string_view bytes);
+  bool hostGaveNonUtf8Text() const { return hostGaveNonUtf8Text_; }
+  Graphics* NewScreenGraphics(Control& control);
+  // A Graphics onto the control's screen, framed as the control's own.
+  Graphics& NewGraphicsOnScreen(Control& control);
+  GenericObject* NewInstanceOf(abi::HostClass cls);
+  void RegisterControlDefinition(void* definition);
+  // Reports each change in the loaded plug-in's records since registration
+  // (FinalCheck does this).
+  void CheckRecordsUnchanged();
+  void RecordPluginVersion(int32_t version) { pluginVersions_.push_back(version); }
+  std::string ClassNameOf(abi::HostClass cls) const;
+  bool IsInstanceOf(HostItem& item, abi::HostClass cls) const;
+  void* HandlerFor(Control& control, uint64_t token);
+  // What a token that the instance's class does not carry is, for the report.
+  std::string DescribeForeignToken(uint64_t token) const;
+  void ShareTokenWithEarlierClasses(const void* eventRecord, uint64_t token);
+  // Whether this host leaves the plug-in unable to tell a Desktop instance
+  // from a classic one (no "RuntimeObjectIsa", no "pluginObjectType" or no
+  // "DesktopUIControl").
+  bool GenerationUnknowable() const;
+  // A text handed out through "PluginGetStringData", keyed by the text's
+  // address, with the host-owned bytes it wrote into the record.
+  struct StringDataRecord {
+    std::unique_ptr<char[]> text;
+    std::string description;
+    std::array<unsigned char, abi::string_data::kHostOwnedSize> sentinel{};
+  };
+  std::map<const void*, StringDataRecord>& stringData() { return stringData_; }
+  // A disposed record: its text is overwritten and kept, so that a plug-in
+  // that reads it after disposing sees garbage instead of the text.
+  void RetireStringData(StringDataRecord record);
+  // Takes over the hold that comes with a getter's or method's result.
+  HostRef AdoptResult(void* handle, const std::vector<ObjectKind>& expected,
+                      const std::string& where);
+
+ private:
+  struct HostClassRecord;
+  void WriteIntoRecord(const AddressMap& map, void* field, uint64_t value, const std::string& what);
+  struct RunningCallback {
+    const Control* control = nullptr;
+    std::string what{};
+  };
+  void EndOutermostCallback(const std::string& what);
+  void CheckGuards(Control& control, const std::string& when);
+  void ForgetDescriptionsIn(const Control& control);
+  void EnsureWindow();
+  void PlaceWidget(Control& control, GtkWidget* native);
+  void AfterOutermostCallback(const std::string& what);
+  void CountGtkObjectsBeforeFirstConstruct();
+  void CheckGtkObjectsAfterLastDestruct();
+  void ReportDrawingAfterEnd();
+
+  HostOptions options_;
+  std::thread::id guiThread_{};
+  std::string loadError_{};
+  abi::PluginMain pluginMain_ = nullptr;
+  // The loaded plug-in's load segments: where the records it registers
+  // while loading must lie.
+  AddressMap pluginSegments_{};
+
+  std::map<std::string, int, std::less<>> resolveCounts_{};
+  std::vector<std::string> unknownNames_{};
+  size_t unknownNamesReported_ = 0;
+  std::map<std::string, int, std::less<>> methodLookups_{};
+  std::map<std::string, int, std::less<>> classLookups_{};
+  std::vector<std::string> unknownDeclarations_{};
+
+  std::vector<ClassInfo> classes_{};
+  std::vector<int32_t> pluginVersions_{};
+  int registerControlCalls_ = 0;
+  std::map<uint64_t, TokenTarget> tokens_{};
+  // Tokens start above 2^32, so that a token cut to 32 bits names nothing.
+  uint64_t nextToken_ = 0x17e570000;
+  std::vector<std::unique_ptr<HostClassRecord>> hostClasses_{};
+
+  std::vector<std::unique_ptr<HostItem>> items_{};
+  // Handle -> object; a reused address maps to its newest object.
+  std::map<const void*, HostItem*> itemsByHandle_{};
+  std::vector<Control*> controls_{};
+  std::vector<RunningCallback> callbackStack_{};
+  // Destroyed instances whose blocks wait for the outermost callback's end.
+  std::vector<Control*> endedInstances_{};
+
+  std::vector<RaisedEvent> eventLog_{};
+  std::vector<PictureDraw> pictureDraws_{};
+  std::vector<Receiver*> actionLog_{};
+  std::vector<RaisedException> raisedExceptions_{};
+  std::vector<AcceleratorCall> acceleratorCalls_{};
+
+  bool tracing_ = false;
+  std::vector<std::string> callTrace_{};
+
+
+  int64_t ticks_ = 1000;
+  int ticksCalls_ = 0;
+  uint32_t serial_ = 0;
+
+  HoldLedger ledger_;
+  std::vector<HostError> errors_{};
+  std::function<void(const HostError&)> failureHook_{};
+  std::map<const void*, StringDataRecord> stringData_{};
+  std::vector<std::unique_ptr<char[]>> retiredTexts_{};
+  // Graphics that ended and whose context nobody was seen drawing into yet.
+  std::vector<Graphics*> endedGraphics_{};
+  bool hostGaveNonUtf8Text_ = false;
+
+  std::optional<GtkObjectCounts> gtkBeforeInstances_{};
+  bool gtkCheckPending_ = false;  // the last instance went inside a callback
+  GtkWidget* window_ = nullptr;
+  GtkWidget* fixed_ = nullptr;
+
+  friend class Control;
+};
+
+}  // namespace workbench

@@ -1,0 +1,143 @@
+// The playground: a real GTK window in which every registered class lives,
+// one instance each, in its own widget at its default size, driven the way
+// the host drives controls.
+//
+// The window feeds the host loop (HostLoop.h), which decides what each
+// control hears: button press, motion, release, key press, focus in and
+// out, enter and leave (positions in the coordinates of the control's
+// bounds), a 60 Hz tick that sets the host's tick clock from the monotonic
+// clock, and the widget's frames, each a turn that redraws the control if
+// it asked. What the control draws at once through "REALGetControlGraphics"
+// lands on its screen, which the widget shows.
+// Beside the controls: the event log (each event raised, its arguments and
+// the answer the user chose for its handler) and a property inspector for
+// the selected control that lists its properties by group as the records
+// publish them and edits them.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/Host.h"
+#include "host/HostLoop.h"
+
+namespace workbench {
+
+class Playground {
+ public:
+  // One hosted control and its widget.
+  struct Hosted {
+    Playground* playground = nullptr;
+    Control* control = nullptr;
+    GtkWidget* frame = nullptr;
+    GtkWidget* area = nullptr;    // the control's box: shows its screen, takes input
+    size_t screenDrawings = 0;    // "REALGetControlGraphics" Graphics seen so far
+    bool painted = false;         // the widget has shown the control once
+  };
+
+  // `host` must have loaded the plug-in and outlive the playground.
+  explicit Playground(Host& host);
+  ~Playground();
+  Playground(const Playground&) = delete;
+  Playground& operator=(const Playground&) = delete;
+
+  // Makes the window and one instance of every registered class. False,
+  // with a message, when GTK has no display.
+  bool Build(std::string* error);
+  void Show();
+  // Runs GTK's main loop until the window is closed.
+  void Run();
+
+  GtkWidget* window() const { return window_; }
+  const std::vector<std::unique_ptr<Hosted>>& hosted() const { return hosted_; }
+  Hosted* Find(const std::string& className) const;
+
+  // The event log, oldest first, one line per raised event.
+  const std::vector<std::string>& log() const { return log_; }
+  // What the program's handler of a Boolean event answers.
+  void SetHandlerResult(Hosted& hosted, const std::string& eventName, bool result);
+  bool HandlerResult(const Hosted& hosted, const std::string& eventName) const;
+
+  void Select(Hosted& hosted);
+  Hosted* selected() const { return selected_; }
+  // The properties the inspector lists for the selected control, in its
+  // order, and the editor of one of them (null when not listed).
+  std::vector<std::string> InspectedProperties() const;
+  GtkWidget* EditorOf(const std::string& property) const;
+
+  // The host loop every input, tick and redraw goes through.
+  HostLoop& loop() { return loop_; }
+
+  // What the window does after any call into a control: takes in the events
+  // it raised, asks for a frame when the control wants a redraw or drew at
+  // once, and refreshes the inspector.
+  void AfterCall(Hosted& hosted);
+  // A redraw the host decides on itself (after a property change).
+  void RequestRedraw(Hosted& hosted);
+  // One step of the 60 Hz tick.
+  void Tick();
+  // Stops and restarts the tick (a screenshot wants a still picture).
+  void PauseTicks(bool paused) { ticksPaused_ = paused; }
+
+  // A PNG of the window as the X server shows it.
+  bool WriteScreenshot(const std::string& path) const;
+
+ private:
+  struct PropertyRow;
+  friend struct PlaygroundSignals;
+
+  void Paint(Hosted& hosted, cairo_t* cr);
+  void AfterLoopCall(Control& control);
+  void ApplyBounds(Hosted& hosted, int width, int height);
+
+  void BuildControls(GtkWidget* grid);
+  GtkWidget* BuildSidePanel();
+  Hosted& HostControl(const ClassInfo& info);
+  void EmbedControlWidget(Hosted& hosted);
+  void ConfigureInitialState(Hosted& hosted);
+  void HandleEveryEvent(Hosted& hosted);
+  void TakeNewEvents();
+  std::string DescribeEvent(const RaisedEvent& event) const;
+
+  void RebuildInspector();
+  void RefreshInspector();
+  void AddHostRows(GtkWidget* grid, int& row);
+  void AddPropertyRows(GtkWidget* grid, int& row);
+  void AddEventRows(GtkWidget* grid, int& row);
+  void AddLegacyRowEditor(GtkWidget* grid, int& row);
+  GtkWidget* EditorFor(const PropertyInfo& property, PropertyRow& row);
+  Picture* SamplePicture(int index);
+  Menu* SampleMenu(MenuKind kind);
+  const Menu* RunSampleMenu(const Menu& menu);
+
+  Host& host_;
+  HostLoop loop_;
+  GtkWidget* window_ = nullptr;
+  GtkWidget* inspector_ = nullptr;     // the grid of the selected control's rows
+  GtkWidget* inspectorTitle_ = nullptr;
+  GtkTextBuffer* logBuffer_ = nullptr;
+  GtkWidget* logView_ = nullptr;
+  guint tickSource_ = 0;
+  std::vector<std::unique_ptr<Hosted>> hosted_;
+  Hosted* selected_ = nullptr;
+  std::vector<std::unique_ptr<PropertyRow>> rows_;
+  bool refreshing_ = false;
+  bool ticksPaused_ = false;
+  size_t eventsTaken_ = 0;
+  std::vector<std::string> log_;
+  std::map<std::pair<const Control*, std::string>, bool> handlerResults_;
+  std::map<const Control*, std::vector<std::string>> legacyRows_;
+  std::vector<Picture*> samplePictures_;
+  std::map<MenuKind, Menu*> sampleMenus_;
+};
+
+// vantrel play PLUGIN.so [--theme NAME] [--screenshot FILE]
+int RunPlayCommand(const std::vector<std::string>& args);
+
+}  // namespace workbench

@@ -1,0 +1,96 @@
+// `vantrel validate PLUGIN.so`: everything the workbench knows about a
+// plug-in's reliability, as one run of cases, each in its own child process
+// with a time limit.
+//
+//   host         the plug-in loads and registers; a complete host runs a full
+//                scenario of every class (the positive control of the
+//                broken-host cases): events arrive, things are drawn, no
+//                unknown name is asked for, host-owned record bytes stay
+//                untouched, every call comes on the GUI thread
+//   sequences    seeded random sequences of host calls, per class
+//   broken-host  hosts without one entry point or host method each, and
+//                hosts that answer oddly; a full scenario of every class,
+//                with the neutral results checked
+//   bad-input    one table of texts, font sizes, pictures and null handles
+//
+// The run prints its seed; `--seed` replays it. A sequence that fails is
+// shrunk to the shortest one that still fails, and printed.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "host/Host.h"
+#include "validator/ValidateRandom.h"
+#include "validator/ValidateReport.h"
+#include "validator/ValidateRunner.h"
+
+namespace workbench::validate {
+
+struct Level {
+  std::string name;
+  size_t totalOps;           // random ops over all classes
+  size_t sequenceLength;
+  size_t sequencesPerHost;   // a fresh plug-in copy after this many
+  bool destroyAnyInCallbacks;
+  bool hugeTexts;
+  size_t shrinkTries;
+};
+
+// "quick" (every commit: 100 000 ops) and "deep" (on demand).
+std::optional<Level> FindLevel(const std::string& name);
+
+struct ValidateOptions {
+  std::string pluginPath{};
+  std::string level = "quick";
+  std::optional<uint64_t> seed{};  // default: from the clock, printed
+  size_t totalOps = 0;             // 0: the level's budget
+  std::set<std::string> groups{};  // empty: every group
+  std::vector<std::string> classes{};  // empty: every registered class
+  std::string filter{};            // run only cases whose name contains it
+  size_t jobs = 0;                 // 0: one per processor
+  double timeoutScale = 1.0;       // for slow machines and emulators
+  bool verbose = false;
+  bool echoStderr = false;
+};
+
+// Runs the cases; `progress` (if given) gets a line per finished case.
+RunSummary RunValidation(const ValidateOptions& options, std::ostream* progress);
+
+// One named case of the broken-host and bad-input tables, for tests that
+// run a single row in their own process.
+struct TableCase {
+  std::string group;
+  std::string name;
+  // Runs on a fresh host (options set by `configure`) with the plug-in
+  // loaded; reports failures.
+  std::function<void(HostOptions&)> configure;
+  std::function<void(Host&, CaseReporter&)> run;
+};
+std::vector<TableCase> BrokenHostCases();
+std::vector<TableCase> BadInputCases();
+// Runs one table case in this process (GTK must be initialised).
+CaseResult RunTableCase(const TableCase& tableCase, const std::string& pluginPath);
+
+// The sequences of one class, as a child runs them.
+struct SequenceBatch {
+  std::string pluginPath;
+  std::string className;
+  uint64_t seed;          // the run's seed; each sequence's seed derives from it
+  size_t ops;             // sequences run until this many ops were made
+  Level level;
+};
+void RunSequenceBatch(const SequenceBatch& batch, CaseReporter& reporter);
+// The seed of sequence `index` of a class.
+uint64_t SequenceSeed(uint64_t runSeed, const std::string& className, size_t index);
+
+// The `vantrel validate` command line; returns the exit status.
+int ValidateCommand(const std::vector<std::string>& args);
+
+}  // namespace workbench::validate
