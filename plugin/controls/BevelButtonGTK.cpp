@@ -71,8 +71,9 @@ void NormaliseStyle(BevelButtonData* data) {
   }
 }
 
-FrameRect FrameRectangle(const ControlBounds& bounds, bool offscreen) {
-  return FrameRect{offscreen ? bounds.left : 0, offscreen ? bounds.top : 0, bounds.right - bounds.left,
+FrameRect FrameRectangle(const ControlBounds& bounds, BoundsSpace space) {
+  const bool inGraphics = space == BoundsSpace::kGraphics;
+  return FrameRect{inGraphics ? bounds.left : 0, inGraphics ? bounds.top : 0, bounds.right - bounds.left,
                    bounds.bottom - bounds.top};
 }
 
@@ -225,11 +226,11 @@ CaptionPlacement PlaceCaption(const BevelButtonData* data, const ControlBounds& 
 
 void DrawCaption(const PluginGraphics& text, const BevelButtonData* data, HostString caption,
                  const ControlBounds& content, const IconPlacement* icon, const ControlBounds& bounds,
-                 bool offscreen) {
+                 BoundsSpace space) {
   const int32_t tw = static_cast<int32_t>(text.StringWidth(caption));
   const int32_t th = static_cast<int32_t>(text.TextHeight());
   CaptionPlacement at = PlaceCaption(data, content, icon, tw, th);
-  if (!offscreen) {
+  if (space == BoundsSpace::kParent) {
     at.x -= bounds.left;
     at.y -= bounds.top;
   }
@@ -241,7 +242,7 @@ void DrawCaption(const PluginGraphics& text, const BevelButtonData* data, HostSt
 // the arrow routine makes it relative to the control; on the redrawAt path
 // the bounds already are the Graphics' coordinates and the box is drawn as is.
 void DrawMenuArrow(ControlInstance instance, HostObject graphics, const BevelButtonData* data,
-                   GtkStyleContext* style, const ControlBounds& content, bool offscreen) {
+                   GtkStyleContext* style, const ControlBounds& content, BoundsSpace space) {
   if (data->menuStyle != kMenuDown && data->menuStyle != kMenuRight) return;
   GtkBorder padding{};
   gtk_style_context_get_padding(style, GTK_STATE_FLAG_NORMAL, &padding);
@@ -250,7 +251,7 @@ void DrawMenuArrow(ControlInstance instance, HostObject graphics, const BevelBut
   ControlBounds box{static_cast<int16_t>(top), static_cast<int16_t>(left), static_cast<int16_t>(top + kMenuArrowSize),
                     static_cast<int16_t>(left + kMenuArrowSize)};
   const int32_t direction = data->menuStyle == kMenuDown ? kFacingSouth : kFacingEast;
-  DrawControlArrow(instance, graphics, box, direction, offscreen);
+  DrawControlArrow(instance, graphics, box, direction, space);
 }
 
 int32_t IconFlag(const BevelButtonData* data) {
@@ -391,7 +392,7 @@ void FinishRowMenu(ControlInstance instance, BevelButtonData* data, const Contro
   const int64_t chosen = gChosenRowIndex;
   data->hover = PointerOverControl(instance, bounds) ? 1 : 0;
   data->pressed = 0;
-  DrawBevelButton(instance, nullptr, data, bounds, false);
+  DrawBevelButton(instance, nullptr, data, bounds, BoundsSpace::kParent);
   if (chosen == -1) return;
   data->menuValue = static_cast<int16_t>(chosen);
   TriggerAction(instance, data);
@@ -440,7 +441,7 @@ std::string StripAcceleratorMarks(std::string_view caption) {
 }
 
 void DrawBevelButton(ControlInstance instance, HostObject graphics, BevelButtonData* data,
-                     const ControlBounds& bounds, bool offscreen) {
+                     const ControlBounds& bounds, BoundsSpace space) {
   NormaliseStyle(data);
   const int32_t iconFlag = IconFlag(data);
   HostObject obtained = graphics == nullptr ? host::REALGetControlGraphics(instance) : nullptr;
@@ -450,7 +451,7 @@ void DrawBevelButton(ControlInstance instance, HostObject graphics, BevelButtonD
     host::REALUnlockObject(obtained);
     return;
   }
-  const FrameRect frame = FrameRectangle(bounds, offscreen);
+  const FrameRect frame = FrameRectangle(bounds, space);
   const bool enabled = host::REALGetControlEnabled(instance);
   GtkStyleContext* style = ButtonStyleContext(data);
   if (style == nullptr) {
@@ -479,9 +480,9 @@ void DrawBevelButton(ControlInstance instance, HostObject graphics, BevelButtonD
   PluginString caption(captionText.c_str());
   // A host that cannot make the string gets no text call with a null string.
   if (caption.handle() != nullptr) {
-    DrawCaption(text, data, caption.handle(), content, hasIcon ? &icon : nullptr, bounds, offscreen);
+    DrawCaption(text, data, caption.handle(), content, hasIcon ? &icon : nullptr, bounds, space);
   }
-  DrawMenuArrow(instance, target, data, style, content, offscreen);
+  DrawMenuArrow(instance, target, data, style, content, space);
 
   gtk_style_context_restore(style);
   cairo_restore(cr);

@@ -307,7 +307,8 @@ bool PopupMenuProperty(ControlInstance instance, BevelButtonData* data) {
 }
 
 void Redraw(ControlInstance instance, HostObject graphics) {
-  DrawBevelButton(instance, graphics, GetBevelButtonData(instance), host::GetControlBounds(instance), false);
+  DrawBevelButton(instance, graphics, GetBevelButtonData(instance), host::GetControlBounds(instance),
+                  BoundsSpace::kParent);
 }
 
 void RedrawAt(ControlInstance instance, HostObject graphics) {
@@ -319,7 +320,7 @@ void RedrawAt(ControlInstance instance, HostObject graphics) {
   bounds.right = static_cast<int16_t>(bounds.right - originX);
   bounds.top = static_cast<int16_t>(bounds.top - originY);
   bounds.bottom = static_cast<int16_t>(bounds.bottom - originY);
-  DrawBevelButton(instance, graphics, GetBevelButtonData(instance), bounds, true);
+  DrawBevelButton(instance, graphics, GetBevelButtonData(instance), bounds, BoundsSpace::kGraphics);
 }
 
 BooleanResult MouseDown(ControlInstance instance, int32_t x, int32_t y, int32_t) {
@@ -875,7 +876,7 @@ void TriggerAction(ControlInstance instance, BevelButtonData* data) {
 }
 
 void DrawNow(ControlInstance instance, BevelButtonData* data) {
-  DrawBevelButton(instance, nullptr, data, host::GetControlBounds(instance), false);
+  DrawBevelButton(instance, nullptr, data, host::GetControlBounds(instance), BoundsSpace::kParent);
 }
 
 }  // namespace vantrel::bevel

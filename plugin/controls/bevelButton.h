@@ -108,11 +108,11 @@ struct BevelButtonData {
 BevelButtonData* GetBevelButtonData(ControlInstance instance);
 
 // Rendering (BevelButtonGTK.cpp). A null graphics draws at once into the
-// control's own Graphics. With offscreen false the Graphics has its origin at
-// the control's top-left corner; with offscreen true the bounds are in the
+// control's own Graphics. With kParent bounds the Graphics has its origin at
+// the control's top-left corner; with kGraphics bounds the bounds are in the
 // Graphics' coordinates.
 void DrawBevelButton(ControlInstance instance, HostObject graphics, BevelButtonData* data,
-                     const ControlBounds& bounds, bool offscreen);
+                     const ControlBounds& bounds, BoundsSpace space);
 void DrawNow(ControlInstance instance, BevelButtonData* data);
 
 std::string ColorToCss(HostColor color);

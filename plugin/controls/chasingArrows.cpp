@@ -83,7 +83,7 @@ void DrawDots(HostObject graphics, int64_t originX, int64_t originY, int32_t pha
 
 // With no Graphics given, draws into the control's own, released afterwards.
 void DrawProgressWheel(ControlInstance instance, HostObject graphics, const ControlBounds& bounds, int32_t phase,
-                       bool offscreen) {
+                       BoundsSpace space) {
   HostObject own = nullptr;
   if (graphics == nullptr) {
     own = host::REALGetControlGraphics(instance);
@@ -91,7 +91,8 @@ void DrawProgressWheel(ControlInstance instance, HostObject graphics, const Cont
   }
   if (graphics != nullptr) {
     const bool enabled = host::REALGetControlEnabled(instance);
-    DrawDots(graphics, offscreen ? bounds.left : 0, offscreen ? bounds.top : 0, phase, enabled);
+    const bool inGraphics = space == BoundsSpace::kGraphics;
+    DrawDots(graphics, inGraphics ? bounds.left : 0, inGraphics ? bounds.top : 0, phase, enabled);
   }
   host::REALUnlockObject(own);
 }
@@ -110,12 +111,12 @@ void Idle(ControlInstance instance) {
   data->lastStepTicks = now;
   const ControlBounds bounds = host::GetControlBounds(instance);
   data->phase = (data->phase + 1) % kDotCount;
-  DrawProgressWheel(instance, nullptr, bounds, data->phase, false);
+  DrawProgressWheel(instance, nullptr, bounds, data->phase, BoundsSpace::kParent);
 }
 
 void Redraw(ControlInstance instance, HostObject graphics) {
   Idle(instance);
-  DrawProgressWheel(instance, graphics, host::GetControlBounds(instance), Data(instance)->phase, false);
+  DrawProgressWheel(instance, graphics, host::GetControlBounds(instance), Data(instance)->phase, BoundsSpace::kParent);
 }
 
 // Draws at the bounds as seen from the Graphics' own origin.
@@ -128,7 +129,7 @@ void RedrawAt(ControlInstance instance, HostObject graphics) {
   bounds.right = static_cast<int16_t>(bounds.right - static_cast<int16_t>(originX));
   bounds.top = static_cast<int16_t>(bounds.top - static_cast<int16_t>(originY));
   bounds.bottom = static_cast<int16_t>(bounds.bottom - static_cast<int16_t>(originY));
-  DrawProgressWheel(instance, graphics, bounds, Data(instance)->phase, true);
+  DrawProgressWheel(instance, graphics, bounds, Data(instance)->phase, BoundsSpace::kGraphics);
 }
 
 void Construct(ControlInstance instance) { Data(instance)->widget = gtk_fixed_new(); }

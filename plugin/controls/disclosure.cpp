@@ -101,7 +101,7 @@ int CentredStart(int origin, int extent) { return static_cast<int>(origin + (ext
 // look. Without a widget there is neither a style nor an allocation to draw
 // with, so nothing is drawn.
 void DrawDisclosureTriangle(ControlInstance instance, HostObject graphics, const ControlBounds& bounds,
-                            int32_t facing, bool value, bool enabled, bool pressed, bool offscreen, bool hover) {
+                            int32_t facing, bool value, bool enabled, bool pressed, BoundsSpace space, bool hover) {
   (void)hover;
   if (graphics == nullptr) return;
   cairo_t* cr = GetCairoContext(graphics, kCairoGraphicsType);
@@ -112,7 +112,7 @@ void DrawDisclosureTriangle(ControlInstance instance, HostObject graphics, const
 
   int originX = bounds.left;
   int originY = bounds.top;
-  if (!offscreen) {
+  if (space == BoundsSpace::kParent) {
     GtkAllocation allocation;
     gtk_widget_get_allocation(widget, &allocation);
     originX = allocation.x;
@@ -129,20 +129,20 @@ void DrawDisclosureTriangle(ControlInstance instance, HostObject graphics, const
   cairo_restore(cr);
 }
 
-void DrawWith(ControlInstance instance, HostObject graphics, bool offscreen) {
+void DrawWith(ControlInstance instance, HostObject graphics, BoundsSpace space) {
   DisclosureTriangleData* data = Data(instance);
   DrawDisclosureTriangle(instance, graphics, host::GetControlBounds(instance), data->facing, data->value != 0,
-                         host::REALGetControlEnabled(instance), data->pressed != 0, offscreen, data->hover != 0);
+                         host::REALGetControlEnabled(instance), data->pressed != 0, space, data->hover != 0);
 }
 
-void Redraw(ControlInstance instance, HostObject graphics) { DrawWith(instance, graphics, false); }
-void RedrawAt(ControlInstance instance, HostObject graphics) { DrawWith(instance, graphics, true); }
+void Redraw(ControlInstance instance, HostObject graphics) { DrawWith(instance, graphics, BoundsSpace::kParent); }
+void RedrawAt(ControlInstance instance, HostObject graphics) { DrawWith(instance, graphics, BoundsSpace::kGraphics); }
 
 // Press feedback goes straight into the control's own Graphics.
 void DrawPressStateNow(ControlInstance instance, const DisclosureTriangleData& data, bool pressed) {
   HostObject graphics = host::REALGetControlGraphics(instance);
   DrawDisclosureTriangle(instance, graphics, host::GetControlBounds(instance), data.facing, data.value != 0, true,
-                         pressed, false, data.hover != 0);
+                         pressed, BoundsSpace::kParent, data.hover != 0);
   host::REALUnlockObject(graphics);
 }
 

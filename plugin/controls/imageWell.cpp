@@ -158,27 +158,28 @@ GdkPoint AllocationOrigin(GtkWidget* widget) {
 // Where the well's top-left corner lies in the Graphics: at the bounds when
 // drawing into someone else's Graphics, at the native widget's allocation
 // when the Graphics is the control's own.
-WellRect WellPlacement(const ImageViewerData& data, const ControlBounds& bounds, bool offscreen) {
+WellRect WellPlacement(const ImageViewerData& data, const ControlBounds& bounds, BoundsSpace space) {
   GdkPoint origin{bounds.left, bounds.top};
-  if (!offscreen) origin = AllocationOrigin(data.widget);
+  if (space == BoundsSpace::kParent) origin = AllocationOrigin(data.widget);
   return WellRect{origin.x, origin.y, bounds.right - bounds.left, bounds.bottom - bounds.top};
 }
 
-void DrawImageViewer(HostObject graphics, const ImageViewerData& data, const ControlBounds& bounds, bool offscreen) {
+void DrawImageViewer(HostObject graphics, const ImageViewerData& data, const ControlBounds& bounds,
+                     BoundsSpace space) {
   cairo_t* cr = GetCairoContext(graphics, kCairoGraphicsType);
   if (cr == nullptr) return;
-  const WellRect well = WellPlacement(data, bounds, offscreen);
+  const WellRect well = WellPlacement(data, bounds, space);
   FillWell(cr, well);
   if (data.image != nullptr) DrawPicture(cr, graphics, data, bounds, well);
   DrawFrame(cr, well);
 }
 
 void Redraw(ControlInstance instance, HostObject graphics) {
-  DrawImageViewer(graphics, *Data(instance), host::GetControlBounds(instance), false);
+  DrawImageViewer(graphics, *Data(instance), host::GetControlBounds(instance), BoundsSpace::kParent);
 }
 
 void RedrawAt(ControlInstance instance, HostObject graphics) {
-  DrawImageViewer(graphics, *Data(instance), host::GetControlBounds(instance), true);
+  DrawImageViewer(graphics, *Data(instance), host::GetControlBounds(instance), BoundsSpace::kGraphics);
 }
 
 void Construct(ControlInstance instance) { Data(instance)->widget = gtk_fixed_new(); }

@@ -142,19 +142,19 @@ void DrawGlyph(ControlInstance instance, HostObject graphics, int x, int y, int3
   position.top = static_cast<int16_t>(y);
   position.right = static_cast<int16_t>(x + kFaceWidth);
   position.bottom = static_cast<int16_t>(y + kFaceHeight);
-  DrawControlArrow(instance, graphics, position, direction, true);
+  DrawControlArrow(instance, graphics, position, direction, BoundsSpace::kGraphics);
 }
 
 void DrawInto(ControlInstance instance, HostObject graphics, const UpDownArrowsData* data, const ControlBounds& bounds,
-              int32_t pressedPart, bool enabled, bool offscreen) {
+              int32_t pressedPart, bool enabled, BoundsSpace space) {
   if (graphics == nullptr) return;
   cairo_t* cr = GetCairoContext(graphics, kCairoGraphicsType);
   if (cr == nullptr) return;
   GtkWidget* button = data->button.get();
   GtkStyleContext* style = button != nullptr ? gtk_widget_get_style_context(button) : nullptr;
   if (style == nullptr) return;
-  int originX = offscreen ? bounds.left : 0;
-  int originY = offscreen ? bounds.top : 0;
+  int originX = space == BoundsSpace::kGraphics ? bounds.left : 0;
+  int originY = space == BoundsSpace::kGraphics ? bounds.top : 0;
 
   // Faces, focus, then glyphs, the order of a themed button.
   DrawFace(style, cr, FaceState(kUpperPart, pressedPart, data->hoverPart, enabled), originX, originY);
@@ -167,27 +167,27 @@ void DrawInto(ControlInstance instance, HostObject graphics, const UpDownArrowsD
 // Draws the whole control. Without a Graphics, the control's own is taken
 // and given back afterwards.
 void DrawUpDownArrows(ControlInstance instance, HostObject graphics, const UpDownArrowsData* data,
-                      const ControlBounds& bounds, int32_t pressedPart, bool enabled, bool offscreen) {
+                      const ControlBounds& bounds, int32_t pressedPart, bool enabled, BoundsSpace space) {
   if (graphics != nullptr) {
-    DrawInto(instance, graphics, data, bounds, pressedPart, enabled, offscreen);
+    DrawInto(instance, graphics, data, bounds, pressedPart, enabled, space);
     return;
   }
   HostObject own = host::REALGetControlGraphics(instance);
-  DrawInto(instance, own, data, bounds, pressedPart, enabled, offscreen);
+  DrawInto(instance, own, data, bounds, pressedPart, enabled, space);
   host::REALUnlockObject(own);
 }
 
 void Redraw(ControlInstance instance, HostObject graphics) {
   UpDownArrowsData* data = Data(instance);
   DrawUpDownArrows(instance, graphics, data, host::GetControlBounds(instance), data->pressedPart,
-                   host::REALGetControlEnabled(instance), false);
+                   host::REALGetControlEnabled(instance), BoundsSpace::kParent);
   data->shownPart = data->pressedPart;
 }
 
 void RedrawAt(ControlInstance instance, HostObject graphics) {
   const UpDownArrowsData* data = Data(instance);
   DrawUpDownArrows(instance, graphics, data, host::GetControlBounds(instance), data->pressedPart,
-                   host::REALGetControlEnabled(instance), true);
+                   host::REALGetControlEnabled(instance), BoundsSpace::kGraphics);
 }
 
 // ---- Auto-repeat -------------------------------------------------------------------

@@ -170,31 +170,33 @@ GdkPoint AllocationOrigin(GtkWidget* widget) {
 // allocation when the Graphics is the control's own, as the image viewer
 // does. (The disclosure triangle reads the allocation as it is, so an
 // unplaced one draws from GTK's (-1, -1).)
-PanelRect PanelPlacement(ControlInstance instance, const ControlBounds& bounds, bool offscreen) {
+PanelRect PanelPlacement(ControlInstance instance, const ControlBounds& bounds, BoundsSpace space) {
   GdkPoint origin{bounds.left, bounds.top};
-  if (!offscreen) origin = AllocationOrigin(Data(instance)->widget);
+  if (space == BoundsSpace::kParent) origin = AllocationOrigin(Data(instance)->widget);
   return PanelRect{static_cast<double>(origin.x), static_cast<double>(origin.y),
                    static_cast<double>(bounds.right - bounds.left), static_cast<double>(bounds.bottom - bounds.top)};
 }
 
 void DrawPlacard(ControlInstance instance, HostObject graphics, const ControlBounds& bounds, bool value, bool enabled,
-                 bool offscreen) {
+                 BoundsSpace space) {
   cairo_t* cr = GetCairoContext(graphics, kCairoGraphicsType);
   if (cr == nullptr) return;
-  const PanelRect panel = PanelPlacement(instance, bounds, offscreen);
+  const PanelRect panel = PanelPlacement(instance, bounds, space);
   FillPanel(cr, panel, FillColour(value, enabled));
   OutlinePanel(cr, panel);
   if (enabled) DrawBevel(cr, panel, value);
 }
 
-void DrawInstance(ControlInstance instance, HostObject graphics, bool offscreen) {
+void DrawInstance(ControlInstance instance, HostObject graphics, BoundsSpace space) {
   DrawPlacard(instance, graphics, host::GetControlBounds(instance), Data(instance)->value != 0,
-              host::REALGetControlEnabled(instance), offscreen);
+              host::REALGetControlEnabled(instance), space);
 }
 
 void Construct(ControlInstance instance) { Data(instance)->widget = gtk_fixed_new(); }
-void Redraw(ControlInstance instance, HostObject graphics) { DrawInstance(instance, graphics, false); }
-void RedrawAt(ControlInstance instance, HostObject graphics) { DrawInstance(instance, graphics, true); }
+void Redraw(ControlInstance instance, HostObject graphics) { DrawInstance(instance, graphics, BoundsSpace::kParent); }
+void RedrawAt(ControlInstance instance, HostObject graphics) {
+  DrawInstance(instance, graphics, BoundsSpace::kGraphics);
+}
 void* NativeHandle(ControlInstance instance) { return Data(instance)->widget; }
 
 BooleanResult GetValue(ControlInstance instance, uint64_t) { return Data(instance)->value; }

@@ -70,11 +70,12 @@ PopupArrowData* Data(ControlInstance instance) {
 }
 
 void Redraw(ControlInstance instance, HostObject graphics) {
-  DrawControlArrow(instance, graphics, host::GetControlBounds(instance), Data(instance)->facing, false);
+  DrawControlArrow(instance, graphics, host::GetControlBounds(instance), Data(instance)->facing, BoundsSpace::kParent);
 }
 
 void RedrawAt(ControlInstance instance, HostObject graphics) {
-  DrawControlArrow(instance, graphics, host::GetControlBounds(instance), Data(instance)->facing, true);
+  DrawControlArrow(instance, graphics, host::GetControlBounds(instance), Data(instance)->facing,
+                   BoundsSpace::kGraphics);
 }
 
 void* EventHandler(ControlInstance instance, PopupArrowEvent event) {
@@ -164,15 +165,15 @@ double ArrowAngle(int32_t direction) {
 }
 
 void DrawControlArrow(ControlInstance instance, HostObject graphics, const ControlBounds& position, int32_t direction,
-                      bool offscreen) {
+                      BoundsSpace space) {
   cairo_t* cr = GetCairoContext(graphics, kCairoGraphicsType);
   if (cr == nullptr) return;
   GtkWidget* widget = NativeControlHandle(instance);
   GtkStyleContext* style = widget != nullptr ? gtk_widget_get_style_context(widget) : nullptr;
   if (style == nullptr) return;
   ControlBounds bounds = host::GetControlBounds(instance);
-  int32_t x = offscreen ? position.left : position.left - bounds.left;
-  int32_t y = offscreen ? position.top : position.top - bounds.top;
+  int32_t x = space == BoundsSpace::kGraphics ? position.left : position.left - bounds.left;
+  int32_t y = space == BoundsSpace::kGraphics ? position.top : position.top - bounds.top;
 
   cairo_save(cr);
   gtk_style_context_save(style);

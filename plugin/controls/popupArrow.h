@@ -21,11 +21,11 @@ enum FacingDirection : int32_t {
 
 // Draws a themed arrow in a square box of 10 pixels (8 for the small
 // directions) whose top-left corner is `position`'s top-left: relative to the
-// control's bounds when offscreen is false, in the Graphics' coordinates when
-// it is true. The style comes from the control's native widget; nothing is
+// control's bounds when `space` is kParent, in the Graphics' coordinates when
+// it is kGraphics. The style comes from the control's native widget; nothing is
 // drawn without a cairo context or a widget. The Graphics stays the caller's.
 void DrawControlArrow(ControlInstance instance, HostObject graphics, const ControlBounds& position, int32_t direction,
-                      bool offscreen);
+                      BoundsSpace space);
 
 // The size and angle DrawControlArrow uses for a direction.
 double ArrowSize(int32_t direction);

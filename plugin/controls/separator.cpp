@@ -31,13 +31,13 @@ void StrokeLine(cairo_t* cr, double fromX, double fromY, double toX, double toY)
 void SetGrey(cairo_t* cr) { cairo_set_source_rgba(cr, kEtchGrey, kEtchGrey, kEtchGrey, 1.0); }
 void SetWhite(cairo_t* cr) { cairo_set_source_rgba(cr, 1.0, 1.0, 1.0, 1.0); }
 
-void DrawSeparator(HostObject graphics, const ControlBounds& bounds, bool offscreen) {
+void DrawSeparator(HostObject graphics, const ControlBounds& bounds, BoundsSpace space) {
   cairo_t* cr = GetCairoContext(graphics, kCairoGraphicsType);
   if (cr == nullptr) return;
   int32_t width = bounds.right - bounds.left;
   int32_t height = bounds.bottom - bounds.top;
-  int32_t originX = offscreen ? bounds.left : 0;
-  int32_t originY = offscreen ? bounds.top : 0;
+  int32_t originX = space == BoundsSpace::kGraphics ? bounds.left : 0;
+  int32_t originY = space == BoundsSpace::kGraphics ? bounds.top : 0;
   cairo_save(cr);
   if (width > height) {
     int32_t y = originY + height / 2;
@@ -56,11 +56,11 @@ void DrawSeparator(HostObject graphics, const ControlBounds& bounds, bool offscr
 }
 
 void Redraw(ControlInstance instance, HostObject graphics) {
-  DrawSeparator(graphics, host::GetControlBounds(instance), false);
+  DrawSeparator(graphics, host::GetControlBounds(instance), BoundsSpace::kParent);
 }
 
 void RedrawAt(ControlInstance instance, HostObject graphics) {
-  DrawSeparator(graphics, host::GetControlBounds(instance), true);
+  DrawSeparator(graphics, host::GetControlBounds(instance), BoundsSpace::kGraphics);
 }
 
 void* EventHandler(ControlInstance instance, SeparatorEvent event) {

@@ -33,6 +33,13 @@ struct ControlBounds {
   int16_t right;
 };
 
+// Which coordinates a ControlBounds handed to a drawing routine is in.
+// kParent: the parent's, as "GetControlBounds" fills it, with the Graphics'
+// origin at the control's top-left corner (the redraw path and drawing into
+// the control's own Graphics). kGraphics: the Graphics' own (the redrawAt
+// path), so the bounds are where the control is drawn.
+enum class BoundsSpace { kParent, kGraphics };
+
 // Filled by "PluginGetStringData", released by "PluginDisposeStringData".
 // Only the text address is the plug-in's to read.
 struct StringData {
