@@ -6,6 +6,7 @@
 
 #include "common/ControlServices.h"
 #include "common/Definitions.h"
+#include "common/OwnedHold.h"
 #include "controls/Controls.h"
 #include "host/HostMethods.h"
 #include "host/PluginMain.h"
@@ -84,17 +85,16 @@ void DrawDots(HostObject graphics, int64_t originX, int64_t originY, int32_t pha
 // With no Graphics given, draws into the control's own, released afterwards.
 void DrawProgressWheel(ControlInstance instance, HostObject graphics, const ControlBounds& bounds, int32_t phase,
                        BoundsSpace space) {
-  HostObject own = nullptr;
+  OwnedObject own;
   if (graphics == nullptr) {
-    own = host::REALGetControlGraphics(instance);
-    graphics = own;
+    own = OwnedObject(host::REALGetControlGraphics(instance));
+    graphics = own.get();
   }
   if (graphics != nullptr) {
     const bool enabled = host::REALGetControlEnabled(instance);
     const bool inGraphics = space == BoundsSpace::kGraphics;
     DrawDots(graphics, inGraphics ? bounds.left : 0, inGraphics ? bounds.top : 0, phase, enabled);
   }
-  host::REALUnlockObject(own);
 }
 
 bool IsShowing(ControlInstance instance) {

@@ -10,6 +10,7 @@
 #include "common/ControlServices.h"
 #include "common/Definitions.h"
 #include "common/DestructionWatch.h"
+#include "common/OwnedHold.h"
 #include "common/StandardGetters.h"
 #include "controls/Controls.h"
 #include "host/HostMethods.h"
@@ -140,10 +141,9 @@ void RedrawAt(ControlInstance instance, HostObject graphics) { DrawWith(instance
 
 // Press feedback goes straight into the control's own Graphics.
 void DrawPressStateNow(ControlInstance instance, const DisclosureTriangleData& data, bool pressed) {
-  HostObject graphics = host::REALGetControlGraphics(instance);
-  DrawDisclosureTriangle(instance, graphics, host::GetControlBounds(instance), data.facing, data.value != 0, true,
-                         pressed, BoundsSpace::kParent, data.hover != 0);
-  host::REALUnlockObject(graphics);
+  OwnedObject graphics(host::REALGetControlGraphics(instance));
+  DrawDisclosureTriangle(instance, graphics.get(), host::GetControlBounds(instance), data.facing, data.value != 0,
+                         true, pressed, BoundsSpace::kParent, data.hover != 0);
 }
 
 // ---- Input -----------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "common/ControlServices.h"
 #include "common/Definitions.h"
 #include "common/DestructionWatch.h"
+#include "common/OwnedHold.h"
 #include "common/StandardGetters.h"
 #include "common/WidgetHolder.h"
 #include "controls/Controls.h"
@@ -172,9 +173,8 @@ void DrawUpDownArrows(ControlInstance instance, HostObject graphics, const UpDow
     DrawInto(instance, graphics, data, bounds, pressedPart, enabled, space);
     return;
   }
-  HostObject own = host::REALGetControlGraphics(instance);
-  DrawInto(instance, own, data, bounds, pressedPart, enabled, space);
-  host::REALUnlockObject(own);
+  OwnedObject own(host::REALGetControlGraphics(instance));
+  DrawInto(instance, own.get(), data, bounds, pressedPart, enabled, space);
 }
 
 void Redraw(ControlInstance instance, HostObject graphics) {
