@@ -972,7 +972,7 @@ const Menu* Playground::RunSampleMenu(const Menu& menu) {
 }
 
 // ---------------------------------------------------------------------------
-// Screenshot and command
+// Screenshot
 
 bool Playground::WriteScreenshot(const std::string& path) const {
   GdkWindow* window = window_ ? gtk_widget_get_window(window_) : nullptr;
@@ -983,107 +983,6 @@ bool Playground::WriteScreenshot(const std::string& path) const {
   const gboolean saved = gdk_pixbuf_save(pixbuf, path.c_str(), "png", nullptr, nullptr);
   g_object_unref(pixbuf);
   return saved;
-}
-
-namespace {
-
-struct PlayArgs {
-  std::string plugin;
-  std::string theme;
-  std::string screenshot;
-};
-
-int PlayUsage() {
-  std::cerr << "usage: vantrel play PLUGIN.so [--theme NAME] [--screenshot FILE]\n";
-  return 2;
-}
-
-std::optional<PlayArgs> ParsePlayArgs(const std::vector<std::string>& args) {
-  PlayArgs parsed;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const bool hasValue = i + 1 < args.size();
-    if (args[i] == "--theme" && hasValue) {
-      parsed.theme = args[++i];
-    } else if (args[i] == "--screenshot" && hasValue) {
-      parsed.screenshot = args[++i];
-    } else if (parsed.plugin.empty() && args[i].rfind("-", 0) != 0) {
-      parsed.plugin = args[i];
-    } else {
-      return std::nullopt;
-    }
-  }
-  if (parsed.plugin.empty()) return std::nullopt;
-  return parsed;
-}
-
-// Runs the main loop until every control has been shown once and the
-// window has settled, or a few seconds have passed.
-void WaitUntilPainted(const Playground& playground) {
-  const gint64 deadline = g_get_monotonic_time() + 10 * G_USEC_PER_SEC;
-  const auto allPainted = [&playground] {
-    for (const auto& hosted : playground.hosted()) {
-      if (!hosted->painted) return false;
-    }
-    return true;
-  };
-  while (g_get_monotonic_time() < deadline && !allPainted()) {
-    gtk_main_iteration_do(FALSE);
-    g_usleep(2000);
-  }
-  const gint64 settle = g_get_monotonic_time() + G_USEC_PER_SEC / 4;
-  while (g_get_monotonic_time() < settle) {
-    gtk_main_iteration_do(FALSE);
-    g_usleep(2000);
-  }
-}
-
-}  // namespace
-
-int RunPlayCommand(const std::vector<std::string>& args) {
-  const std::optional<PlayArgs> parsed = ParsePlayArgs(args);
-  if (!parsed) return PlayUsage();
-  SetQuietGtkEnvironment();
-  std::string error;
-  if (!parsed->theme.empty() && !gallery::SelectTheme(parsed->theme, &error)) {
-    std::cerr << "vantrel: " << error << "\n";
-    return 2;
-  }
-  const char* display = std::getenv("DISPLAY");
-  if (!display || !*display) {
-    std::cerr << "vantrel: the playground is a window and needs a display (DISPLAY is not set; "
-                 "try xvfb-run for a screenshot)\n";
-    return 1;
-  }
-  if (!EnsureGtk(&error)) {
-    std::cerr << "vantrel: " << error << "\n";
-    return 1;
-  }
-  Host host;
-  if (!host.Load(parsed->plugin)) {
-    std::cerr << "vantrel: " << host.loadError() << "\n";
-    return 1;
-  }
-  bool written = true;
-  {
-    Playground playground(host);
-    if (!playground.Build(&error)) {
-      std::cerr << "vantrel: " << error << "\n";
-      return 1;
-    }
-    if (parsed->screenshot.empty()) {
-      playground.Run();
-    } else {
-      playground.Show();
-      WaitUntilPainted(playground);
-      written = playground.WriteScreenshot(parsed->screenshot);
-      if (written) std::cout << "wrote " << parsed->screenshot << "\n";
-    }
-  }
-  host.DestroyAll();
-  host.FinalCheck();
-  for (const HostError& hostError : host.errors()) std::cerr << "vantrel: host error: " << Describe(hostError) << "\n";
-  if (!written) std::cerr << "vantrel: cannot write " << parsed->screenshot << "\n";
-  return written && host.errors().empty() ? 0 : 1;
 }
 
 }  // namespace workbench

@@ -137,7 +137,4 @@ class Playground {
   std::map<MenuKind, Menu*> sampleMenus_;
 };
 
-// vantrel play PLUGIN.so [--theme NAME] [--screenshot FILE]
-int RunPlayCommand(const std::vector<std::string>& args);
-
 }  // namespace workbench

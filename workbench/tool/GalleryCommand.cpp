@@ -1,5 +1,3 @@
-#include "gallery/GalleryCommand.h"
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -9,8 +7,10 @@
 #include "desktop/PrivateDisplay.h"
 #include "gallery/Gallery.h"
 #include "host/Host.h"
+#include "tool/Arguments.h"
+#include "tool/Commands.h"
 
-namespace workbench {
+namespace workbench::tool {
 namespace {
 
 struct GalleryArgs {
@@ -23,42 +23,26 @@ struct GalleryArgs {
   std::optional<Surroundings> surroundings{};
 };
 
-int GalleryUsage() {
-  std::cerr << "usage: vantrel gallery PLUGIN.so [-o FILE] [--theme NAME] [--scale N] [--cells DIR]\n"
-               "                       [--path redraw|redrawat] [--surroundings OX,OY[,ZOOM[,L,T,R,B]]]\n";
-  return 2;
+constexpr const char* kGalleryUsage =
+    "usage: vantrel gallery PLUGIN.so [-o FILE] [--theme NAME] [--scale N] [--cells DIR]\n"
+    "                       [--path redraw|redrawat] [--surroundings OX,OY[,ZOOM[,L,T,R,B]]]\n";
+
+ValueReader ReadSurroundings(std::optional<Surroundings>& out) {
+  return [&out](const std::string& value) {
+    out = ParseSurroundings(value);
+    return out.has_value();
+  };
 }
 
-std::optional<GalleryArgs> ParseGalleryArgs(const std::vector<std::string>& args) {
-  GalleryArgs parsed;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    const bool hasValue = i + 1 < args.size();
-    if ((arg == "-o" || arg == "--output") && hasValue) {
-      parsed.output = args[++i];
-    } else if (arg == "--theme" && hasValue) {
-      parsed.theme = args[++i];
-    } else if (arg == "--cells" && hasValue) {
-      parsed.cells = args[++i];
-    } else if (arg == "--scale" && hasValue) {
-      char* end = nullptr;
-      parsed.scale = std::strtod(args[++i].c_str(), &end);
-      if (!end || *end || parsed.scale < 1.0 || parsed.scale > 4.0) return std::nullopt;
-    } else if (arg == "--path" && hasValue) {
-      const std::string& path = args[++i];
-      if (path != "redraw" && path != "redrawat") return std::nullopt;
-      parsed.path = path == "redraw" ? gallery::DrawPath::Redraw : gallery::DrawPath::RedrawAt;
-    } else if (arg == "--surroundings" && hasValue) {
-      parsed.surroundings = ParseSurroundings(args[++i]);
-      if (!parsed.surroundings) return std::nullopt;
-    } else if (parsed.plugin.empty() && arg.rfind("-", 0) != 0) {
-      parsed.plugin = arg;
-    } else {
-      return std::nullopt;
-    }
-  }
-  if (parsed.plugin.empty()) return std::nullopt;
-  return parsed;
+void DescribeGalleryArguments(Arguments& arguments, GalleryArgs& parsed) {
+  arguments.Option({"-o", "--output"}, Text(parsed.output));
+  arguments.Option({"--theme"}, Text(parsed.theme));
+  arguments.Option({"--cells"}, Text(parsed.cells));
+  arguments.Option({"--scale"}, Real(parsed.scale, 1.0, 4.0));
+  arguments.Option({"--path"}, Choice<gallery::DrawPath>({{"redraw", gallery::DrawPath::Redraw},
+                                                          {"redrawat", gallery::DrawPath::RedrawAt}},
+                                                         parsed.path));
+  arguments.Option({"--surroundings"}, ReadSurroundings(parsed.surroundings));
 }
 
 std::string ScaleText(double scale) {
@@ -130,12 +114,15 @@ int RenderGallery(const GalleryArgs& args) {
 
 }  // namespace
 
-int RunGalleryCommand(const std::vector<std::string>& args) {
-  const std::optional<GalleryArgs> parsed = ParseGalleryArgs(args);
-  if (!parsed) return GalleryUsage();
+int GalleryCommand(const std::vector<std::string>& words) {
+  GalleryArgs args;
+  Arguments arguments(kGalleryUsage);
+  DescribeGalleryArguments(arguments, args);
+  if (!arguments.Parse(words)) return arguments.UsageError();
+  args.plugin = arguments.plugin();
   SetQuietGtkEnvironment();
   std::string error;
-  if (!parsed->theme.empty() && !gallery::SelectTheme(parsed->theme, &error)) {
+  if (!args.theme.empty() && !gallery::SelectTheme(args.theme, &error)) {
     std::cerr << "vantrel: " << error << "\n";
     return 2;
   }
@@ -149,19 +136,19 @@ int RunGalleryCommand(const std::vector<std::string>& args) {
     std::cerr << "vantrel: " << error << "\n";
     return 1;
   }
-  if (!parsed->theme.empty() && !gallery::ThemeExists(parsed->theme)) {
-    std::cerr << "vantrel: GTK has no theme \"" << parsed->theme << "\"\n";
+  if (!args.theme.empty() && !gallery::ThemeExists(args.theme)) {
+    std::cerr << "vantrel: GTK has no theme \"" << args.theme << "\"\n";
     return 2;
   }
-  if (!ThemeTookEffect(parsed->theme)) {
-    std::cerr << "vantrel: the theme " << parsed->theme << " did not take effect\n";
+  if (!ThemeTookEffect(args.theme)) {
+    std::cerr << "vantrel: the theme " << args.theme << " did not take effect\n";
     return 1;
   }
-  const int status = RenderGallery(*parsed);
+  const int status = RenderGallery(args);
   // Let GDK go before its server does, so that nothing talks to a closed
   // connection on the way out.
   if (display.running() && gdk_display_get_default()) gdk_display_close(gdk_display_get_default());
   return status;
 }
 
-}  // namespace workbench
+}  // namespace workbench::tool
