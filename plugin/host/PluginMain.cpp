@@ -1,16 +1,80 @@
 #include "host/PluginMain.h"
 
+#include <iterator>
+
 #include "common/Registration.h"
 
 namespace vantrel {
 namespace {
+
+// The name each slot is resolved by, listed with the slot it fills; "LenB"
+// is a global method declaration, resolved through "REALLoadGlobalMethod"
+// instead of the resolver.
+struct EntryName {
+  EntrySlot slot;
+  const char* name;
+};
+
+constexpr EntryName kEntryNames[] = {
+    {EntrySlot::PluginRegisterControl, "PluginRegisterControl"},
+    {EntrySlot::PluginObjectType, "pluginObjectType"},
+    {EntrySlot::RuntimeObjectIsa, "RuntimeObjectIsa"},
+    {EntrySlot::CreateInstance, "CreateInstance"},
+    {EntrySlot::RuntimeRaiseException, "RuntimeRaiseException"},
+    {EntrySlot::GetControlBounds, "GetControlBounds"},
+    {EntrySlot::GetControlEnabled, "REALGetControlEnabled"},
+    {EntrySlot::GetControlVisible, "GetControlVisible"},
+    {EntrySlot::GetTabPanelVisible, "GetTabPanelVisible"},
+    {EntrySlot::GetControlHandle, "REALGetControlHandle"},
+    {EntrySlot::GetControlGraphics, "REALGetControlGraphics"},
+    {EntrySlot::GetEventInstance, "GetEventInstance"},
+    {EntrySlot::SetAccelerator, "REALSetAccelerator"},
+    {EntrySlot::DefaultControlCaption, "PluginDefaultControlCaption"},
+    {EntrySlot::DefaultControlFont, "PluginDefaultControlFont"},
+    {EntrySlot::DefaultControlFontSize, "PluginDefaultControlFontSize"},
+    {EntrySlot::LockObject, "REALLockObject"},
+    {EntrySlot::UnlockObject, "REALUnlockObject"},
+    {EntrySlot::LockString, "REALLockString"},
+    {EntrySlot::UnlockString, "REALUnlockString"},
+    {EntrySlot::LockPictureDescription, "lockPictureDescription"},
+    {EntrySlot::UnlockPictureDescription, "unlockPictureDescription"},
+    {EntrySlot::BuildStringWithEncoding, "REALBuildStringWithEncoding"},
+    {EntrySlot::GetStringEncoding, "REALGetStringEncoding"},
+    {EntrySlot::GetStringData, "PluginGetStringData"},
+    {EntrySlot::DisposeStringData, "PluginDisposeStringData"},
+    {EntrySlot::StringGetCString, "StringGetCString"},
+    {EntrySlot::LoadObjectMethod, "REALLoadObjectMethod"},
+    {EntrySlot::LoadGlobalMethod, "REALLoadGlobalMethod"},
+    {EntrySlot::SetPropValueString, "REALSetPropValueString"},
+    {EntrySlot::SetPropValueInteger, "REALSetPropValueInteger"},
+    {EntrySlot::SetPropValueBoolean, "REALSetPropValueBoolean"},
+    {EntrySlot::SetPropValueSingle, "REALSetPropValueSingle"},
+    {EntrySlot::SetPropValueColor, "REALSetPropValueColor"},
+    {EntrySlot::GetPropValueColor, "REALGetPropValueColor"},
+    {EntrySlot::GetPropValueInteger, "REALGetPropValueInteger"},
+    {EntrySlot::GetGraphicsOrigin, "REALGetGraphicsOrigin"},
+    {EntrySlot::DrawPicturePrimitive, "REALDrawPicturePrimitive"},
+    {EntrySlot::LenB, kLenBDeclaration},
+};
+
+// The index of the first entry that is not listed at its own slot, or the
+// slot count when every entry is.
+constexpr size_t FirstMisplacedEntry() {
+  for (size_t index = 0; index < std::size(kEntryNames); ++index) {
+    if (static_cast<size_t>(kEntryNames[index].slot) != index) return index;
+  }
+  return std::size(kEntryNames);
+}
+
+static_assert(std::size(kEntryNames) == kEntrySlotCount, "one name for every slot");
+static_assert(FirstMisplacedEntry() == kEntrySlotCount, "every name sits at the slot it resolves");
 
 HostResolver gResolver = nullptr;
 void* gEntryTable[kEntrySlotCount] = {};
 
 void* Resolve(EntrySlot slot) {
   if (slot == EntrySlot::LenB) return host::REALLoadGlobalMethod(kLenBDeclaration);
-  return gResolver ? gResolver(kEntryNames[static_cast<size_t>(slot)]) : nullptr;
+  return gResolver ? gResolver(kEntryNames[static_cast<size_t>(slot)].name) : nullptr;
 }
 
 template <EntrySlot Slot, typename Result, typename... Args>
@@ -37,47 +101,6 @@ int32_t BooleanArgument(bool value) { return value ? 1 : 0; }
 
 }  // namespace
 
-const char* const kEntryNames[kEntrySlotCount] = {
-    "PluginRegisterControl",
-    "pluginObjectType",
-    "RuntimeObjectIsa",
-    "CreateInstance",
-    "RuntimeRaiseException",
-    "GetControlBounds",
-    "REALGetControlEnabled",
-    "GetControlVisible",
-    "GetTabPanelVisible",
-    "REALGetControlHandle",
-    "REALGetControlGraphics",
-    "GetEventInstance",
-    "REALSetAccelerator",
-    "PluginDefaultControlCaption",
-    "PluginDefaultControlFont",
-    "PluginDefaultControlFontSize",
-    "REALLockObject",
-    "REALUnlockObject",
-    "REALLockString",
-    "REALUnlockString",
-    "lockPictureDescription",
-    "unlockPictureDescription",
-    "REALBuildStringWithEncoding",
-    "REALGetStringEncoding",
-    "PluginGetStringData",
-    "PluginDisposeStringData",
-    "StringGetCString",
-    "REALLoadObjectMethod",
-    "REALLoadGlobalMethod",
-    "REALSetPropValueString",
-    "REALSetPropValueInteger",
-    "REALSetPropValueBoolean",
-    "REALSetPropValueSingle",
-    "REALSetPropValueColor",
-    "REALGetPropValueColor",
-    "REALGetPropValueInteger",
-    "REALGetGraphicsOrigin",
-    "REALDrawPicturePrimitive",
-    kLenBDeclaration,
-};
 
 void StoreResolver(HostResolver resolver) { gResolver = resolver; }
 HostResolver StoredResolver() { return gResolver; }

@@ -70,10 +70,6 @@ enum class EntrySlot : size_t {
 inline constexpr size_t kEntrySlotCount = static_cast<size_t>(EntrySlot::Count);
 static_assert(kEntrySlotCount == 39);
 
-// The name each slot is resolved by; "LenB" is a global method declaration
-// resolved through "REALLoadGlobalMethod" instead of the resolver.
-extern const char* const kEntryNames[kEntrySlotCount];
-
 inline constexpr const char kLenBDeclaration[] = "LenB( s as string ) as integer";
 
 // Stores the resolver; called once by REALPluginMain before anything else.
