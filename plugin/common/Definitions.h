@@ -28,53 +28,51 @@ AnyFunction ToAnyFunction(Function function) {
 }
 
 inline constexpr int32_t kDefinitionVersion = 13;
-inline constexpr uint64_t kEnumFlags = 32;
-inline constexpr uint32_t kDesktopDefinitionFlag = 0x1000;
 
 struct AttributeDefinition {
-  const char* name;
-  const char* value;  // null for an attribute without a value
+  const char* name = nullptr;
+  const char* value = nullptr;  // null for an attribute without a value
 };
 
 struct EnumDefinition {
-  const char* name;
-  const char* type;  // "Integer"
-  uint64_t flags;    // kEnumFlags
-  const char* const* entries;  // member i has the value i
-  uint64_t entryCount;
-  uint64_t attributeCount;
-  const AttributeDefinition* attributes;
+  const char* name = nullptr;
+  const char* type = nullptr;  // "Integer"
+  uint64_t flags = 0;    // kEnumFlags
+  const char* const* entries = nullptr;  // member i has the value i
+  uint64_t entryCount = 0;
+  uint64_t attributeCount = 0;
+  const AttributeDefinition* attributes = nullptr;
 };
 
 struct PropertyDefinition {
-  const char* group;
-  const char* name;
-  const char* type;
-  uint64_t flags;
-  AnyFunction getter;  // (instance, param) -> value
-  AnyFunction setter;  // (instance, param, value)
-  uint64_t param;      // handed back unchanged to getter and setter
-  uint64_t reserved;
-  uint64_t enumEntryCount;  // note: count before address here
-  const char* const* enumEntries;
-  uint64_t attributeCount;
-  const AttributeDefinition* attributes;
+  const char* group = nullptr;
+  const char* name = nullptr;
+  const char* type = nullptr;
+  uint64_t flags = 0;
+  AnyFunction getter = nullptr;  // (instance, param) -> value
+  AnyFunction setter = nullptr;  // (instance, param, value)
+  uint64_t param = 0;      // handed back unchanged to getter and setter
+  uint64_t reserved = 0;
+  uint64_t enumEntryCount = 0;  // note: count before address here
+  const char* const* enumEntries = nullptr;
+  uint64_t attributeCount = 0;
+  const AttributeDefinition* attributes = nullptr;
 };
 
 struct MethodDefinition {
-  AnyFunction function;        // (instance, declared parameters) -> declared result
-  AnyFunction assignFunction;  // (instance, declared parameters, assigned value), or null
-  const char* declaration;
-  uint64_t flags;
-  uint64_t attributeCount;
-  const AttributeDefinition* attributes;
+  AnyFunction function = nullptr;        // (instance, declared parameters) -> declared result
+  AnyFunction assignFunction = nullptr;  // (instance, declared parameters, assigned value), or null
+  const char* declaration = nullptr;
+  uint64_t flags = 0;
+  uint64_t attributeCount = 0;
+  const AttributeDefinition* attributes = nullptr;
 };
 
 struct EventDefinition {
-  const char* declaration;
-  uint64_t token;  // written by the host during registration
-  uint64_t attributeCount;
-  const AttributeDefinition* attributes;
+  const char* declaration = nullptr;
+  uint64_t token = 0;  // written by the host during registration
+  uint64_t attributeCount = 0;
+  const AttributeDefinition* attributes = nullptr;
 };
 
 // Callbacks the host makes for one control class. Every handler runs on the
@@ -82,58 +80,58 @@ struct EventDefinition {
 // control does not handle that call. Coordinates are in the host's control
 // bounds space. Boolean results are 0 or 1 in the whole register.
 struct ControlBehaviour {
-  void (*construct)(ControlInstance instance);                  // slot 0: set up instance data
-  void (*destruct)(ControlInstance instance);                   // slot 1: give back every hold
-  void (*redraw)(ControlInstance instance, HostObject graphics);  // slot 2: Graphics lent by the host
-  BooleanResult (*mouseDown)(ControlInstance instance, int32_t x, int32_t y, int32_t further);  // slot 3: true takes the press
-  void (*mouseDrag)(ControlInstance instance, int32_t x, int32_t y);  // slot 4
-  void (*mouseUp)(ControlInstance instance, int32_t x, int32_t y);    // slot 5
-  void (*focusGained)(ControlInstance instance);                // slot 6
-  void (*focusLost)(ControlInstance instance);                  // slot 7
-  BooleanResult (*keyDown)(ControlInstance instance, int32_t character, int32_t unused, int32_t further);  // slot 8: true when handled
-  void (*slot9)(ControlInstance instance);                      // slot 9: no effect
-  void (*slot10)(ControlInstance instance);                     // slot 10: no effect
-  void (*idle)(ControlInstance instance);                       // slot 11: periodic step
-  void (*redrawAt)(ControlInstance instance, HostObject graphics);  // slot 12: draw at the bounds, Graphics lent
-  void (*slot13)(ControlInstance instance);                     // slot 13: no effect
-  void (*slot14)(ControlInstance instance, uint64_t unused);    // slot 14: renew the caption accelerator
-  void (*slot15)(ControlInstance instance);                     // slot 15: take the host's default font
-  void (*mouseEnter)(ControlInstance instance);                 // slot 16
-  void (*mouseExit)(ControlInstance instance);                  // slot 17
-  void (*mouseMove)(ControlInstance instance, int32_t x, int32_t y);  // slot 18
-  void (*slot19)(ControlInstance instance, int32_t unused);     // slot 19: no effect
-  void (*actionRequested)(ControlInstance instance, int32_t unused);  // slot 20
-  void* (*nativeHandle)(ControlInstance instance);              // slot 21: GtkWidget* handed to the host, or null
-  AnyFunction reserved22[3];                                    // slots 22-24: never filled
-  BooleanResult (*acceptsFocus)(ControlInstance instance);      // slot 25
-  AnyFunction reserved26[6];                                    // slots 26-31: never filled
+  void (*construct)(ControlInstance instance) = nullptr;                  // slot 0: set up instance data
+  void (*destruct)(ControlInstance instance) = nullptr;                   // slot 1: give back every hold
+  void (*redraw)(ControlInstance instance, HostObject graphics) = nullptr;  // slot 2: Graphics lent by the host
+  BooleanResult (*mouseDown)(ControlInstance instance, int32_t x, int32_t y, int32_t further) = nullptr;  // slot 3: true takes the press
+  void (*mouseDrag)(ControlInstance instance, int32_t x, int32_t y) = nullptr;  // slot 4
+  void (*mouseUp)(ControlInstance instance, int32_t x, int32_t y) = nullptr;    // slot 5
+  void (*focusGained)(ControlInstance instance) = nullptr;                // slot 6
+  void (*focusLost)(ControlInstance instance) = nullptr;                  // slot 7
+  BooleanResult (*keyDown)(ControlInstance instance, int32_t character, int32_t unused, int32_t further) = nullptr;  // slot 8: true when handled
+  void (*slot9)(ControlInstance instance) = nullptr;                      // slot 9: no effect
+  void (*slot10)(ControlInstance instance) = nullptr;                     // slot 10: no effect
+  void (*idle)(ControlInstance instance) = nullptr;                       // slot 11: periodic step
+  void (*redrawAt)(ControlInstance instance, HostObject graphics) = nullptr;  // slot 12: draw at the bounds, Graphics lent
+  void (*slot13)(ControlInstance instance) = nullptr;                     // slot 13: no effect
+  void (*slot14)(ControlInstance instance, uint64_t unused) = nullptr;    // slot 14: renew the caption accelerator
+  void (*slot15)(ControlInstance instance) = nullptr;                     // slot 15: take the host's default font
+  void (*mouseEnter)(ControlInstance instance) = nullptr;                 // slot 16
+  void (*mouseExit)(ControlInstance instance) = nullptr;                  // slot 17
+  void (*mouseMove)(ControlInstance instance, int32_t x, int32_t y) = nullptr;  // slot 18
+  void (*slot19)(ControlInstance instance, int32_t unused) = nullptr;     // slot 19: no effect
+  void (*actionRequested)(ControlInstance instance, int32_t unused) = nullptr;  // slot 20
+  void* (*nativeHandle)(ControlInstance instance) = nullptr;              // slot 21: GtkWidget* handed to the host, or null
+  AnyFunction reserved22[3] = {};                                    // slots 22-24: never filled
+  BooleanResult (*acceptsFocus)(ControlInstance instance) = nullptr;      // slot 25
+  AnyFunction reserved26[6] = {};                                    // slots 26-31: never filled
 };
 
 struct ControlDefinition {
-  int32_t version;  // kDefinitionVersion
-  uint32_t reserved4;
-  const char* name;
-  uint64_t dataSize;
-  uint32_t flags;
-  uint32_t toolbarPicture;
-  uint32_t toolbarDownPicture;
-  uint32_t defaultWidth;
-  uint32_t defaultHeight;
-  uint32_t reserved44;
-  const PropertyDefinition* properties;
-  uint64_t propertyCount;
-  const MethodDefinition* methods;
-  uint64_t methodCount;
-  EventDefinition* events;  // the host writes every token
-  uint64_t eventCount;
-  const ControlBehaviour* behaviour;
-  uint64_t dataOffset;  // written by the host during registration
-  uint64_t reserved112[3];
-  const AttributeDefinition* attributes;
-  uint64_t attributeCount;
-  uint64_t reserved152[8];
-  const EnumDefinition* enums;  // note: address before count, unlike properties
-  uint64_t enumCount;
+  int32_t version = 0;  // kDefinitionVersion
+  uint32_t reserved4 = 0;
+  const char* name = nullptr;
+  uint64_t dataSize = 0;
+  uint32_t flags = 0;
+  uint32_t toolbarPicture = 0;
+  uint32_t toolbarDownPicture = 0;
+  uint32_t defaultWidth = 0;
+  uint32_t defaultHeight = 0;
+  uint32_t reserved44 = 0;
+  const PropertyDefinition* properties = nullptr;
+  uint64_t propertyCount = 0;
+  const MethodDefinition* methods = nullptr;
+  uint64_t methodCount = 0;
+  EventDefinition* events = nullptr;  // the host writes every token
+  uint64_t eventCount = 0;
+  const ControlBehaviour* behaviour = nullptr;
+  uint64_t dataOffset = 0;  // written by the host during registration
+  uint64_t reserved112[3] = {};
+  const AttributeDefinition* attributes = nullptr;
+  uint64_t attributeCount = 0;
+  uint64_t reserved152[8] = {};
+  const EnumDefinition* enums = nullptr;  // note: address before count, unlike properties
+  uint64_t enumCount = 0;
 };
 
 static_assert(sizeof(AttributeDefinition) == 16);
@@ -204,6 +202,32 @@ static_assert(offsetof(ControlDefinition, attributes) == 136);
 static_assert(offsetof(ControlDefinition, attributeCount) == 144);
 static_assert(offsetof(ControlDefinition, enums) == 216);
 static_assert(offsetof(ControlDefinition, enumCount) == 224);
+
+// ---------------------------------------------------------------------------
+// The bits of the flag words. The host gives every bit its meaning; the
+// plug-in hands the words over as they are, so the bits it sets are named by
+// their position, and each record composes its word from them.
+
+// ControlDefinition::flags.
+inline constexpr uint32_t kClassFlagBit3 = 1u << 3;
+inline constexpr uint32_t kClassFlagBit4 = 1u << 4;
+inline constexpr uint32_t kClassFlagBit6 = 1u << 6;
+inline constexpr uint32_t kClassFlagBit7 = 1u << 7;
+inline constexpr uint32_t kClassFlagBit8 = 1u << 8;
+// Set in every Desktop-generation record and in no classic one; the two
+// records of a pair differ in this bit only.
+inline constexpr uint32_t kDesktopClassFlag = 1u << 12;
+
+// The bits every class sets.
+inline constexpr uint32_t kEveryClassFlags = kClassFlagBit4 | kClassFlagBit6;
+
+// PropertyDefinition::flags: bit 0 or nothing.
+inline constexpr uint64_t kNoPropertyFlags = 0;
+inline constexpr uint64_t kPropertyFlagBit0 = 1u << 0;
+
+// EnumDefinition::flags: bit 5, the same in every enumeration.
+inline constexpr uint64_t kEnumFlagBit5 = 1u << 5;
+inline constexpr uint64_t kEnumFlags = kEnumFlagBit5;
 
 // Element count of a static table, for the count fields.
 template <typename T, size_t N>

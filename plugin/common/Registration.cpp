@@ -32,7 +32,7 @@ ControlDefinition* const kRegistrationOrder[] = {
 
 }  // namespace
 
-constinit AttributeDefinition gOpeningDefaultEventAttributes[1] = {{"DefaultEvent", "\"Opening\""}};
+constinit AttributeDefinition gOpeningDefaultEventAttributes[1] = {{.name = "DefaultEvent", .value = "\"Opening\""}};
 
 void RegisterControls() {
   gDesktopUIControlClass = host::pluginObjectType(kDesktopUIControlClassName);

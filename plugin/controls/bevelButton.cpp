@@ -9,6 +9,7 @@
 
 #include "common/ControlServices.h"
 #include "common/Definitions.h"
+#include "common/PropertyHelpers.h"
 #include "common/StandardGetters.h"
 #include "controls/Controls.h"
 #include "controls/bevelButton.h"
@@ -31,24 +32,28 @@ enum BevelButtonEvent {
 constexpr int32_t kSpaceKey = 32;
 constexpr int32_t kReturnKey = 13;
 
-constinit AttributeDefinition gMenuSelectedAttributes[] = {{"API2Only", nullptr}};
+constinit AttributeDefinition gMenuSelectedAttributes[] = {{.name = "API2Only", .value = nullptr}};
 
 EventDefinition gBevelButtonEvents[] = {
-    {"MouseUp(X As Integer, Y As Integer) As Boolean", 0, 0, nullptr},
-    {"MouseDown(X As Integer, Y As Integer) As Boolean", 0, 0, nullptr},
-    {"Action", 0, 0, nullptr},
-    {"GotFocus", 0, 0, nullptr},
-    {"LostFocus", 0, 0, nullptr},
-    {"MenuSelected(selectedItem As MenuItem)", 0, CountOf(gMenuSelectedAttributes), gMenuSelectedAttributes},
+    {.declaration = "MouseUp(X As Integer, Y As Integer) As Boolean"},
+    {.declaration = "MouseDown(X As Integer, Y As Integer) As Boolean"},
+    {.declaration = "Action"},
+    {.declaration = "GotFocus"},
+    {.declaration = "LostFocus"},
+    {.declaration = "MenuSelected(selectedItem As MenuItem)",
+     .attributeCount = CountOf(gMenuSelectedAttributes),
+     .attributes = gMenuSelectedAttributes},
 };
 
 EventDefinition gDesktopBevelButtonEvents[] = {
-    {"MouseUp(X As Integer, Y As Integer)", 0, 0, nullptr},
-    {"MouseDown(X As Integer, Y As Integer) As Boolean", 0, 0, nullptr},
-    {"Pressed", 0, 0, nullptr},
-    {"FocusReceived", 0, 0, nullptr},
-    {"FocusLost", 0, 0, nullptr},
-    {"MenuSelected(selectedItem As DesktopMenuItem)", 0, CountOf(gMenuSelectedAttributes), gMenuSelectedAttributes},
+    {.declaration = "MouseUp(X As Integer, Y As Integer)"},
+    {.declaration = "MouseDown(X As Integer, Y As Integer) As Boolean"},
+    {.declaration = "Pressed"},
+    {.declaration = "FocusReceived"},
+    {.declaration = "FocusLost"},
+    {.declaration = "MenuSelected(selectedItem As DesktopMenuItem)",
+     .attributeCount = CountOf(gMenuSelectedAttributes),
+     .attributes = gMenuSelectedAttributes},
 };
 
 void* EventHandler(ControlInstance instance, BevelButtonEvent event) {
@@ -564,26 +569,7 @@ void SetTextColorGroup(ControlInstance instance, uint64_t, HostObject group) {
 
 using Accessors = StandardAccessors<gDesktopBevelButtonDefinition, gBevelButtonDefinition>;
 
-struct Entries {
-  const char* const* names = nullptr;
-  uint64_t count = 0;
-};
-
-template <size_t N>
-constexpr Entries EntriesOf(const char* const (&names)[N]) {
-  return Entries{names, N};
-}
-
-struct Attributes {
-  const AttributeDefinition* list = nullptr;
-  uint64_t count = 0;
-};
-
-template <size_t N>
-constexpr Attributes AttributesOf(const AttributeDefinition (&list)[N]) {
-  return Attributes{list, N};
-}
-
+// The enumerations, shared by both classes; member i has the value i.
 constinit const char* gBevelStyleNames[] = {"Small", "Normal",     "Large",     "Rounded",
                                             "None",  "Round",      "LargeRound", "Disclosure"};
 constinit const char* gButtonStyleNames[] = {"PushButton", "ToggleButton", "StickyButton"};
@@ -596,271 +582,374 @@ constinit const char* gIconAlignmentNames[] = {"SystemDirection", "Centered",   
 constinit const char* gMenuStyleNames[] = {"None", "Down", "Right"};
 constinit const char* gFontUnitNames[] = {"Default", "Pixel", "Point", "Inch", "Millimeter"};
 
-constinit const char* gCaptionAlignDesignerEntries[] = {"=#484", "=#485", "=#486", "=#487"};
-constinit const char* gCaptionPlacementDesignerEntries[] = {"=#488", "=#489", "=#490",
-                                                            "=#491", "=#492", "=#493"};
-constinit const char* gIconAlignDesignerEntries[] = {"=#474", "=#475", "=#476", "=#477", "=#478",
-                                                     "=#479", "=#480", "=#481", "=#482", "=#483"};
-constinit const char* gBevelDesignerEntries[] = {"=#468", "=#469", "=#470", "=#241",
-                                                 "=#240", "=#242", "=#243", "=#244"};
-constinit const char* gHasMenuDesignerEntries[] = {"=#494", "=#495", "=#496"};
-constinit const char* gButtonTypeDesignerEntries[] = {"=#471", "=#472", "=#473"};
+// The labels the designer shows for the deprecated Integer properties, by
+// the host's text number. Entry i labels the value i, which is member i of
+// the successor's enumeration; each label is named after that member.
+constexpr const char kCaptionLeftLabel[] = "=#484";
+constexpr const char kCaptionRightLabel[] = "=#485";
+constexpr const char kCaptionSystemDirectionLabel[] = "=#486";
+constexpr const char kCaptionCenteredLabel[] = "=#487";
 
-constexpr EnumDefinition MakeEnum(const char* name, Entries entries) {
-  return EnumDefinition{name, "Integer", kEnumFlags, entries.names, entries.count, 0, nullptr};
+constexpr const char kPlacementSystemDirectionLabel[] = "=#488";
+constexpr const char kPlacementNormalLabel[] = "=#489";
+constexpr const char kPlacementRightOfIconLabel[] = "=#490";
+constexpr const char kPlacementLeftOfIconLabel[] = "=#491";
+constexpr const char kPlacementBelowIconLabel[] = "=#492";
+constexpr const char kPlacementAboveIconLabel[] = "=#493";
+
+constexpr const char kIconSystemDirectionLabel[] = "=#474";
+constexpr const char kIconCenteredLabel[] = "=#475";
+constexpr const char kIconLeftLabel[] = "=#476";
+constexpr const char kIconRightLabel[] = "=#477";
+constexpr const char kIconTopLabel[] = "=#478";
+constexpr const char kIconBottomLabel[] = "=#479";
+constexpr const char kIconTopLeftLabel[] = "=#480";
+constexpr const char kIconBottomLeftLabel[] = "=#481";
+constexpr const char kIconTopRightLabel[] = "=#482";
+constexpr const char kIconBottomRightLabel[] = "=#483";
+
+constexpr const char kBevelSmallLabel[] = "=#468";
+constexpr const char kBevelNormalLabel[] = "=#469";
+constexpr const char kBevelLargeLabel[] = "=#470";
+constexpr const char kBevelRoundedLabel[] = "=#241";
+constexpr const char kBevelNoneLabel[] = "=#240";
+constexpr const char kBevelRoundLabel[] = "=#242";
+constexpr const char kBevelLargeRoundLabel[] = "=#243";
+constexpr const char kBevelDisclosureLabel[] = "=#244";
+
+constexpr const char kMenuNoneLabel[] = "=#494";
+constexpr const char kMenuDownLabel[] = "=#495";
+constexpr const char kMenuRightLabel[] = "=#496";
+
+constexpr const char kPushButtonLabel[] = "=#471";
+constexpr const char kToggleButtonLabel[] = "=#472";
+constexpr const char kStickyButtonLabel[] = "=#473";
+
+constinit const char* gCaptionAlignDesignerEntries[] = {kCaptionLeftLabel, kCaptionRightLabel,
+                                                        kCaptionSystemDirectionLabel, kCaptionCenteredLabel};
+constinit const char* gCaptionPlacementDesignerEntries[] = {
+    kPlacementSystemDirectionLabel, kPlacementNormalLabel,    kPlacementRightOfIconLabel,
+    kPlacementLeftOfIconLabel,      kPlacementBelowIconLabel, kPlacementAboveIconLabel};
+constinit const char* gIconAlignDesignerEntries[] = {
+    kIconSystemDirectionLabel, kIconCenteredLabel,   kIconLeftLabel,     kIconRightLabel,
+    kIconTopLabel,             kIconBottomLabel,     kIconTopLeftLabel,  kIconBottomLeftLabel,
+    kIconTopRightLabel,        kIconBottomRightLabel};
+constinit const char* gBevelDesignerEntries[] = {kBevelSmallLabel,   kBevelNormalLabel, kBevelLargeLabel,
+                                                 kBevelRoundedLabel, kBevelNoneLabel,   kBevelRoundLabel,
+                                                 kBevelLargeRoundLabel, kBevelDisclosureLabel};
+constinit const char* gHasMenuDesignerEntries[] = {kMenuNoneLabel, kMenuDownLabel, kMenuRightLabel};
+constinit const char* gButtonTypeDesignerEntries[] = {kPushButtonLabel, kToggleButtonLabel, kStickyButtonLabel};
+
+static_assert(CountOf(gCaptionAlignDesignerEntries) == CountOf(gCaptionAlignmentNames));
+static_assert(CountOf(gCaptionPlacementDesignerEntries) == CountOf(gCaptionPositionNames));
+static_assert(CountOf(gIconAlignDesignerEntries) == CountOf(gIconAlignmentNames));
+static_assert(CountOf(gBevelDesignerEntries) == CountOf(gBevelStyleNames));
+static_assert(CountOf(gHasMenuDesignerEntries) == CountOf(gMenuStyleNames));
+static_assert(CountOf(gButtonTypeDesignerEntries) == CountOf(gButtonStyleNames));
+
+constexpr EnumDefinition Enumeration(const char* name, EntryList members) {
+  return EnumDefinition{
+      .name = name, .type = "Integer", .flags = kEnumFlags, .entries = members.names, .entryCount = members.count};
 }
 
 constinit EnumDefinition gBevelButtonEnums[] = {
-    MakeEnum("BevelStyles", EntriesOf(gBevelStyleNames)),
-    MakeEnum("ButtonStyles", EntriesOf(gButtonStyleNames)),
-    MakeEnum("CaptionPositions", EntriesOf(gCaptionPositionNames)),
-    MakeEnum("CaptionAlignments", EntriesOf(gCaptionAlignmentNames)),
-    MakeEnum("IconAlignments", EntriesOf(gIconAlignmentNames)),
-    MakeEnum("MenuStyles", EntriesOf(gMenuStyleNames)),
+    Enumeration("BevelStyles", EntriesOf(gBevelStyleNames)),
+    Enumeration("ButtonStyles", EntriesOf(gButtonStyleNames)),
+    Enumeration("CaptionPositions", EntriesOf(gCaptionPositionNames)),
+    Enumeration("CaptionAlignments", EntriesOf(gCaptionAlignmentNames)),
+    Enumeration("IconAlignments", EntriesOf(gIconAlignmentNames)),
+    Enumeration("MenuStyles", EntriesOf(gMenuStyleNames)),
 };
 
-constinit AttributeDefinition gBevelButtonAttributes[] = {{"Deprecated", "\"DesktopBevelButton\""}};
+constinit AttributeDefinition gBevelButtonAttributes[] = {{.name = "Deprecated", .value = "\"DesktopBevelButton\""}};
 
-constinit AttributeDefinition gUseCaptionAlignment[] = {{"Deprecated", "\"CaptionAlignment\""}};
-constinit AttributeDefinition gUseCaptionPosition[] = {{"Deprecated", "\"CaptionPosition\""}};
-constinit AttributeDefinition gUseIconAlignment[] = {{"Deprecated", "\"IconAlignment\""}};
-constinit AttributeDefinition gUseIconDeltaX[] = {{"Deprecated", "\"IconDeltaX\""}};
-constinit AttributeDefinition gUseIconDeltaY[] = {{"Deprecated", "\"IconDeltaY\""}};
-constinit AttributeDefinition gUseBevelStyle[] = {{"Deprecated", "\"BevelStyle\""}};
-constinit AttributeDefinition gUseMenuStyle[] = {{"Deprecated", "\"MenuStyle\""}};
-constinit AttributeDefinition gUseHasBackgroundColor[] = {{"Deprecated", "\"HasBackgroundColor\""}};
-constinit AttributeDefinition gUseBackgroundColor[] = {{"Deprecated", "\"BackgroundColor\""}};
-constinit AttributeDefinition gUseMenuSelectedEvent[] = {{"Deprecated", "\"Use MenuSelected event\""}};
-constinit AttributeDefinition gUseButtonStyle[] = {{"Deprecated", "\"ButtonStyle\""}};
-constinit AttributeDefinition gUseAllowFocus[] = {{"Deprecated", "\"AllowFocus\""}};
-constinit AttributeDefinition gUseFontName[] = {{"Deprecated", "\"FontName\""}};
-constinit AttributeDefinition gUseFontSize[] = {{"Deprecated", "\"FontSize\""}};
-constinit AttributeDefinition gUseFontUnit[] = {{"Deprecated", "\"FontUnit\""}};
-constinit AttributeDefinition gUseMenuProperty[] = {{"Deprecated", "\"Use Menu property\""}};
-
-constexpr const char kAppearance[] = "Appearance";
-constexpr const char kInitialState[] = "Initial State";
-constexpr const char kBehavior[] = "Behavior";
-constexpr const char kFont[] = "Font";
-
-// How a property reaches its field: the accessor pair and the parameter.
-struct Access {
-  AnyFunction getter;
-  AnyFunction setter;
-  uint64_t param;
+// What the deprecated properties and methods name as their successor.
+constinit AttributeDefinition gUseCaptionAlignment[] = {{.name = "Deprecated", .value = "\"CaptionAlignment\""}};
+constinit AttributeDefinition gUseCaptionPosition[] = {{.name = "Deprecated", .value = "\"CaptionPosition\""}};
+constinit AttributeDefinition gUseIconAlignment[] = {{.name = "Deprecated", .value = "\"IconAlignment\""}};
+constinit AttributeDefinition gUseIconDeltaX[] = {{.name = "Deprecated", .value = "\"IconDeltaX\""}};
+constinit AttributeDefinition gUseIconDeltaY[] = {{.name = "Deprecated", .value = "\"IconDeltaY\""}};
+constinit AttributeDefinition gUseBevelStyle[] = {{.name = "Deprecated", .value = "\"BevelStyle\""}};
+constinit AttributeDefinition gUseMenuStyle[] = {{.name = "Deprecated", .value = "\"MenuStyle\""}};
+constinit AttributeDefinition gUseHasBackgroundColor[] = {{.name = "Deprecated", .value = "\"HasBackgroundColor\""}};
+constinit AttributeDefinition gUseBackgroundColor[] = {{.name = "Deprecated", .value = "\"BackgroundColor\""}};
+constinit AttributeDefinition gUseMenuSelectedEvent[] = {
+    {.name = "Deprecated", .value = "\"Use MenuSelected event\""},
 };
-
-template <typename Getter, typename Setter>
-Access Through(Getter getter, Setter setter, uint64_t param = 0) {
-  return Access{ToAnyFunction(getter), ToAnyFunction(setter), param};
-}
-
-Access Int32Field(uint64_t param) { return Through(Accessors::GetInt32, Accessors::SetInt32, param); }
-Access ByteField(uint64_t param) { return Through(Accessors::GetByte, Accessors::SetByte, param); }
-Access SingleField(uint64_t param) { return Through(Accessors::GetSingle, Accessors::SetSingle, param); }
+constinit AttributeDefinition gUseButtonStyle[] = {{.name = "Deprecated", .value = "\"ButtonStyle\""}};
+constinit AttributeDefinition gUseAllowFocus[] = {{.name = "Deprecated", .value = "\"AllowFocus\""}};
+constinit AttributeDefinition gUseFontName[] = {{.name = "Deprecated", .value = "\"FontName\""}};
+constinit AttributeDefinition gUseFontSize[] = {{.name = "Deprecated", .value = "\"FontSize\""}};
+constinit AttributeDefinition gUseFontUnit[] = {{.name = "Deprecated", .value = "\"FontUnit\""}};
+constinit AttributeDefinition gUseMenuProperty[] = {{.name = "Deprecated", .value = "\"Use Menu property\""}};
 
 template <int32_t BevelButtonData::*Field>
-Access LayoutField(uint64_t param) {
-  return Through(Accessors::GetInt32, SetLayoutField<Field>, param);
+PropertyAccess LayoutField(uint64_t offset) {
+  return Through(Accessors::GetInt32, SetLayoutField<Field>, offset);
 }
 
-PropertyDefinition Property(const char* group, const char* name, const char* type, uint64_t flags, Access access,
-                            Entries entries = {}, Attributes attributes = {}) {
-  return PropertyDefinition{group,          name,           type,       flags,          access.getter,
-                            access.setter,  access.param,   0,          entries.count,  entries.names,
-                            attributes.count, attributes.list};
-}
-
-const Access kCaption = Through(GetCaption, SetCaption);
-const Access kCaptionAlignment =
+// How each property reaches its field; a deprecated name and its successor
+// share one.
+const PropertyAccess kCaption = Through(GetCaption, SetCaption);
+const PropertyAccess kCaptionAlignment =
     LayoutField<&BevelButtonData::captionAlignment>(offsetof(BevelButtonData, captionAlignment));
-const Access kCaptionPosition = LayoutField<&BevelButtonData::captionPosition>(offsetof(BevelButtonData, captionPosition));
-const Access kCaptionDelta = LayoutField<&BevelButtonData::captionDelta>(offsetof(BevelButtonData, captionDelta));
-const Access kIcon = Through(Accessors::GetObject, SetIcon, offsetof(BevelButtonData, icon));
-const Access kIconAlignment = LayoutField<&BevelButtonData::iconAlignment>(offsetof(BevelButtonData, iconAlignment));
-const Access kIconDeltaX = LayoutField<&BevelButtonData::iconDeltaX>(offsetof(BevelButtonData, iconDeltaX));
-const Access kIconDeltaY = LayoutField<&BevelButtonData::iconDeltaY>(offsetof(BevelButtonData, iconDeltaY));
-const Access kBevelStyle = Int32Field(offsetof(BevelButtonData, bevelStyle));
-const Access kMenu = Through(Accessors::GetObject, SetMenu, offsetof(BevelButtonData, menu));
-const Access kMenuStyle = Int32Field(offsetof(BevelButtonData, menuStyle));
-const Access kHasBackgroundColor = ByteField(offsetof(BevelButtonData, hasBackgroundColor));
-const Access kBackgroundColor = Int32Field(offsetof(BevelButtonData, backgroundColor));
-const Access kTextColor = Int32Field(offsetof(BevelButtonData, textColor));
-const Access kBackgroundColorGroup =
+const PropertyAccess kCaptionPosition =
+    LayoutField<&BevelButtonData::captionPosition>(offsetof(BevelButtonData, captionPosition));
+const PropertyAccess kCaptionDelta = LayoutField<&BevelButtonData::captionDelta>(offsetof(BevelButtonData, captionDelta));
+const PropertyAccess kIcon = Through(Accessors::GetObject, SetIcon, offsetof(BevelButtonData, icon));
+const PropertyAccess kIconAlignment =
+    LayoutField<&BevelButtonData::iconAlignment>(offsetof(BevelButtonData, iconAlignment));
+const PropertyAccess kIconDeltaX = LayoutField<&BevelButtonData::iconDeltaX>(offsetof(BevelButtonData, iconDeltaX));
+const PropertyAccess kIconDeltaY = LayoutField<&BevelButtonData::iconDeltaY>(offsetof(BevelButtonData, iconDeltaY));
+const PropertyAccess kBevelStyle = Int32Field<Accessors>(offsetof(BevelButtonData, bevelStyle));
+const PropertyAccess kMenu = Through(Accessors::GetObject, SetMenu, offsetof(BevelButtonData, menu));
+const PropertyAccess kMenuStyle = Int32Field<Accessors>(offsetof(BevelButtonData, menuStyle));
+const PropertyAccess kHasBackgroundColor = ByteField<Accessors>(offsetof(BevelButtonData, hasBackgroundColor));
+const PropertyAccess kBackgroundColor = Int32Field<Accessors>(offsetof(BevelButtonData, backgroundColor));
+const PropertyAccess kTextColor = Int32Field<Accessors>(offsetof(BevelButtonData, textColor));
+const PropertyAccess kBackgroundColorGroup =
     Through(Accessors::GetObject, SetBackgroundColorGroup, offsetof(BevelButtonData, backgroundColorGroup));
-const Access kTextColorGroup = Through(Accessors::GetObject, SetTextColorGroup, offsetof(BevelButtonData, textColorGroup));
-const Access kValue = Through(Accessors::GetByte, SetValue, offsetof(BevelButtonData, value));
-const Access kMenuValue = Through(GetMenuValue, SetMenuValue);
-const Access kButtonStyle = Int32Field(offsetof(BevelButtonData, buttonStyle));
-const Access kAllowFocus = ByteField(offsetof(BevelButtonData, allowFocus));
-const Access kFontName = Through(Accessors::GetString, SetFontName, offsetof(BevelButtonData, fontName));
-const Access kFontSize = SingleField(offsetof(BevelButtonData, fontSize));
-const Access kFontUnit = Through(GetFontUnit, SetFontUnit, offsetof(BevelButtonData, fontUnit));
-const Access kBold = ByteField(offsetof(BevelButtonData, bold));
-const Access kItalic = ByteField(offsetof(BevelButtonData, italic));
-const Access kUnderline = ByteField(offsetof(BevelButtonData, underline));
+const PropertyAccess kTextColorGroup =
+    Through(Accessors::GetObject, SetTextColorGroup, offsetof(BevelButtonData, textColorGroup));
+const PropertyAccess kValue = Through(Accessors::GetByte, SetValue, offsetof(BevelButtonData, value));
+const PropertyAccess kMenuValue = Through(GetMenuValue, SetMenuValue);
+const PropertyAccess kButtonStyle = Int32Field<Accessors>(offsetof(BevelButtonData, buttonStyle));
+const PropertyAccess kAllowFocus = ByteField<Accessors>(offsetof(BevelButtonData, allowFocus));
+const PropertyAccess kFontName = Through(Accessors::GetString, SetFontName, offsetof(BevelButtonData, fontName));
+const PropertyAccess kFontSize = SingleField<Accessors>(offsetof(BevelButtonData, fontSize));
+const PropertyAccess kFontUnit = Through(GetFontUnit, SetFontUnit, offsetof(BevelButtonData, fontUnit));
+const PropertyAccess kBold = ByteField<Accessors>(offsetof(BevelButtonData, bold));
+const PropertyAccess kItalic = ByteField<Accessors>(offsetof(BevelButtonData, italic));
+const PropertyAccess kUnderline = ByteField<Accessors>(offsetof(BevelButtonData, underline));
 
+// The properties both classes publish alike. Each table holds its own copy
+// of a row; the host is handed only the tables.
+const PropertyDefinition kCaptionProperty =
+    Property({.group = kAppearanceGroup, .name = "Caption", .type = "String", .flags = kNoPropertyFlags,
+              .access = kCaption});
+const PropertyDefinition kCaptionAlignmentProperty =
+    Property({.group = kAppearanceGroup, .name = "CaptionAlignment", .type = "CaptionAlignments",
+              .flags = kPropertyFlagBit0, .access = kCaptionAlignment, .entries = EntriesOf(gCaptionAlignmentNames)});
+const PropertyDefinition kCaptionPositionProperty =
+    Property({.group = kAppearanceGroup, .name = "CaptionPosition", .type = "CaptionPositions",
+              .flags = kPropertyFlagBit0, .access = kCaptionPosition, .entries = EntriesOf(gCaptionPositionNames)});
+const PropertyDefinition kCaptionDeltaProperty =
+    Property({.group = kAppearanceGroup, .name = "CaptionDelta", .type = "Integer", .flags = kPropertyFlagBit0,
+              .access = kCaptionDelta});
+const PropertyDefinition kIconProperty =
+    Property({.group = kAppearanceGroup, .name = "Icon", .type = "Picture", .flags = kPropertyFlagBit0,
+              .access = kIcon});
+const PropertyDefinition kIconAlignmentProperty =
+    Property({.group = kAppearanceGroup, .name = "IconAlignment", .type = "IconAlignments", .flags = kPropertyFlagBit0,
+              .access = kIconAlignment, .entries = EntriesOf(gIconAlignmentNames)});
+const PropertyDefinition kIconDeltaXProperty =
+    Property({.group = kAppearanceGroup, .name = "IconDeltaX", .type = "Integer", .flags = kPropertyFlagBit0,
+              .access = kIconDeltaX});
+const PropertyDefinition kIconDeltaYProperty =
+    Property({.group = kAppearanceGroup, .name = "IconDeltaY", .type = "Integer", .flags = kPropertyFlagBit0,
+              .access = kIconDeltaY});
+const PropertyDefinition kBevelStyleProperty =
+    Property({.group = kAppearanceGroup, .name = "BevelStyle", .type = "BevelStyles", .flags = kPropertyFlagBit0,
+              .access = kBevelStyle, .entries = EntriesOf(gBevelStyleNames)});
+const PropertyDefinition kMenuStyleProperty =
+    Property({.group = kAppearanceGroup, .name = "MenuStyle", .type = "MenuStyles", .flags = kPropertyFlagBit0,
+              .access = kMenuStyle, .entries = EntriesOf(gMenuStyleNames)});
+const PropertyDefinition kHasBackgroundColorProperty =
+    Property({.group = kAppearanceGroup, .name = "HasBackgroundColor", .type = "Boolean", .flags = kPropertyFlagBit0,
+              .access = kHasBackgroundColor});
+const PropertyDefinition kValueProperty =
+    Property({.group = kInitialStateGroup, .name = "Value", .type = "Boolean", .flags = kPropertyFlagBit0,
+              .access = kValue});
+const PropertyDefinition kButtonStyleProperty =
+    Property({.group = kBehaviorGroup, .name = "ButtonStyle", .type = "ButtonStyles", .flags = kPropertyFlagBit0,
+              .access = kButtonStyle, .entries = EntriesOf(gButtonStyleNames)});
+const PropertyDefinition kAllowFocusProperty =
+    Property({.group = kBehaviorGroup, .name = "AllowFocus", .type = "Boolean", .flags = kPropertyFlagBit0,
+              .access = kAllowFocus});
+const PropertyDefinition kFontNameProperty =
+    Property({.group = kFontGroup, .name = "FontName", .type = "string", .flags = kPropertyFlagBit0,
+              .access = kFontName});
+const PropertyDefinition kFontSizeProperty =
+    Property({.group = kFontGroup, .name = "FontSize", .type = "single", .flags = kPropertyFlagBit0,
+              .access = kFontSize});
+const PropertyDefinition kFontUnitProperty =
+    Property({.group = kFontGroup, .name = "FontUnit", .type = "FontUnits", .flags = kPropertyFlagBit0,
+              .access = kFontUnit, .entries = EntriesOf(gFontUnitNames)});
+const PropertyDefinition kBoldProperty =
+    Property({.group = kFontGroup, .name = "Bold", .type = "boolean", .flags = kPropertyFlagBit0, .access = kBold});
+const PropertyDefinition kItalicProperty =
+    Property({.group = kFontGroup, .name = "Italic", .type = "boolean", .flags = kPropertyFlagBit0, .access = kItalic});
+const PropertyDefinition kUnderlineProperty =
+    Property({.group = kFontGroup, .name = "Underline", .type = "boolean", .flags = kPropertyFlagBit0,
+              .access = kUnderline});
+
+// The classic class adds the deprecated names, each beside its successor, and
+// its own Menu and colour properties.
 PropertyDefinition gBevelButtonProperties[] = {
-    Property(kAppearance, "Caption", "String", 0, kCaption),
-    Property(kAppearance, "CaptionAlign", "Integer", 1, kCaptionAlignment, EntriesOf(gCaptionAlignDesignerEntries),
-             AttributesOf(gUseCaptionAlignment)),
-    Property(kAppearance, "CaptionAlignment", "CaptionAlignments", 1, kCaptionAlignment,
-             EntriesOf(gCaptionAlignmentNames)),
-    Property(kAppearance, "CaptionPlacement", "Integer", 1, kCaptionPosition,
-             EntriesOf(gCaptionPlacementDesignerEntries), AttributesOf(gUseCaptionPosition)),
-    Property(kAppearance, "CaptionPosition", "CaptionPositions", 1, kCaptionPosition,
-             EntriesOf(gCaptionPositionNames)),
-    Property(kAppearance, "CaptionDelta", "Integer", 1, kCaptionDelta),
-    Property(kAppearance, "Icon", "Picture", 1, kIcon),
-    Property(kAppearance, "IconAlign", "Integer", 1, kIconAlignment, EntriesOf(gIconAlignDesignerEntries),
-             AttributesOf(gUseIconAlignment)),
-    Property(kAppearance, "IconAlignment", "IconAlignments", 1, kIconAlignment, EntriesOf(gIconAlignmentNames)),
-    Property(kAppearance, "IconDX", "Integer", 1, kIconDeltaX, {}, AttributesOf(gUseIconDeltaX)),
-    Property(kAppearance, "IconDY", "Integer", 1, kIconDeltaY, {}, AttributesOf(gUseIconDeltaY)),
-    Property(kAppearance, "IconDeltaX", "Integer", 1, kIconDeltaX),
-    Property(kAppearance, "IconDeltaY", "Integer", 1, kIconDeltaY),
-    Property(kAppearance, "Bevel", "Integer", 1, kBevelStyle, EntriesOf(gBevelDesignerEntries),
-             AttributesOf(gUseBevelStyle)),
-    Property(kAppearance, "BevelStyle", "BevelStyles", 1, kBevelStyle, EntriesOf(gBevelStyleNames)),
-    Property(kAppearance, "Menu", "MenuItem", 0, kMenu),
-    Property(kAppearance, "HasMenu", "Integer", 1, kMenuStyle, EntriesOf(gHasMenuDesignerEntries),
-             AttributesOf(gUseMenuStyle)),
-    Property(kAppearance, "MenuStyle", "MenuStyles", 1, kMenuStyle, EntriesOf(gMenuStyleNames)),
-    Property(kAppearance, "HasBackColor", "Boolean", 1, kHasBackgroundColor, {},
-             AttributesOf(gUseHasBackgroundColor)),
-    Property(kAppearance, "BackColor", "Color", 1, kBackgroundColor, {}, AttributesOf(gUseBackgroundColor)),
-    Property(kAppearance, "HasBackgroundColor", "Boolean", 1, kHasBackgroundColor),
-    Property(kAppearance, "BackgroundColor", "Color", 1, kBackgroundColor),
-    Property(kAppearance, "TextColor", "Color", 1, kTextColor),
-    Property(kInitialState, "Value", "Boolean", 1, kValue),
-    Property(kInitialState, "MenuValue", "Integer", 1, kMenuValue, {}, AttributesOf(gUseMenuSelectedEvent)),
-    Property(kBehavior, "ButtonStyle", "ButtonStyles", 1, kButtonStyle, EntriesOf(gButtonStyleNames)),
-    Property(kBehavior, "ButtonType", "integer", 1, kButtonStyle, EntriesOf(gButtonTypeDesignerEntries),
-             AttributesOf(gUseButtonStyle)),
-    Property(kBehavior, "AcceptFocus", "Boolean", 1, kAllowFocus, {}, AttributesOf(gUseAllowFocus)),
-    Property(kBehavior, "AllowFocus", "Boolean", 1, kAllowFocus),
-    Property(kFont, "TextFont", "string", 1, kFontName, {}, AttributesOf(gUseFontName)),
-    Property(kFont, "TextSize", "single", 1, kFontSize, {}, AttributesOf(gUseFontSize)),
-    Property(kFont, "TextUnit", "FontUnits", 1, kFontUnit, EntriesOf(gFontUnitNames), AttributesOf(gUseFontUnit)),
-    Property(kFont, "FontName", "string", 1, kFontName),
-    Property(kFont, "FontSize", "single", 1, kFontSize),
-    Property(kFont, "FontUnit", "FontUnits", 1, kFontUnit, EntriesOf(gFontUnitNames)),
-    Property(kFont, "Bold", "boolean", 1, kBold),
-    Property(kFont, "Italic", "boolean", 1, kItalic),
-    Property(kFont, "Underline", "boolean", 1, kUnderline),
+    kCaptionProperty,
+    Property({.group = kAppearanceGroup, .name = "CaptionAlign", .type = "Integer", .flags = kPropertyFlagBit0,
+              .access = kCaptionAlignment, .entries = EntriesOf(gCaptionAlignDesignerEntries),
+              .attributes = AttributesOf(gUseCaptionAlignment)}),
+    kCaptionAlignmentProperty,
+    Property({.group = kAppearanceGroup, .name = "CaptionPlacement", .type = "Integer", .flags = kPropertyFlagBit0,
+              .access = kCaptionPosition, .entries = EntriesOf(gCaptionPlacementDesignerEntries),
+              .attributes = AttributesOf(gUseCaptionPosition)}),
+    kCaptionPositionProperty,
+    kCaptionDeltaProperty,
+    kIconProperty,
+    Property({.group = kAppearanceGroup, .name = "IconAlign", .type = "Integer", .flags = kPropertyFlagBit0,
+              .access = kIconAlignment, .entries = EntriesOf(gIconAlignDesignerEntries),
+              .attributes = AttributesOf(gUseIconAlignment)}),
+    kIconAlignmentProperty,
+    Property({.group = kAppearanceGroup, .name = "IconDX", .type = "Integer", .flags = kPropertyFlagBit0,
+              .access = kIconDeltaX, .attributes = AttributesOf(gUseIconDeltaX)}),
+    Property({.group = kAppearanceGroup, .name = "IconDY", .type = "Integer", .flags = kPropertyFlagBit0,
+              .access = kIconDeltaY, .attributes = AttributesOf(gUseIconDeltaY)}),
+    kIconDeltaXProperty,
+    kIconDeltaYProperty,
+    Property({.group = kAppearanceGroup, .name = "Bevel", .type = "Integer", .flags = kPropertyFlagBit0,
+              .access = kBevelStyle, .entries = EntriesOf(gBevelDesignerEntries),
+              .attributes = AttributesOf(gUseBevelStyle)}),
+    kBevelStyleProperty,
+    Property({.group = kAppearanceGroup, .name = "Menu", .type = "MenuItem", .flags = kNoPropertyFlags,
+              .access = kMenu}),
+    Property({.group = kAppearanceGroup, .name = "HasMenu", .type = "Integer", .flags = kPropertyFlagBit0,
+              .access = kMenuStyle, .entries = EntriesOf(gHasMenuDesignerEntries),
+              .attributes = AttributesOf(gUseMenuStyle)}),
+    kMenuStyleProperty,
+    Property({.group = kAppearanceGroup, .name = "HasBackColor", .type = "Boolean", .flags = kPropertyFlagBit0,
+              .access = kHasBackgroundColor, .attributes = AttributesOf(gUseHasBackgroundColor)}),
+    Property({.group = kAppearanceGroup, .name = "BackColor", .type = "Color", .flags = kPropertyFlagBit0,
+              .access = kBackgroundColor, .attributes = AttributesOf(gUseBackgroundColor)}),
+    kHasBackgroundColorProperty,
+    Property({.group = kAppearanceGroup, .name = "BackgroundColor", .type = "Color", .flags = kPropertyFlagBit0,
+              .access = kBackgroundColor}),
+    Property({.group = kAppearanceGroup, .name = "TextColor", .type = "Color", .flags = kPropertyFlagBit0,
+              .access = kTextColor}),
+    kValueProperty,
+    Property({.group = kInitialStateGroup, .name = "MenuValue", .type = "Integer", .flags = kPropertyFlagBit0,
+              .access = kMenuValue, .attributes = AttributesOf(gUseMenuSelectedEvent)}),
+    kButtonStyleProperty,
+    Property({.group = kBehaviorGroup, .name = "ButtonType", .type = "integer", .flags = kPropertyFlagBit0,
+              .access = kButtonStyle, .entries = EntriesOf(gButtonTypeDesignerEntries),
+              .attributes = AttributesOf(gUseButtonStyle)}),
+    Property({.group = kBehaviorGroup, .name = "AcceptFocus", .type = "Boolean", .flags = kPropertyFlagBit0,
+              .access = kAllowFocus, .attributes = AttributesOf(gUseAllowFocus)}),
+    kAllowFocusProperty,
+    Property({.group = kFontGroup, .name = "TextFont", .type = "string", .flags = kPropertyFlagBit0,
+              .access = kFontName, .attributes = AttributesOf(gUseFontName)}),
+    Property({.group = kFontGroup, .name = "TextSize", .type = "single", .flags = kPropertyFlagBit0,
+              .access = kFontSize, .attributes = AttributesOf(gUseFontSize)}),
+    Property({.group = kFontGroup, .name = "TextUnit", .type = "FontUnits", .flags = kPropertyFlagBit0,
+              .access = kFontUnit, .entries = EntriesOf(gFontUnitNames), .attributes = AttributesOf(gUseFontUnit)}),
+    kFontNameProperty,
+    kFontSizeProperty,
+    kFontUnitProperty,
+    kBoldProperty,
+    kItalicProperty,
+    kUnderlineProperty,
 };
 
+// The Desktop class types Menu by its own menu item and takes its colours as
+// colour groups.
 PropertyDefinition gDesktopBevelButtonProperties[] = {
-    Property(kAppearance, "Caption", "String", 0, kCaption),
-    Property(kAppearance, "CaptionAlignment", "CaptionAlignments", 1, kCaptionAlignment,
-             EntriesOf(gCaptionAlignmentNames)),
-    Property(kAppearance, "CaptionPosition", "CaptionPositions", 1, kCaptionPosition,
-             EntriesOf(gCaptionPositionNames)),
-    Property(kAppearance, "CaptionDelta", "Integer", 1, kCaptionDelta),
-    Property(kAppearance, "Icon", "Picture", 1, kIcon),
-    Property(kAppearance, "IconAlignment", "IconAlignments", 1, kIconAlignment, EntriesOf(gIconAlignmentNames)),
-    Property(kAppearance, "IconDeltaX", "Integer", 1, kIconDeltaX),
-    Property(kAppearance, "IconDeltaY", "Integer", 1, kIconDeltaY),
-    Property(kAppearance, "BevelStyle", "BevelStyles", 1, kBevelStyle, EntriesOf(gBevelStyleNames)),
-    Property(kAppearance, "Menu", "DesktopMenuItem", 0, kMenu),
-    Property(kAppearance, "MenuStyle", "MenuStyles", 1, kMenuStyle, EntriesOf(gMenuStyleNames)),
-    Property(kAppearance, "HasBackgroundColor", "Boolean", 1, kHasBackgroundColor),
-    Property(kAppearance, "BackgroundColor", "ColorGroup", 1, kBackgroundColorGroup),
-    Property(kAppearance, "TextColor", "ColorGroup", 1, kTextColorGroup),
-    Property(kInitialState, "Value", "Boolean", 1, kValue),
-    Property(kBehavior, "ButtonStyle", "ButtonStyles", 1, kButtonStyle, EntriesOf(gButtonStyleNames)),
-    Property(kBehavior, "AllowFocus", "Boolean", 1, kAllowFocus),
-    Property(kFont, "FontName", "string", 1, kFontName),
-    Property(kFont, "FontSize", "single", 1, kFontSize),
-    Property(kFont, "FontUnit", "FontUnits", 1, kFontUnit, EntriesOf(gFontUnitNames)),
-    Property(kFont, "Bold", "boolean", 1, kBold),
-    Property(kFont, "Italic", "boolean", 1, kItalic),
-    Property(kFont, "Underline", "boolean", 1, kUnderline),
+    kCaptionProperty,
+    kCaptionAlignmentProperty,
+    kCaptionPositionProperty,
+    kCaptionDeltaProperty,
+    kIconProperty,
+    kIconAlignmentProperty,
+    kIconDeltaXProperty,
+    kIconDeltaYProperty,
+    kBevelStyleProperty,
+    Property({.group = kAppearanceGroup, .name = "Menu", .type = "DesktopMenuItem", .flags = kNoPropertyFlags,
+              .access = kMenu}),
+    kMenuStyleProperty,
+    kHasBackgroundColorProperty,
+    Property({.group = kAppearanceGroup, .name = "BackgroundColor", .type = "ColorGroup", .flags = kPropertyFlagBit0,
+              .access = kBackgroundColorGroup}),
+    Property({.group = kAppearanceGroup, .name = "TextColor", .type = "ColorGroup", .flags = kPropertyFlagBit0,
+              .access = kTextColorGroup}),
+    kValueProperty,
+    kButtonStyleProperty,
+    kAllowFocusProperty,
+    kFontNameProperty,
+    kFontSizeProperty,
+    kFontUnitProperty,
+    kBoldProperty,
+    kItalicProperty,
+    kUnderlineProperty,
 };
 
-MethodDefinition Method(AnyFunction function, AnyFunction assignFunction, const char* declaration,
-                        Attributes attributes = {}) {
-  return MethodDefinition{function, assignFunction, declaration, 0, attributes.count, attributes.list};
-}
+// The legacy row list, deprecated in favour of the Menu property, then the
+// action notification receivers, which the Desktop class keeps.
+// Listed by both classes; each table holds its own copy of a row.
+const MethodDefinition kAddReceiverMethod = {
+    .function = ToAnyFunction(AddActionNotificationReceiver),
+    .declaration = "addActionNotificationReceiver(receiver As actionNotificationReceiver)"};
+const MethodDefinition kRemoveReceiverMethod = {
+    .function = ToAnyFunction(RemoveActionNotificationReceiver),
+    .declaration = "removeActionNotificationReceiver(receiver As actionNotificationReceiver)"};
 
 MethodDefinition gBevelButtonMethods[] = {
-    Method(ToAnyFunction(DeleteAllRows), nullptr, "DeleteAllRows", AttributesOf(gUseMenuProperty)),
-    Method(ToAnyFunction(AddRow), nullptr, "AddRow(text As String)", AttributesOf(gUseMenuProperty)),
-    Method(ToAnyFunction(AddSeparator), nullptr, "AddSeparator", AttributesOf(gUseMenuProperty)),
-    Method(ToAnyFunction(RemoveRow), nullptr, "RemoveRow(row As Integer)", AttributesOf(gUseMenuProperty)),
-    Method(ToAnyFunction(InsertRow), nullptr, "InsertRow(row As Integer, text As String)",
-           AttributesOf(gUseMenuProperty)),
-    Method(ToAnyFunction(ListRow), ToAnyFunction(AssignListRow), "List(row As Integer) As String",
-           AttributesOf(gUseMenuProperty)),
-    Method(ToAnyFunction(AddActionNotificationReceiver), nullptr,
-           "addActionNotificationReceiver(receiver As actionNotificationReceiver)"),
-    Method(ToAnyFunction(RemoveActionNotificationReceiver), nullptr,
-           "removeActionNotificationReceiver(receiver As actionNotificationReceiver)"),
+    {.function = ToAnyFunction(DeleteAllRows),
+     .declaration = "DeleteAllRows",
+     .attributeCount = CountOf(gUseMenuProperty),
+     .attributes = gUseMenuProperty},
+    {.function = ToAnyFunction(AddRow),
+     .declaration = "AddRow(text As String)",
+     .attributeCount = CountOf(gUseMenuProperty),
+     .attributes = gUseMenuProperty},
+    {.function = ToAnyFunction(AddSeparator),
+     .declaration = "AddSeparator",
+     .attributeCount = CountOf(gUseMenuProperty),
+     .attributes = gUseMenuProperty},
+    {.function = ToAnyFunction(RemoveRow),
+     .declaration = "RemoveRow(row As Integer)",
+     .attributeCount = CountOf(gUseMenuProperty),
+     .attributes = gUseMenuProperty},
+    {.function = ToAnyFunction(InsertRow),
+     .declaration = "InsertRow(row As Integer, text As String)",
+     .attributeCount = CountOf(gUseMenuProperty),
+     .attributes = gUseMenuProperty},
+    {.function = ToAnyFunction(ListRow),
+     .assignFunction = ToAnyFunction(AssignListRow),
+     .declaration = "List(row As Integer) As String",
+     .attributeCount = CountOf(gUseMenuProperty),
+     .attributes = gUseMenuProperty},
+    kAddReceiverMethod,
+    kRemoveReceiverMethod,
 };
 
-MethodDefinition gDesktopBevelButtonMethods[] = {gBevelButtonMethods[6], gBevelButtonMethods[7]};
+MethodDefinition gDesktopBevelButtonMethods[] = {kAddReceiverMethod, kRemoveReceiverMethod};
 
-constexpr ControlBehaviour MakeBevelButtonBehaviour() {
-  ControlBehaviour behaviour{};
-  behaviour.construct = Construct;
-  behaviour.destruct = Destruct;
-  behaviour.redraw = Redraw;
-  behaviour.mouseDown = MouseDown;
-  behaviour.mouseDrag = MouseDrag;
-  behaviour.mouseUp = MouseUp;
-  behaviour.focusGained = FocusGained;
-  behaviour.focusLost = FocusLost;
-  behaviour.keyDown = KeyDown;
-  behaviour.slot9 = IgnoreCall;
-  behaviour.slot10 = IgnoreCall;
-  behaviour.redrawAt = RedrawAt;
-  behaviour.slot14 = UpdateAcceleratorSlot;
-  behaviour.slot15 = ResetDefaultFont;
-  behaviour.mouseEnter = MouseEnter;
-  behaviour.mouseExit = MouseExit;
-  behaviour.slot19 = IgnoreCallWithValue;
-  behaviour.actionRequested = ActionRequested;
-  behaviour.nativeHandle = NoNativeHandle;
-  behaviour.acceptsFocus = AcceptsFocus;
-  return behaviour;
-}
-
-constinit ControlBehaviour gBevelButtonBehaviour = MakeBevelButtonBehaviour();
-
-struct ClassTables {
-  const PropertyDefinition* properties;
-  uint64_t propertyCount;
-  const MethodDefinition* methods;
-  uint64_t methodCount;
-  EventDefinition* events;
-  uint64_t eventCount;
-  const AttributeDefinition* attributes;
-  uint64_t attributeCount;
+constinit ControlBehaviour gBevelButtonBehaviour = {
+    .construct = Construct,
+    .destruct = Destruct,
+    .redraw = Redraw,
+    .mouseDown = MouseDown,
+    .mouseDrag = MouseDrag,
+    .mouseUp = MouseUp,
+    .focusGained = FocusGained,
+    .focusLost = FocusLost,
+    .keyDown = KeyDown,
+    .slot9 = IgnoreCall,
+    .slot10 = IgnoreCall,
+    .redrawAt = RedrawAt,
+    .slot14 = UpdateAcceleratorSlot,
+    .slot15 = ResetDefaultFont,
+    .mouseEnter = MouseEnter,
+    .mouseExit = MouseExit,
+    .slot19 = IgnoreCallWithValue,
+    .actionRequested = ActionRequested,
+    .nativeHandle = NoNativeHandle,
+    .acceptsFocus = AcceptsFocus,
 };
 
-ControlDefinition MakeBevelButtonDefinition(const char* name, uint32_t flags, const ClassTables& tables) {
-  ControlDefinition definition{};
-  definition.version = kDefinitionVersion;
-  definition.name = name;
-  definition.dataSize = sizeof(BevelButtonData);
-  definition.flags = flags;
-  definition.toolbarPicture = 172;
-  definition.toolbarDownPicture = 173;
-  definition.defaultWidth = 60;
-  definition.defaultHeight = 22;
-  definition.properties = tables.properties;
-  definition.propertyCount = tables.propertyCount;
-  definition.methods = tables.methods;
-  definition.methodCount = tables.methodCount;
-  definition.events = tables.events;
-  definition.eventCount = tables.eventCount;
-  definition.behaviour = &gBevelButtonBehaviour;
-  definition.attributes = tables.attributes;
-  definition.attributeCount = tables.attributeCount;
-  definition.enums = gBevelButtonEnums;
-  definition.enumCount = CountOf(gBevelButtonEnums);
-  return definition;
-}
+constexpr uint32_t kBevelButtonFlags = kEveryClassFlags | kClassFlagBit3 | kClassFlagBit7 | kClassFlagBit8;
+// The designer's toolbar pictures, by the host's picture id.
+constexpr uint32_t kBevelButtonToolbarPicture = 172;
+constexpr uint32_t kBevelButtonToolbarDownPicture = 173;
 
 }  // namespace
 
@@ -883,18 +972,46 @@ void DrawNow(ControlInstance instance, BevelButtonData* data) {
 
 namespace vantrel {
 
-using bevel::ClassTables;
+constinit ControlDefinition gBevelButtonDefinition = {
+    .version = kDefinitionVersion,
+    .name = "BevelButton",
+    .dataSize = sizeof(bevel::BevelButtonData),
+    .flags = bevel::kBevelButtonFlags,
+    .toolbarPicture = bevel::kBevelButtonToolbarPicture,
+    .toolbarDownPicture = bevel::kBevelButtonToolbarDownPicture,
+    .defaultWidth = 60,
+    .defaultHeight = 22,
+    .properties = bevel::gBevelButtonProperties,
+    .propertyCount = CountOf(bevel::gBevelButtonProperties),
+    .methods = bevel::gBevelButtonMethods,
+    .methodCount = CountOf(bevel::gBevelButtonMethods),
+    .events = bevel::gBevelButtonEvents,
+    .eventCount = CountOf(bevel::gBevelButtonEvents),
+    .behaviour = &bevel::gBevelButtonBehaviour,
+    .attributes = bevel::gBevelButtonAttributes,
+    .attributeCount = CountOf(bevel::gBevelButtonAttributes),
+    .enums = bevel::gBevelButtonEnums,
+    .enumCount = CountOf(bevel::gBevelButtonEnums),
+};
 
-ControlDefinition gBevelButtonDefinition = bevel::MakeBevelButtonDefinition(
-    "BevelButton", 0x1d8,
-    ClassTables{bevel::gBevelButtonProperties, CountOf(bevel::gBevelButtonProperties), bevel::gBevelButtonMethods,
-                CountOf(bevel::gBevelButtonMethods), bevel::gBevelButtonEvents, CountOf(bevel::gBevelButtonEvents),
-                bevel::gBevelButtonAttributes, CountOf(bevel::gBevelButtonAttributes)});
-
-ControlDefinition gDesktopBevelButtonDefinition = bevel::MakeBevelButtonDefinition(
-    "DesktopBevelButton", 0x11d8,
-    ClassTables{bevel::gDesktopBevelButtonProperties, CountOf(bevel::gDesktopBevelButtonProperties),
-                bevel::gDesktopBevelButtonMethods, CountOf(bevel::gDesktopBevelButtonMethods),
-                bevel::gDesktopBevelButtonEvents, CountOf(bevel::gDesktopBevelButtonEvents), nullptr, 0});
+constinit ControlDefinition gDesktopBevelButtonDefinition = {
+    .version = kDefinitionVersion,
+    .name = "DesktopBevelButton",
+    .dataSize = sizeof(bevel::BevelButtonData),
+    .flags = bevel::kBevelButtonFlags | kDesktopClassFlag,
+    .toolbarPicture = bevel::kBevelButtonToolbarPicture,
+    .toolbarDownPicture = bevel::kBevelButtonToolbarDownPicture,
+    .defaultWidth = 60,
+    .defaultHeight = 22,
+    .properties = bevel::gDesktopBevelButtonProperties,
+    .propertyCount = CountOf(bevel::gDesktopBevelButtonProperties),
+    .methods = bevel::gDesktopBevelButtonMethods,
+    .methodCount = CountOf(bevel::gDesktopBevelButtonMethods),
+    .events = bevel::gDesktopBevelButtonEvents,
+    .eventCount = CountOf(bevel::gDesktopBevelButtonEvents),
+    .behaviour = &bevel::gBevelButtonBehaviour,
+    .enums = bevel::gBevelButtonEnums,
+    .enumCount = CountOf(bevel::gBevelButtonEnums),
+};
 
 }  // namespace vantrel

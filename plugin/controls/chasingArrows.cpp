@@ -44,7 +44,9 @@ constexpr uint64_t kMissingTicks = 0xFFFFFFFF;
 
 constexpr const char kForeColorProperty[] = "ForeColor";
 
-constinit AttributeDefinition gProgressWheelAttributes[] = {{"Deprecated", "\"DesktopProgressWheel\""}};
+constinit AttributeDefinition gProgressWheelAttributes[] = {
+    {.name = "Deprecated", .value = "\"DesktopProgressWheel\""},
+};
 
 // Loaded at the first idle call that needs it; retried while the host has none.
 TicksMethod gTicksMethod = nullptr;
@@ -135,44 +137,51 @@ void RedrawAt(ControlInstance instance, HostObject graphics) {
 void Construct(ControlInstance instance) { Data(instance)->widget = gtk_fixed_new(); }
 void* NativeHandle(ControlInstance instance) { return Data(instance)->widget; }
 
-constexpr ControlBehaviour MakeProgressWheelBehaviour() {
-  ControlBehaviour behaviour{};
-  behaviour.construct = Construct;
-  behaviour.destruct = IgnoreCall;
-  behaviour.redraw = Redraw;
-  behaviour.slot9 = IgnoreCall;
-  behaviour.slot10 = IgnoreCall;
-  behaviour.idle = Idle;
-  behaviour.redrawAt = RedrawAt;
-  behaviour.slot19 = IgnoreCallWithValue;
-  behaviour.nativeHandle = NativeHandle;
-  return behaviour;
-}
+constinit ControlBehaviour gProgressWheelBehaviour = {
+    .construct = Construct,
+    .destruct = IgnoreCall,
+    .redraw = Redraw,
+    .slot9 = IgnoreCall,
+    .slot10 = IgnoreCall,
+    .idle = Idle,
+    .redrawAt = RedrawAt,
+    .slot19 = IgnoreCallWithValue,
+    .nativeHandle = NativeHandle,
+};
 
-constinit ControlBehaviour gProgressWheelBehaviour = MakeProgressWheelBehaviour();
-
-constexpr ControlDefinition MakeProgressWheelDefinition(const char* name, uint32_t flags,
-                                                        const AttributeDefinition* attributes) {
-  ControlDefinition definition{};
-  definition.version = kDefinitionVersion;
-  definition.name = name;
-  definition.dataSize = sizeof(ProgressWheelData);
-  definition.flags = flags;
-  definition.toolbarPicture = 178;
-  definition.toolbarDownPicture = 179;
-  definition.defaultWidth = 16;
-  definition.defaultHeight = 16;
-  definition.behaviour = &gProgressWheelBehaviour;
-  definition.attributes = attributes;
-  definition.attributeCount = 1;
-  return definition;
-}
+constexpr uint32_t kProgressWheelFlags = kEveryClassFlags | kClassFlagBit7;
+// The designer's toolbar pictures, by the host's picture id.
+constexpr uint32_t kProgressWheelToolbarPicture = 178;
+constexpr uint32_t kProgressWheelToolbarDownPicture = 179;
 
 }  // namespace
 
-constinit ControlDefinition gProgressWheelDefinition =
-    MakeProgressWheelDefinition("ProgressWheel", 0xd0, gProgressWheelAttributes);
-constinit ControlDefinition gDesktopProgressWheelDefinition =
-    MakeProgressWheelDefinition("DesktopProgressWheel", 0x10d0, gOpeningDefaultEventAttributes);
+constinit ControlDefinition gProgressWheelDefinition = {
+    .version = kDefinitionVersion,
+    .name = "ProgressWheel",
+    .dataSize = sizeof(ProgressWheelData),
+    .flags = kProgressWheelFlags,
+    .toolbarPicture = kProgressWheelToolbarPicture,
+    .toolbarDownPicture = kProgressWheelToolbarDownPicture,
+    .defaultWidth = 16,
+    .defaultHeight = 16,
+    .behaviour = &gProgressWheelBehaviour,
+    .attributes = gProgressWheelAttributes,
+    .attributeCount = CountOf(gProgressWheelAttributes),
+};
+
+constinit ControlDefinition gDesktopProgressWheelDefinition = {
+    .version = kDefinitionVersion,
+    .name = "DesktopProgressWheel",
+    .dataSize = sizeof(ProgressWheelData),
+    .flags = kProgressWheelFlags | kDesktopClassFlag,
+    .toolbarPicture = kProgressWheelToolbarPicture,
+    .toolbarDownPicture = kProgressWheelToolbarDownPicture,
+    .defaultWidth = 16,
+    .defaultHeight = 16,
+    .behaviour = &gProgressWheelBehaviour,
+    .attributes = gOpeningDefaultEventAttributes,
+    .attributeCount = CountOf(gOpeningDefaultEventAttributes),
+};
 
 }  // namespace vantrel

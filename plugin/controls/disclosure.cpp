@@ -11,6 +11,7 @@
 #include "common/Definitions.h"
 #include "common/DestructionWatch.h"
 #include "common/OwnedHold.h"
+#include "common/PropertyHelpers.h"
 #include "common/StandardGetters.h"
 #include "controls/Controls.h"
 #include "host/HostMethods.h"
@@ -42,27 +43,43 @@ constexpr double kPointsDown = 3.141592653589793;
 constexpr double kPointsLeft = 4.71238898038469;
 
 EventDefinition gClassicEvents[] = {
-    {"Action", 0, 0, nullptr},
-    {"GotFocus", 0, 0, nullptr},
-    {"LostFocus", 0, 0, nullptr},
+    {.declaration = "Action"},
+    {.declaration = "GotFocus"},
+    {.declaration = "LostFocus"},
 };
 
 EventDefinition gDesktopEvents[] = {
-    {"ValueChanged", 0, 0, nullptr},
-    {"FocusReceived", 0, 0, nullptr},
-    {"FocusLost", 0, 0, nullptr},
+    {.declaration = "ValueChanged"},
+    {.declaration = "FocusReceived"},
+    {.declaration = "FocusLost"},
 };
+
+static_assert(CountOf(gClassicEvents) == CountOf(gDesktopEvents));
 
 constinit const char* gFacingNames[] = {"Right", "Left"};
-constinit const char* gFacingDesignerEntries[] = {"=#497", "=#498"};
 
+// The labels the designer shows for the classic Integer "Facing", by the
+// host's text number; entry i labels the value i, which is member i of
+// FacingDirections.
+constexpr const char kRightLabel[] = "=#497";
+constexpr const char kLeftLabel[] = "=#498";
+
+constinit const char* gFacingDesignerEntries[] = {kRightLabel, kLeftLabel};
+
+// Shared by both classes.
 constinit EnumDefinition gDisclosureEnums[] = {
-    {"FacingDirections", "Integer", kEnumFlags, gFacingNames, CountOf(gFacingNames), 0, nullptr},
+    {.name = "FacingDirections",
+     .type = "Integer",
+     .flags = kEnumFlags,
+     .entries = gFacingNames,
+     .entryCount = CountOf(gFacingNames)},
 };
 
-constinit AttributeDefinition gFacingAttributes[] = {{"Deprecated", "\"FacingDirection\""}};
-constinit AttributeDefinition gAcceptFocusAttributes[] = {{"Deprecated", "\"AllowFocus\""}};
-constinit AttributeDefinition gDisclosureAttributes[] = {{"Deprecated", "\"DesktopDisclosureTriangle\""}};
+constinit AttributeDefinition gFacingAttributes[] = {{.name = "Deprecated", .value = "\"FacingDirection\""}};
+constinit AttributeDefinition gAcceptFocusAttributes[] = {{.name = "Deprecated", .value = "\"AllowFocus\""}};
+constinit AttributeDefinition gDisclosureAttributes[] = {
+    {.name = "Deprecated", .value = "\"DesktopDisclosureTriangle\""},
+};
 
 using Accessors = StandardAccessors<gDesktopDisclosureTriangleDefinition, gDisclosureTriangleDefinition>;
 
@@ -249,110 +266,110 @@ void SetAllowFocus(ControlInstance instance, uint64_t, uint8_t allow) {
   Data(instance)->allowFocus = allow != 0 ? 1 : 0;
 }
 
-PropertyDefinition BooleanProperty(const char* group, const char* name, uint64_t param, AnyFunction setter,
-                                   const AttributeDefinition* attributes, uint64_t attributeCount) {
-  return PropertyDefinition{group,       name,   "Boolean", 0, ToAnyFunction(Accessors::GetByte),
-                            setter,      param,  0,         0, nullptr,
-                            attributeCount, attributes};
-}
+const PropertyAccess kValue = Through(Accessors::GetByte, SetValue, offsetof(DisclosureTriangleData, value));
+const PropertyAccess kFacing = Through(Accessors::GetInt32, SetFacing, offsetof(DisclosureTriangleData, facing));
+const PropertyAccess kAllowFocus =
+    Through(Accessors::GetByte, SetAllowFocus, offsetof(DisclosureTriangleData, allowFocus));
 
-PropertyDefinition FacingProperty(const char* name, const char* type, const char* const* entries,
-                                  uint64_t entryCount, const AttributeDefinition* attributes,
-                                  uint64_t attributeCount) {
-  return PropertyDefinition{"Appearance",
-                            name,
-                            type,
-                            1,
-                            ToAnyFunction(Accessors::GetInt32),
-                            ToAnyFunction(SetFacing),
-                            offsetof(DisclosureTriangleData, facing),
-                            0,
-                            entryCount,
-                            entries,
-                            attributeCount,
-                            attributes};
-}
-
-PropertyDefinition gValueProperty = BooleanProperty(
-    "Initial State", "Value", offsetof(DisclosureTriangleData, value), ToAnyFunction(SetValue), nullptr, 0);
-PropertyDefinition gFacingDirectionProperty =
-    FacingProperty("FacingDirection", "FacingDirections", gFacingNames, CountOf(gFacingNames), nullptr, 0);
-PropertyDefinition gAllowFocusProperty =
-    BooleanProperty("Behavior", "AllowFocus", offsetof(DisclosureTriangleData, allowFocus),
-                    ToAnyFunction(SetAllowFocus), nullptr, 0);
+// Listed by both classes; each table holds its own copy of a row.
+const PropertyDefinition kValueProperty = Property(
+    {.group = kInitialStateGroup, .name = "Value", .type = "Boolean", .flags = kNoPropertyFlags, .access = kValue});
+const PropertyDefinition kFacingDirectionProperty = Property({.group = kAppearanceGroup,
+                                                              .name = "FacingDirection",
+                                                              .type = "FacingDirections",
+                                                              .flags = kPropertyFlagBit0,
+                                                              .access = kFacing,
+                                                              .entries = EntriesOf(gFacingNames)});
+const PropertyDefinition kAllowFocusProperty = Property(
+    {.group = kBehaviorGroup, .name = "AllowFocus", .type = "Boolean", .flags = kNoPropertyFlags, .access = kAllowFocus});
 
 PropertyDefinition gClassicProperties[] = {
-    gValueProperty,
-    FacingProperty("Facing", "Integer", gFacingDesignerEntries, CountOf(gFacingDesignerEntries), gFacingAttributes,
-                   CountOf(gFacingAttributes)),
-    gFacingDirectionProperty,
-    BooleanProperty("Behavior", "AcceptFocus", offsetof(DisclosureTriangleData, allowFocus),
-                    ToAnyFunction(SetAllowFocus), gAcceptFocusAttributes, CountOf(gAcceptFocusAttributes)),
-    gAllowFocusProperty,
+    kValueProperty,
+    Property({.group = kAppearanceGroup,
+              .name = "Facing",
+              .type = "Integer",
+              .flags = kPropertyFlagBit0,
+              .access = kFacing,
+              .entries = EntriesOf(gFacingDesignerEntries),
+              .attributes = AttributesOf(gFacingAttributes)}),
+    kFacingDirectionProperty,
+    Property({.group = kBehaviorGroup,
+              .name = "AcceptFocus",
+              .type = "Boolean",
+              .flags = kNoPropertyFlags,
+              .access = kAllowFocus,
+              .attributes = AttributesOf(gAcceptFocusAttributes)}),
+    kAllowFocusProperty,
 };
 
-PropertyDefinition gDesktopProperties[] = {gValueProperty, gFacingDirectionProperty, gAllowFocusProperty};
+PropertyDefinition gDesktopProperties[] = {kValueProperty, kFacingDirectionProperty, kAllowFocusProperty};
 
 // ---- Records -------------------------------------------------------------------
 
-constexpr ControlBehaviour MakeDisclosureBehaviour() {
-  ControlBehaviour behaviour{};
-  behaviour.construct = Construct;
-  behaviour.destruct = Destruct;
-  behaviour.redraw = Redraw;
-  behaviour.mouseDown = MouseDown;
-  behaviour.mouseDrag = MouseDrag;
-  behaviour.mouseUp = MouseUp;
-  behaviour.focusGained = FocusGained;
-  behaviour.focusLost = FocusLost;
-  behaviour.keyDown = KeyDown;
-  behaviour.slot9 = IgnoreCall;
-  behaviour.slot10 = IgnoreCall;
-  behaviour.redrawAt = RedrawAt;
-  behaviour.mouseEnter = MouseEnter;
-  behaviour.mouseExit = MouseExit;
-  behaviour.slot19 = IgnoreCallWithValue;
-  behaviour.actionRequested = ActionRequested;
-  behaviour.nativeHandle = NativeHandle;
-  behaviour.acceptsFocus = AcceptsFocus;
-  return behaviour;
-}
+constinit ControlBehaviour gDisclosureBehaviour = {
+    .construct = Construct,
+    .destruct = Destruct,
+    .redraw = Redraw,
+    .mouseDown = MouseDown,
+    .mouseDrag = MouseDrag,
+    .mouseUp = MouseUp,
+    .focusGained = FocusGained,
+    .focusLost = FocusLost,
+    .keyDown = KeyDown,
+    .slot9 = IgnoreCall,
+    .slot10 = IgnoreCall,
+    .redrawAt = RedrawAt,
+    .mouseEnter = MouseEnter,
+    .mouseExit = MouseExit,
+    .slot19 = IgnoreCallWithValue,
+    .actionRequested = ActionRequested,
+    .nativeHandle = NativeHandle,
+    .acceptsFocus = AcceptsFocus,
+};
 
-constinit ControlBehaviour gDisclosureBehaviour = MakeDisclosureBehaviour();
-
-ControlDefinition MakeDisclosureDefinition(const char* name, uint32_t flags, const PropertyDefinition* properties,
-                                           uint64_t propertyCount, EventDefinition* events,
-                                           const AttributeDefinition* attributes, uint64_t attributeCount) {
-  ControlDefinition definition{};
-  definition.version = kDefinitionVersion;
-  definition.name = name;
-  definition.dataSize = sizeof(DisclosureTriangleData);
-  definition.flags = flags;
-  definition.toolbarPicture = 174;
-  definition.toolbarDownPicture = 175;
-  definition.defaultWidth = 18;
-  definition.defaultHeight = 18;
-  definition.properties = properties;
-  definition.propertyCount = propertyCount;
-  definition.events = events;
-  definition.eventCount = 3;
-  definition.behaviour = &gDisclosureBehaviour;
-  definition.attributes = attributes;
-  definition.attributeCount = attributeCount;
-  definition.enums = gDisclosureEnums;
-  definition.enumCount = CountOf(gDisclosureEnums);
-  return definition;
-}
-
-static_assert(CountOf(gClassicEvents) == 3 && CountOf(gDesktopEvents) == 3);
+constexpr uint32_t kDisclosureFlags = kEveryClassFlags | kClassFlagBit7;
+// The designer's toolbar pictures, by the host's picture id.
+constexpr uint32_t kDisclosureToolbarPicture = 174;
+constexpr uint32_t kDisclosureToolbarDownPicture = 175;
 
 }  // namespace
 
-ControlDefinition gDisclosureTriangleDefinition =
-    MakeDisclosureDefinition("DisclosureTriangle", 0xd0, gClassicProperties, CountOf(gClassicProperties),
-                             gClassicEvents, gDisclosureAttributes, CountOf(gDisclosureAttributes));
-ControlDefinition gDesktopDisclosureTriangleDefinition =
-    MakeDisclosureDefinition("DesktopDisclosureTriangle", 0x10d0, gDesktopProperties, CountOf(gDesktopProperties),
-                             gDesktopEvents, nullptr, 0);
+constinit ControlDefinition gDisclosureTriangleDefinition = {
+    .version = kDefinitionVersion,
+    .name = "DisclosureTriangle",
+    .dataSize = sizeof(DisclosureTriangleData),
+    .flags = kDisclosureFlags,
+    .toolbarPicture = kDisclosureToolbarPicture,
+    .toolbarDownPicture = kDisclosureToolbarDownPicture,
+    .defaultWidth = 18,
+    .defaultHeight = 18,
+    .properties = gClassicProperties,
+    .propertyCount = CountOf(gClassicProperties),
+    .events = gClassicEvents,
+    .eventCount = CountOf(gClassicEvents),
+    .behaviour = &gDisclosureBehaviour,
+    .attributes = gDisclosureAttributes,
+    .attributeCount = CountOf(gDisclosureAttributes),
+    .enums = gDisclosureEnums,
+    .enumCount = CountOf(gDisclosureEnums),
+};
+
+constinit ControlDefinition gDesktopDisclosureTriangleDefinition = {
+    .version = kDefinitionVersion,
+    .name = "DesktopDisclosureTriangle",
+    .dataSize = sizeof(DisclosureTriangleData),
+    .flags = kDisclosureFlags | kDesktopClassFlag,
+    .toolbarPicture = kDisclosureToolbarPicture,
+    .toolbarDownPicture = kDisclosureToolbarDownPicture,
+    .defaultWidth = 18,
+    .defaultHeight = 18,
+    .properties = gDesktopProperties,
+    .propertyCount = CountOf(gDesktopProperties),
+    .events = gDesktopEvents,
+    .eventCount = CountOf(gDesktopEvents),
+    .behaviour = &gDisclosureBehaviour,
+    .enums = gDisclosureEnums,
+    .enumCount = CountOf(gDisclosureEnums),
+};
 
 }  // namespace vantrel

@@ -5,6 +5,7 @@
 
 #include "common/ControlServices.h"
 #include "common/Definitions.h"
+#include "common/PropertyHelpers.h"
 #include "controls/Controls.h"
 #include "host/HostMethods.h"
 #include "host/PluginMain.h"
@@ -21,20 +22,20 @@ struct ImageViewerData {
 enum ImageViewerEvent { kMouseDownEvent, kMouseDragEvent, kMouseUpEvent };
 
 EventDefinition gImageWellEvents[] = {
-    {"MouseDown(X As Integer, Y As Integer) As Boolean", 0, 0, nullptr},
-    {"MouseDrag(X As Integer, Y As Integer)", 0, 0, nullptr},
-    {"MouseUp(X As Integer, Y As Integer)", 0, 0, nullptr},
+    {.declaration = "MouseDown(X As Integer, Y As Integer) As Boolean"},
+    {.declaration = "MouseDrag(X As Integer, Y As Integer)"},
+    {.declaration = "MouseUp(X As Integer, Y As Integer)"},
 };
 
 EventDefinition gDesktopImageViewerEvents[] = {
-    {"MouseDown(X As Integer, Y As Integer) As Boolean", 0, 0, nullptr},
-    {"MouseDrag(X As Integer, Y As Integer)", 0, 0, nullptr},
-    {"MouseUp(X As Integer, Y As Integer)", 0, 0, nullptr},
+    {.declaration = "MouseDown(X As Integer, Y As Integer) As Boolean"},
+    {.declaration = "MouseDrag(X As Integer, Y As Integer)"},
+    {.declaration = "MouseUp(X As Integer, Y As Integer)"},
 };
 
 static_assert(CountOf(gImageWellEvents) == CountOf(gDesktopImageViewerEvents));
 
-constinit AttributeDefinition gImageWellAttributes[] = {{"Deprecated", "\"DesktopImageViewer\""}};
+constinit AttributeDefinition gImageWellAttributes[] = {{.name = "Deprecated", .value = "\"DesktopImageViewer\""}};
 
 // The frame takes two pixels on every side of the well.
 constexpr int32_t kFrameInset = 2;
@@ -205,55 +206,70 @@ void RaisePositionEvent(ControlInstance instance, ImageViewerEvent event, int32_
 void MouseDrag(ControlInstance instance, int32_t x, int32_t y) { RaisePositionEvent(instance, kMouseDragEvent, x, y); }
 void MouseUp(ControlInstance instance, int32_t x, int32_t y) { RaisePositionEvent(instance, kMouseUpEvent, x, y); }
 
+// Shared by both classes.
 PropertyDefinition gImageViewerProperties[] = {
-    {"Appearance", "Image", "Picture", 1, ToAnyFunction(GetImage), ToAnyFunction(SetImage),
-     offsetof(ImageViewerData, image), 0, 0, nullptr, 0, nullptr},
+    Property({.group = kAppearanceGroup,
+              .name = "Image",
+              .type = "Picture",
+              .flags = kPropertyFlagBit0,
+              .access = Through(GetImage, SetImage, offsetof(ImageViewerData, image))}),
 };
 
-constexpr ControlBehaviour MakeImageViewerBehaviour() {
-  ControlBehaviour behaviour{};
-  behaviour.construct = Construct;
-  behaviour.destruct = Destruct;
-  behaviour.redraw = Redraw;
-  behaviour.mouseDown = MouseDown;
-  behaviour.mouseDrag = MouseDrag;
-  behaviour.mouseUp = MouseUp;
-  behaviour.slot9 = IgnoreCall;
-  behaviour.slot10 = IgnoreCall;
-  behaviour.redrawAt = RedrawAt;
-  behaviour.slot19 = IgnoreCallWithValue;
-  behaviour.nativeHandle = NativeHandle;
-  return behaviour;
-}
+constinit ControlBehaviour gImageViewerBehaviour = {
+    .construct = Construct,
+    .destruct = Destruct,
+    .redraw = Redraw,
+    .mouseDown = MouseDown,
+    .mouseDrag = MouseDrag,
+    .mouseUp = MouseUp,
+    .slot9 = IgnoreCall,
+    .slot10 = IgnoreCall,
+    .redrawAt = RedrawAt,
+    .slot19 = IgnoreCallWithValue,
+    .nativeHandle = NativeHandle,
+};
 
-constinit ControlBehaviour gImageViewerBehaviour = MakeImageViewerBehaviour();
-
-ControlDefinition MakeImageViewerDefinition(const char* name, uint32_t flags, EventDefinition* events,
-                                            const AttributeDefinition* attributes) {
-  ControlDefinition definition{};
-  definition.version = kDefinitionVersion;
-  definition.name = name;
-  definition.dataSize = sizeof(ImageViewerData);
-  definition.flags = flags;
-  definition.toolbarPicture = 182;
-  definition.toolbarDownPicture = 183;
-  definition.defaultWidth = 32;
-  definition.defaultHeight = 32;
-  definition.properties = gImageViewerProperties;
-  definition.propertyCount = CountOf(gImageViewerProperties);
-  definition.events = events;
-  definition.eventCount = CountOf(gImageWellEvents);
-  definition.behaviour = &gImageViewerBehaviour;
-  definition.attributes = attributes;
-  definition.attributeCount = 1;
-  return definition;
-}
+constexpr uint32_t kImageViewerFlags = kEveryClassFlags | kClassFlagBit3 | kClassFlagBit7 | kClassFlagBit8;
+// The designer's toolbar pictures, by the host's picture id.
+constexpr uint32_t kImageViewerToolbarPicture = 182;
+constexpr uint32_t kImageViewerToolbarDownPicture = 183;
 
 }  // namespace
 
-ControlDefinition gImageWellDefinition =
-    MakeImageViewerDefinition("ImageWell", 0x1d8, gImageWellEvents, gImageWellAttributes);
-ControlDefinition gDesktopImageViewerDefinition = MakeImageViewerDefinition(
-    "DesktopImageViewer", 0x11d8, gDesktopImageViewerEvents, gOpeningDefaultEventAttributes);
+constinit ControlDefinition gImageWellDefinition = {
+    .version = kDefinitionVersion,
+    .name = "ImageWell",
+    .dataSize = sizeof(ImageViewerData),
+    .flags = kImageViewerFlags,
+    .toolbarPicture = kImageViewerToolbarPicture,
+    .toolbarDownPicture = kImageViewerToolbarDownPicture,
+    .defaultWidth = 32,
+    .defaultHeight = 32,
+    .properties = gImageViewerProperties,
+    .propertyCount = CountOf(gImageViewerProperties),
+    .events = gImageWellEvents,
+    .eventCount = CountOf(gImageWellEvents),
+    .behaviour = &gImageViewerBehaviour,
+    .attributes = gImageWellAttributes,
+    .attributeCount = CountOf(gImageWellAttributes),
+};
+
+constinit ControlDefinition gDesktopImageViewerDefinition = {
+    .version = kDefinitionVersion,
+    .name = "DesktopImageViewer",
+    .dataSize = sizeof(ImageViewerData),
+    .flags = kImageViewerFlags | kDesktopClassFlag,
+    .toolbarPicture = kImageViewerToolbarPicture,
+    .toolbarDownPicture = kImageViewerToolbarDownPicture,
+    .defaultWidth = 32,
+    .defaultHeight = 32,
+    .properties = gImageViewerProperties,
+    .propertyCount = CountOf(gImageViewerProperties),
+    .events = gDesktopImageViewerEvents,
+    .eventCount = CountOf(gDesktopImageViewerEvents),
+    .behaviour = &gImageViewerBehaviour,
+    .attributes = gOpeningDefaultEventAttributes,
+    .attributeCount = CountOf(gOpeningDefaultEventAttributes),
+};
 
 }  // namespace vantrel

@@ -12,6 +12,7 @@
 #include "common/Definitions.h"
 #include "common/DestructionWatch.h"
 #include "common/OwnedHold.h"
+#include "common/PropertyHelpers.h"
 #include "common/StandardGetters.h"
 #include "common/WidgetHolder.h"
 #include "controls/Controls.h"
@@ -54,22 +55,22 @@ constexpr int32_t kRepeatDelay = 15;
 constexpr int64_t kRepeatInterval = 1;
 
 EventDefinition gClassicEvents[] = {
-    {"Up", 0, 0, nullptr},
-    {"Down", 0, 0, nullptr},
-    {"GotFocus", 0, 0, nullptr},
-    {"LostFocus", 0, 0, nullptr},
+    {.declaration = "Up"},
+    {.declaration = "Down"},
+    {.declaration = "GotFocus"},
+    {.declaration = "LostFocus"},
 };
 
 EventDefinition gDesktopEvents[] = {
-    {"UpPressed", 0, 0, nullptr},
-    {"DownPressed", 0, 0, nullptr},
-    {"FocusReceived", 0, 0, nullptr},
-    {"FocusLost", 0, 0, nullptr},
+    {.declaration = "UpPressed"},
+    {.declaration = "DownPressed"},
+    {.declaration = "FocusReceived"},
+    {.declaration = "FocusLost"},
 };
 
-constinit AttributeDefinition gAcceptFocusAttributes[] = {{"Deprecated", "\"AllowFocus\""}};
-constinit AttributeDefinition gUpDownArrowsAttributes[] = {{"Deprecated", "\"DesktopUpDownArrows\""}};
-constinit AttributeDefinition gDesktopUpDownArrowsAttributes[] = {{"DefaultEvent", "\"DownPressed\""}};
+constinit AttributeDefinition gAcceptFocusAttributes[] = {{.name = "Deprecated", .value = "\"AllowFocus\""}};
+constinit AttributeDefinition gUpDownArrowsAttributes[] = {{.name = "Deprecated", .value = "\"DesktopUpDownArrows\""}};
+constinit AttributeDefinition gDesktopUpDownArrowsAttributes[] = {{.name = "DefaultEvent", .value = "\"DownPressed\""}};
 
 // Tick stamps of the last repeated event of each direction, shared by every
 // instance of both classes: two steppers repeating one direction in turn
@@ -327,83 +328,88 @@ void Destruct(ControlInstance instance) {
 
 // ---- Records ----------------------------------------------------------------------------
 
-PropertyDefinition FocusProperty(const char* name, const AttributeDefinition* attributes, uint64_t attributeCount) {
-  return PropertyDefinition{"Behavior",
-                            name,
-                            "Boolean",
-                            0,
-                            ToAnyFunction(Accessors::GetByte),
-                            ToAnyFunction(Accessors::SetByte),
-                            offsetof(UpDownArrowsData, allowFocus),
-                            0,
-                            0,
-                            nullptr,
-                            attributeCount,
-                            attributes};
-}
+const PropertyAccess kAllowFocus = ByteField<Accessors>(offsetof(UpDownArrowsData, allowFocus));
+
+// Listed by both classes; each table holds its own copy of the row.
+const PropertyDefinition kAllowFocusProperty = Property(
+    {.group = kBehaviorGroup, .name = "AllowFocus", .type = "Boolean", .flags = kNoPropertyFlags, .access = kAllowFocus});
 
 PropertyDefinition gClassicProperties[] = {
-    FocusProperty("AcceptFocus", gAcceptFocusAttributes, CountOf(gAcceptFocusAttributes)),
-    FocusProperty("AllowFocus", nullptr, 0),
+    Property({.group = kBehaviorGroup,
+              .name = "AcceptFocus",
+              .type = "Boolean",
+              .flags = kNoPropertyFlags,
+              .access = kAllowFocus,
+              .attributes = AttributesOf(gAcceptFocusAttributes)}),
+    kAllowFocusProperty,
 };
 
-PropertyDefinition gDesktopProperties[] = {gClassicProperties[1]};
+PropertyDefinition gDesktopProperties[] = {kAllowFocusProperty};
 
-constexpr ControlBehaviour MakeUpDownArrowsBehaviour() {
-  ControlBehaviour behaviour{};
-  behaviour.construct = Construct;
-  behaviour.destruct = Destruct;
-  behaviour.redraw = Redraw;
-  behaviour.mouseDown = MouseDown;
-  behaviour.mouseDrag = MouseDrag;
-  behaviour.mouseUp = MouseUp;
-  behaviour.focusGained = FocusGained;
-  behaviour.focusLost = FocusLost;
-  behaviour.keyDown = KeyDown;
-  behaviour.slot9 = IgnoreCall;
-  behaviour.slot10 = IgnoreCall;
-  behaviour.redrawAt = RedrawAt;
-  behaviour.mouseExit = MouseExit;
-  behaviour.mouseMove = MouseMove;
-  behaviour.slot19 = IgnoreCallWithValue;
-  behaviour.nativeHandle = NoNativeHandle;
-  behaviour.acceptsFocus = AcceptsFocus;
-  return behaviour;
-}
+constinit ControlBehaviour gUpDownArrowsBehaviour = {
+    .construct = Construct,
+    .destruct = Destruct,
+    .redraw = Redraw,
+    .mouseDown = MouseDown,
+    .mouseDrag = MouseDrag,
+    .mouseUp = MouseUp,
+    .focusGained = FocusGained,
+    .focusLost = FocusLost,
+    .keyDown = KeyDown,
+    .slot9 = IgnoreCall,
+    .slot10 = IgnoreCall,
+    .redrawAt = RedrawAt,
+    .mouseExit = MouseExit,
+    .mouseMove = MouseMove,
+    .slot19 = IgnoreCallWithValue,
+    .nativeHandle = NoNativeHandle,
+    .acceptsFocus = AcceptsFocus,
+};
 
-constinit ControlBehaviour gUpDownArrowsBehaviour = MakeUpDownArrowsBehaviour();
+constexpr uint32_t kUpDownArrowsFlags = kEveryClassFlags | kClassFlagBit7;
+// The designer's toolbar pictures, by the host's picture id.
+constexpr uint32_t kUpDownArrowsToolbarPicture = 176;
+constexpr uint32_t kUpDownArrowsToolbarDownPicture = 177;
 
-ControlDefinition MakeUpDownArrowsDefinition(const char* name, uint32_t flags, uint32_t width,
-                                             const PropertyDefinition* properties, uint64_t propertyCount,
-                                             EventDefinition* events, const AttributeDefinition* attributes) {
-  ControlDefinition definition{};
-  definition.version = kDefinitionVersion;
-  definition.name = name;
-  definition.dataSize = sizeof(UpDownArrowsData);
-  definition.flags = flags;
-  definition.toolbarPicture = 176;
-  definition.toolbarDownPicture = 177;
-  definition.defaultWidth = width;
-  definition.defaultHeight = 23;
-  definition.properties = properties;
-  definition.propertyCount = propertyCount;
-  definition.events = events;
-  definition.eventCount = 4;
-  definition.behaviour = &gUpDownArrowsBehaviour;
-  definition.attributes = attributes;
-  definition.attributeCount = 1;
-  return definition;
-}
-
-static_assert(CountOf(gClassicEvents) == 4 && CountOf(gDesktopEvents) == 4);
+static_assert(CountOf(gClassicEvents) == CountOf(gDesktopEvents));
 
 }  // namespace
 
-ControlDefinition gUpDownArrowsDefinition =
-    MakeUpDownArrowsDefinition("UpDownArrows", 0xd0, 13, gClassicProperties, CountOf(gClassicProperties),
-                               gClassicEvents, gUpDownArrowsAttributes);
-ControlDefinition gDesktopUpDownArrowsDefinition =
-    MakeUpDownArrowsDefinition("DesktopUpDownArrows", 0x10d0, 14, gDesktopProperties, CountOf(gDesktopProperties),
-                               gDesktopEvents, gDesktopUpDownArrowsAttributes);
+constinit ControlDefinition gUpDownArrowsDefinition = {
+    .version = kDefinitionVersion,
+    .name = "UpDownArrows",
+    .dataSize = sizeof(UpDownArrowsData),
+    .flags = kUpDownArrowsFlags,
+    .toolbarPicture = kUpDownArrowsToolbarPicture,
+    .toolbarDownPicture = kUpDownArrowsToolbarDownPicture,
+    .defaultWidth = 13,
+    .defaultHeight = 23,
+    .properties = gClassicProperties,
+    .propertyCount = CountOf(gClassicProperties),
+    .events = gClassicEvents,
+    .eventCount = CountOf(gClassicEvents),
+    .behaviour = &gUpDownArrowsBehaviour,
+    .attributes = gUpDownArrowsAttributes,
+    .attributeCount = CountOf(gUpDownArrowsAttributes),
+};
+
+// One pixel wider by default than the classic arrows.
+constinit ControlDefinition gDesktopUpDownArrowsDefinition = {
+    .version = kDefinitionVersion,
+    .name = "DesktopUpDownArrows",
+    .dataSize = sizeof(UpDownArrowsData),
+    .flags = kUpDownArrowsFlags | kDesktopClassFlag,
+    .toolbarPicture = kUpDownArrowsToolbarPicture,
+    .toolbarDownPicture = kUpDownArrowsToolbarDownPicture,
+    .defaultWidth = 14,
+    .defaultHeight = 23,
+    .properties = gDesktopProperties,
+    .propertyCount = CountOf(gDesktopProperties),
+    .events = gDesktopEvents,
+    .eventCount = CountOf(gDesktopEvents),
+    .behaviour = &gUpDownArrowsBehaviour,
+    .attributes = gDesktopUpDownArrowsAttributes,
+    .attributeCount = CountOf(gDesktopUpDownArrowsAttributes),
+};
 
 }  // namespace vantrel

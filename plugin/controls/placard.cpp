@@ -6,6 +6,7 @@
 
 #include "common/ControlServices.h"
 #include "common/Definitions.h"
+#include "common/PropertyHelpers.h"
 #include "controls/Controls.h"
 #include "host/HostMethods.h"
 #include "host/PluginMain.h"
@@ -21,12 +22,13 @@ struct PlacardData {
 enum PlacardEvent { kMouseDownEvent, kMouseDragEvent, kMouseUpEvent };
 
 EventDefinition gPlacardEvents[] = {
-    {"MouseDown(X As Integer, Y As Integer) As Boolean", 0, 0, nullptr},
-    {"MouseDrag(X As Integer, Y As Integer)", 0, 0, nullptr},
-    {"MouseUp(X As Integer, Y As Integer)", 0, 0, nullptr},
+    {.declaration = "MouseDown(X As Integer, Y As Integer) As Boolean"},
+    {.declaration = "MouseDrag(X As Integer, Y As Integer)"},
+    {.declaration = "MouseUp(X As Integer, Y As Integer)"},
 };
 
-constinit AttributeDefinition gPlacardAttributes[] = {{"Deprecated", nullptr}};
+// The placard has no successor to name.
+constinit AttributeDefinition gPlacardAttributes[] = {{.name = "Deprecated", .value = nullptr}};
 
 constexpr double kPressedDarkening = 1.5;
 constexpr double kBevelGrey = 0.8;
@@ -227,50 +229,49 @@ void MouseDrag(ControlInstance instance, int32_t x, int32_t y) { RaisePositionEv
 void MouseUp(ControlInstance instance, int32_t x, int32_t y) { RaisePositionEvent(instance, kMouseUpEvent, x, y); }
 
 PropertyDefinition gPlacardProperties[] = {
-    {"Initial State", "Value", "Boolean", 1, ToAnyFunction(GetValue), ToAnyFunction(SetValue),
-     offsetof(PlacardData, value), 0, 0, nullptr, 0, nullptr},
+    Property({.group = kInitialStateGroup,
+              .name = "Value",
+              .type = "Boolean",
+              .flags = kPropertyFlagBit0,
+              .access = Through(GetValue, SetValue, offsetof(PlacardData, value))}),
 };
 
-constexpr ControlBehaviour MakePlacardBehaviour() {
-  ControlBehaviour behaviour{};
-  behaviour.construct = Construct;
-  behaviour.redraw = Redraw;
-  behaviour.mouseDown = MouseDown;
-  behaviour.mouseDrag = MouseDrag;
-  behaviour.mouseUp = MouseUp;
-  behaviour.slot9 = IgnoreCall;
-  behaviour.slot10 = IgnoreCall;
-  behaviour.redrawAt = RedrawAt;
-  behaviour.slot13 = IgnoreCall;
-  behaviour.slot19 = IgnoreCallWithValue;
-  behaviour.nativeHandle = NativeHandle;
-  return behaviour;
-}
+constinit ControlBehaviour gPlacardBehaviour = {
+    .construct = Construct,
+    .redraw = Redraw,
+    .mouseDown = MouseDown,
+    .mouseDrag = MouseDrag,
+    .mouseUp = MouseUp,
+    .slot9 = IgnoreCall,
+    .slot10 = IgnoreCall,
+    .redrawAt = RedrawAt,
+    .slot13 = IgnoreCall,
+    .slot19 = IgnoreCallWithValue,
+    .nativeHandle = NativeHandle,
+};
 
-constinit ControlBehaviour gPlacardBehaviour = MakePlacardBehaviour();
-
-ControlDefinition MakePlacardDefinition() {
-  ControlDefinition definition{};
-  definition.version = kDefinitionVersion;
-  definition.name = "Placard";
-  definition.dataSize = sizeof(PlacardData);
-  definition.flags = 0x158;
-  definition.toolbarPicture = 186;
-  definition.toolbarDownPicture = 187;
-  definition.defaultWidth = 64;
-  definition.defaultHeight = 64;
-  definition.properties = gPlacardProperties;
-  definition.propertyCount = CountOf(gPlacardProperties);
-  definition.events = gPlacardEvents;
-  definition.eventCount = CountOf(gPlacardEvents);
-  definition.behaviour = &gPlacardBehaviour;
-  definition.attributes = gPlacardAttributes;
-  definition.attributeCount = CountOf(gPlacardAttributes);
-  return definition;
-}
+// The designer's toolbar pictures, by the host's picture id.
+constexpr uint32_t kPlacardToolbarPicture = 186;
+constexpr uint32_t kPlacardToolbarDownPicture = 187;
 
 }  // namespace
 
-ControlDefinition gPlacardDefinition = MakePlacardDefinition();
+constinit ControlDefinition gPlacardDefinition = {
+    .version = kDefinitionVersion,
+    .name = "Placard",
+    .dataSize = sizeof(PlacardData),
+    .flags = kEveryClassFlags | kClassFlagBit3 | kClassFlagBit8,
+    .toolbarPicture = kPlacardToolbarPicture,
+    .toolbarDownPicture = kPlacardToolbarDownPicture,
+    .defaultWidth = 64,
+    .defaultHeight = 64,
+    .properties = gPlacardProperties,
+    .propertyCount = CountOf(gPlacardProperties),
+    .events = gPlacardEvents,
+    .eventCount = CountOf(gPlacardEvents),
+    .behaviour = &gPlacardBehaviour,
+    .attributes = gPlacardAttributes,
+    .attributeCount = CountOf(gPlacardAttributes),
+};
 
 }  // namespace vantrel

@@ -7,6 +7,7 @@
 
 #include "common/ControlServices.h"
 #include "common/Definitions.h"
+#include "common/PropertyHelpers.h"
 #include "common/StandardGetters.h"
 #include "controls/Controls.h"
 #include "host/HostMethods.h"
@@ -27,43 +28,65 @@ constexpr double kStraightAngle = 3.141592653589793;
 
 // Both classes use this one event table; the host writes its tokens twice.
 EventDefinition gPopupArrowEvents[] = {
-    {"MouseDown(X As Integer, Y As Integer) As Boolean", 0, 0, nullptr},
-    {"MouseDrag(X As Integer, Y As Integer)", 0, 0, nullptr},
-    {"MouseUp(X As Integer, Y As Integer)", 0, 0, nullptr},
+    {.declaration = "MouseDown(X As Integer, Y As Integer) As Boolean"},
+    {.declaration = "MouseDrag(X As Integer, Y As Integer)"},
+    {.declaration = "MouseUp(X As Integer, Y As Integer)"},
 };
 
 constinit const char* gFacingDirectionNames[] = {"East",      "West",      "North",      "South",
                                                  "SmallEast", "SmallWest", "SmallNorth", "SmallSouth"};
-constinit const char* gFacingDesignerEntries[] = {"=#499", "=#500", "=#501", "=#502",
-                                                  "=#503", "=#504", "=#505", "=#506"};
 
+// The labels the designer shows for the classic Integer "Facing", by the
+// host's text number; entry i labels the value i, which is member i of
+// FacingDirections.
+constexpr const char kEastLabel[] = "=#499";
+constexpr const char kWestLabel[] = "=#500";
+constexpr const char kNorthLabel[] = "=#501";
+constexpr const char kSouthLabel[] = "=#502";
+constexpr const char kSmallEastLabel[] = "=#503";
+constexpr const char kSmallWestLabel[] = "=#504";
+constexpr const char kSmallNorthLabel[] = "=#505";
+constexpr const char kSmallSouthLabel[] = "=#506";
+
+constinit const char* gFacingDesignerEntries[] = {kEastLabel,      kWestLabel,      kNorthLabel,      kSouthLabel,
+                                                  kSmallEastLabel, kSmallWestLabel, kSmallNorthLabel, kSmallSouthLabel};
+
+// Shared by both classes.
 constinit EnumDefinition gPopupArrowEnums[] = {
-    {"FacingDirections", "Integer", kEnumFlags, gFacingDirectionNames, CountOf(gFacingDirectionNames), 0, nullptr},
+    {.name = "FacingDirections",
+     .type = "Integer",
+     .flags = kEnumFlags,
+     .entries = gFacingDirectionNames,
+     .entryCount = CountOf(gFacingDirectionNames)},
 };
 
-constinit AttributeDefinition gFacingAttributes[] = {{"Deprecated", "\"FacingDirection\""}};
-constinit AttributeDefinition gPopupArrowAttributes[] = {{"Deprecated", "\"DesktopPopupArrow\""}};
+constinit AttributeDefinition gFacingAttributes[] = {{.name = "Deprecated", .value = "\"FacingDirection\""}};
+constinit AttributeDefinition gPopupArrowAttributes[] = {{.name = "Deprecated", .value = "\"DesktopPopupArrow\""}};
 
 using Accessors = StandardAccessors<gDesktopPopupArrowDefinition, gPopupArrowDefinition>;
 
-constexpr uint64_t kFacingParam = offsetof(PopupArrowData, facing);
+const PropertyAccess kFacing = Int32Field<Accessors>(offsetof(PopupArrowData, facing));
 
-PropertyDefinition FacingProperty(const char* name, const char* type, const char* const* entries,
-                                  uint64_t entryCount, const AttributeDefinition* attributes,
-                                  uint64_t attributeCount) {
-  return PropertyDefinition{"Appearance", name, type, 1,
-                            ToAnyFunction(Accessors::GetInt32), ToAnyFunction(Accessors::SetInt32),
-                            kFacingParam, 0, entryCount, entries, attributeCount, attributes};
-}
+// Listed by both classes; each table holds its own copy of the row.
+const PropertyDefinition kFacingDirectionProperty = Property({.group = kAppearanceGroup,
+                                                              .name = "FacingDirection",
+                                                              .type = "FacingDirections",
+                                                              .flags = kPropertyFlagBit0,
+                                                              .access = kFacing,
+                                                              .entries = EntriesOf(gFacingDirectionNames)});
 
 PropertyDefinition gPopupArrowProperties[] = {
-    FacingProperty("Facing", "Integer", gFacingDesignerEntries, CountOf(gFacingDesignerEntries), gFacingAttributes,
-                   CountOf(gFacingAttributes)),
-    FacingProperty("FacingDirection", "FacingDirections", gFacingDirectionNames, CountOf(gFacingDirectionNames),
-                   nullptr, 0),
+    Property({.group = kAppearanceGroup,
+              .name = "Facing",
+              .type = "Integer",
+              .flags = kPropertyFlagBit0,
+              .access = kFacing,
+              .entries = EntriesOf(gFacingDesignerEntries),
+              .attributes = AttributesOf(gFacingAttributes)}),
+    kFacingDirectionProperty,
 };
 
-PropertyDefinition gDesktopPopupArrowProperties[] = {gPopupArrowProperties[1]};
+PropertyDefinition gDesktopPopupArrowProperties[] = {kFacingDirectionProperty};
 
 PopupArrowData* Data(ControlInstance instance) {
   return GetControlData<PopupArrowData>(instance, gDesktopPopupArrowDefinition, gPopupArrowDefinition);
@@ -95,44 +118,22 @@ void RaisePositionEvent(ControlInstance instance, PopupArrowEvent event, int32_t
 void MouseDrag(ControlInstance instance, int32_t x, int32_t y) { RaisePositionEvent(instance, kMouseDragEvent, x, y); }
 void MouseUp(ControlInstance instance, int32_t x, int32_t y) { RaisePositionEvent(instance, kMouseUpEvent, x, y); }
 
-constexpr ControlBehaviour MakePopupArrowBehaviour() {
-  ControlBehaviour behaviour{};
-  behaviour.redraw = Redraw;
-  behaviour.mouseDown = MouseDown;
-  behaviour.mouseDrag = MouseDrag;
-  behaviour.mouseUp = MouseUp;
-  behaviour.slot9 = IgnoreCall;
-  behaviour.slot10 = IgnoreCall;
-  behaviour.redrawAt = RedrawAt;
-  behaviour.slot19 = IgnoreCallWithValue;
-  behaviour.nativeHandle = NoNativeHandle;
-  return behaviour;
-}
+constinit ControlBehaviour gPopupArrowBehaviour = {
+    .redraw = Redraw,
+    .mouseDown = MouseDown,
+    .mouseDrag = MouseDrag,
+    .mouseUp = MouseUp,
+    .slot9 = IgnoreCall,
+    .slot10 = IgnoreCall,
+    .redrawAt = RedrawAt,
+    .slot19 = IgnoreCallWithValue,
+    .nativeHandle = NoNativeHandle,
+};
 
-constinit ControlBehaviour gPopupArrowBehaviour = MakePopupArrowBehaviour();
-
-ControlDefinition MakePopupArrowDefinition(const char* name, uint32_t flags, const PropertyDefinition* properties,
-                                           uint64_t propertyCount, const AttributeDefinition* attributes) {
-  ControlDefinition definition{};
-  definition.version = kDefinitionVersion;
-  definition.name = name;
-  definition.dataSize = sizeof(PopupArrowData);
-  definition.flags = flags;
-  definition.toolbarPicture = 184;
-  definition.toolbarDownPicture = 185;
-  definition.defaultWidth = 10;
-  definition.defaultHeight = 10;
-  definition.properties = properties;
-  definition.propertyCount = propertyCount;
-  definition.events = gPopupArrowEvents;
-  definition.eventCount = CountOf(gPopupArrowEvents);
-  definition.behaviour = &gPopupArrowBehaviour;
-  definition.attributes = attributes;
-  definition.attributeCount = 1;
-  definition.enums = gPopupArrowEnums;
-  definition.enumCount = CountOf(gPopupArrowEnums);
-  return definition;
-}
+constexpr uint32_t kPopupArrowFlags = kEveryClassFlags | kClassFlagBit7;
+// The designer's toolbar pictures, by the host's picture id.
+constexpr uint32_t kPopupArrowToolbarPicture = 184;
+constexpr uint32_t kPopupArrowToolbarDownPicture = 185;
 
 GtkStateFlags ArrowState(ControlInstance instance) {
   return host::REALGetControlEnabled(instance) ? GTK_STATE_FLAG_NORMAL : GTK_STATE_FLAG_INSENSITIVE;
@@ -140,11 +141,45 @@ GtkStateFlags ArrowState(ControlInstance instance) {
 
 }  // namespace
 
-ControlDefinition gPopupArrowDefinition = MakePopupArrowDefinition(
-    "PopupArrow", 0xd0, gPopupArrowProperties, CountOf(gPopupArrowProperties), gPopupArrowAttributes);
-ControlDefinition gDesktopPopupArrowDefinition =
-    MakePopupArrowDefinition("DesktopPopupArrow", 0x10d0, gDesktopPopupArrowProperties,
-                             CountOf(gDesktopPopupArrowProperties), gOpeningDefaultEventAttributes);
+constinit ControlDefinition gPopupArrowDefinition = {
+    .version = kDefinitionVersion,
+    .name = "PopupArrow",
+    .dataSize = sizeof(PopupArrowData),
+    .flags = kPopupArrowFlags,
+    .toolbarPicture = kPopupArrowToolbarPicture,
+    .toolbarDownPicture = kPopupArrowToolbarDownPicture,
+    .defaultWidth = 10,
+    .defaultHeight = 10,
+    .properties = gPopupArrowProperties,
+    .propertyCount = CountOf(gPopupArrowProperties),
+    .events = gPopupArrowEvents,
+    .eventCount = CountOf(gPopupArrowEvents),
+    .behaviour = &gPopupArrowBehaviour,
+    .attributes = gPopupArrowAttributes,
+    .attributeCount = CountOf(gPopupArrowAttributes),
+    .enums = gPopupArrowEnums,
+    .enumCount = CountOf(gPopupArrowEnums),
+};
+
+constinit ControlDefinition gDesktopPopupArrowDefinition = {
+    .version = kDefinitionVersion,
+    .name = "DesktopPopupArrow",
+    .dataSize = sizeof(PopupArrowData),
+    .flags = kPopupArrowFlags | kDesktopClassFlag,
+    .toolbarPicture = kPopupArrowToolbarPicture,
+    .toolbarDownPicture = kPopupArrowToolbarDownPicture,
+    .defaultWidth = 10,
+    .defaultHeight = 10,
+    .properties = gDesktopPopupArrowProperties,
+    .propertyCount = CountOf(gDesktopPopupArrowProperties),
+    .events = gPopupArrowEvents,
+    .eventCount = CountOf(gPopupArrowEvents),
+    .behaviour = &gPopupArrowBehaviour,
+    .attributes = gOpeningDefaultEventAttributes,
+    .attributeCount = CountOf(gOpeningDefaultEventAttributes),
+    .enums = gPopupArrowEnums,
+    .enumCount = CountOf(gPopupArrowEnums),
+};
 
 double ArrowSize(int32_t direction) { return direction >= kFacingSmallEast ? 8.0 : 10.0; }
 

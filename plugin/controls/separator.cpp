@@ -13,12 +13,12 @@ namespace {
 enum SeparatorEvent { kMouseDownEvent, kMouseDragEvent, kMouseUpEvent };
 
 EventDefinition gDesktopSeparatorEvents[] = {
-    {"MouseDown(X As Integer, Y As Integer) As Boolean", 0, 0, nullptr},
-    {"MouseDrag(X As Integer, Y As Integer)", 0, 0, nullptr},
-    {"MouseUp(X As Integer, Y As Integer)", 0, 0, nullptr},
+    {.declaration = "MouseDown(X As Integer, Y As Integer) As Boolean"},
+    {.declaration = "MouseDrag(X As Integer, Y As Integer)"},
+    {.declaration = "MouseUp(X As Integer, Y As Integer)"},
 };
 
-constinit AttributeDefinition gSeparatorAttributes[] = {{"Deprecated", "\"DesktopSeparator\""}};
+constinit AttributeDefinition gSeparatorAttributes[] = {{.name = "Deprecated", .value = "\"DesktopSeparator\""}};
 
 constexpr double kEtchGrey = 0.56;
 
@@ -85,52 +85,57 @@ void RaisePositionEvent(ControlInstance instance, SeparatorEvent event, int32_t 
 void MouseDrag(ControlInstance instance, int32_t x, int32_t y) { RaisePositionEvent(instance, kMouseDragEvent, x, y); }
 void MouseUp(ControlInstance instance, int32_t x, int32_t y) { RaisePositionEvent(instance, kMouseUpEvent, x, y); }
 
-constexpr ControlBehaviour MakeSeparatorBehaviour() {
-  ControlBehaviour behaviour{};
-  behaviour.construct = IgnoreCall;
-  behaviour.destruct = IgnoreCall;
-  behaviour.redraw = Redraw;
-  behaviour.mouseDown = MouseDown;
-  behaviour.mouseDrag = MouseDrag;
-  behaviour.mouseUp = MouseUp;
-  behaviour.slot9 = IgnoreCall;
-  behaviour.slot10 = IgnoreCall;
-  behaviour.redrawAt = RedrawAt;
-  behaviour.slot19 = IgnoreCallWithValue;
-  behaviour.nativeHandle = NoNativeHandle;
-  return behaviour;
-}
+constinit ControlBehaviour gSeparatorBehaviour = {
+    .construct = IgnoreCall,
+    .destruct = IgnoreCall,
+    .redraw = Redraw,
+    .mouseDown = MouseDown,
+    .mouseDrag = MouseDrag,
+    .mouseUp = MouseUp,
+    .slot9 = IgnoreCall,
+    .slot10 = IgnoreCall,
+    .redrawAt = RedrawAt,
+    .slot19 = IgnoreCallWithValue,
+    .nativeHandle = NoNativeHandle,
+};
 
-constinit ControlBehaviour gSeparatorBehaviour = MakeSeparatorBehaviour();
-
-constexpr ControlDefinition MakeSeparatorDefinition(const char* name, uint32_t flags, uint32_t height,
-                                          const AttributeDefinition* attributes) {
-  ControlDefinition definition{};
-  definition.version = kDefinitionVersion;
-  definition.name = name;
-  definition.dataSize = 1;  // no instance data; the byte is never touched
-  definition.flags = flags;
-  definition.toolbarPicture = 180;
-  definition.toolbarDownPicture = 181;
-  definition.defaultWidth = 64;
-  definition.defaultHeight = height;
-  definition.behaviour = &gSeparatorBehaviour;
-  definition.attributes = attributes;
-  definition.attributeCount = 1;
-  return definition;
-}
-
-constexpr ControlDefinition MakeDesktopSeparatorDefinition() {
-  ControlDefinition definition =
-      MakeSeparatorDefinition("DesktopSeparator", 0x10d0, 20, gOpeningDefaultEventAttributes);
-  definition.events = gDesktopSeparatorEvents;
-  definition.eventCount = CountOf(gDesktopSeparatorEvents);
-  return definition;
-}
+constexpr uint32_t kSeparatorFlags = kEveryClassFlags | kClassFlagBit7;
+// The designer's toolbar pictures, by the host's picture id.
+constexpr uint32_t kSeparatorToolbarPicture = 180;
+constexpr uint32_t kSeparatorToolbarDownPicture = 181;
 
 }  // namespace
 
-constinit ControlDefinition gSeparatorDefinition = MakeSeparatorDefinition("Separator", 0xd0, 4, gSeparatorAttributes);
-constinit ControlDefinition gDesktopSeparatorDefinition = MakeDesktopSeparatorDefinition();
+// The separator keeps no instance data; the host is asked for one byte,
+// which is never touched.
+constinit ControlDefinition gSeparatorDefinition = {
+    .version = kDefinitionVersion,
+    .name = "Separator",
+    .dataSize = 1,
+    .flags = kSeparatorFlags,
+    .toolbarPicture = kSeparatorToolbarPicture,
+    .toolbarDownPicture = kSeparatorToolbarDownPicture,
+    .defaultWidth = 64,
+    .defaultHeight = 4,
+    .behaviour = &gSeparatorBehaviour,
+    .attributes = gSeparatorAttributes,
+    .attributeCount = CountOf(gSeparatorAttributes),
+};
+
+constinit ControlDefinition gDesktopSeparatorDefinition = {
+    .version = kDefinitionVersion,
+    .name = "DesktopSeparator",
+    .dataSize = 1,
+    .flags = kSeparatorFlags | kDesktopClassFlag,
+    .toolbarPicture = kSeparatorToolbarPicture,
+    .toolbarDownPicture = kSeparatorToolbarDownPicture,
+    .defaultWidth = 64,
+    .defaultHeight = 20,
+    .events = gDesktopSeparatorEvents,
+    .eventCount = CountOf(gDesktopSeparatorEvents),
+    .behaviour = &gSeparatorBehaviour,
+    .attributes = gOpeningDefaultEventAttributes,
+    .attributeCount = CountOf(gOpeningDefaultEventAttributes),
+};
 
 }  // namespace vantrel
