@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -546,6 +547,120 @@ TEST_F(BevelButtonRenderingTest, OnlyASetValueIsDrawnChecked) {
       EXPECT_EQ(Draw(button, kPaths[0]).Pixel(30, 11), Opaque(c.colour));
       host().Destroy(button);
     }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Drawing after drawing: a button keeps its GTK style between drawings, so
+// each drawing must still show the state, colour and stylesheet in force at
+// that moment, whatever the one before showed.
+
+// Two buttons drawn in turn through their states; every drawing is compared
+// with GTK's own rendering of the state it should show.
+TEST_F(BevelButtonRenderingTest, EachDrawingShowsItsOwnStateWhateverCameBefore) {
+  Control* buttons[] = {&Button(), &Button("DesktopBevelButton")};
+  struct Step {
+    int button;
+    const char* name;
+    std::function<void(Control&)> change;
+    ButtonLook look;
+  };
+  const Step steps[] = {
+      {0, "normal", [](Control&) {}, {GTK_STATE_FLAG_NORMAL}},
+      {1, "otherNormal", [](Control&) {}, {GTK_STATE_FLAG_NORMAL}},
+      {0, "hover", [](Control& b) { b.MouseEnter(); }, {GTK_STATE_FLAG_PRELIGHT}},
+      {1, "otherHover", [](Control& b) { b.MouseEnter(); }, {GTK_STATE_FLAG_PRELIGHT}},
+      {1, "otherPressed", [](Control& b) { b.MouseDown(30, 15); }, {GTK_STATE_FLAG_ACTIVE}},
+      {0, "hoverAgain", [](Control&) {}, {GTK_STATE_FLAG_PRELIGHT}},
+      {0, "pressedFromHover", [](Control& b) { b.MouseDown(30, 15); }, {GTK_STATE_FLAG_ACTIVE}},
+      {0, "releasedIntoHover", [](Control& b) { b.MouseUp(30, 15); }, {GTK_STATE_FLAG_PRELIGHT}},
+      {1, "otherDraggedOutUnderThePointer", [](Control& b) { b.MouseDrag(90, 15); }, {GTK_STATE_FLAG_PRELIGHT}},
+      {1, "otherLeft", [](Control& b) { b.MouseExit(); }, {GTK_STATE_FLAG_NORMAL}},
+      {0, "set", [](Control& b) { b.SetBoolean("Value", true); }, {kSetState}},
+      {0, "setDisabled", [](Control& b) { b.SetEnabled(false); }, {kSetState}},
+      {0, "disabled", [](Control& b) { b.SetBoolean("Value", false); }, {GTK_STATE_FLAG_INSENSITIVE}},
+      {1, "otherFocused", [](Control& b) { b.FocusGained(); }, {GTK_STATE_FLAG_NORMAL, true}},
+      {0, "enabledUnderThePointer", [](Control& b) { b.SetEnabled(true); }, {GTK_STATE_FLAG_PRELIGHT}},
+      {0, "left", [](Control& b) { b.MouseExit(); }, {GTK_STATE_FLAG_NORMAL}},
+      {1, "otherUnfocused", [](Control& b) { b.FocusLost(); }, {GTK_STATE_FLAG_NORMAL}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    Control& button = *buttons[step.button];
+    step.change(button);
+    Surface reference(100, 40);
+    RenderButtonLook(reference, step.look, 0, 0, 60, 22);
+    ExpectSamePixels(Draw(button, kPaths[0]).surface(), reference, std::string("sequence_") + step.name);
+  }
+}
+
+// One button's colour changed, switched off and on between drawings: each
+// drawing shows the colour set at that moment, in the state it is in.
+TEST_F(BevelButtonRenderingTest, BackgroundColourChangesShowAtTheNextDrawing) {
+  Control& button = Button();
+  struct Step {
+    const char* name;
+    std::function<void(Control&)> change;
+    std::optional<uint32_t> colour;  // the flat colour inside the frame; none for the theme's look
+  };
+  const Step steps[] = {
+      {"blue", [](Control& b) { b.SetInteger("BackgroundColor", 0x336699); b.SetBoolean("HasBackgroundColor", true); },
+       0x336699},
+      {"white", [](Control& b) { b.SetInteger("BackgroundColor", 0xFFFFFF); }, 0xffffff},
+      {"blueAgainWithHighBits", [](Control& b) { b.SetInteger("BackgroundColor", static_cast<int32_t>(0xAB336699)); },
+       0x336699},
+      {"blueHover", [](Control& b) { b.MouseEnter(); }, 0x4c7fb2},
+      {"off", [](Control& b) { b.SetBoolean("HasBackgroundColor", false); }, std::nullopt},
+      {"changedWhileOff", [](Control& b) { b.SetInteger("BackgroundColor", 0x102030); }, std::nullopt},
+      {"onAgainHover", [](Control& b) { b.SetBoolean("HasBackgroundColor", true); }, 0x293949},
+      {"blackSet", [](Control& b) { b.SetInteger("BackgroundColor", 0); b.SetBoolean("Value", true); }, 0x000000},
+      {"blackUnset", [](Control& b) { b.SetBoolean("Value", false); b.MouseExit(); }, 0x000000},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.change(button);
+    Graphics& graphics = Draw(button, kPaths[0]);
+    if (step.colour.has_value()) {
+      EXPECT_EQ(graphics.Pixel(30, 11), Opaque(*step.colour));
+    } else {
+      Surface theme(100, 40);
+      RenderButtonLook(theme, {GTK_STATE_FLAG_PRELIGHT}, 0, 0, 60, 22);
+      ExpectSamePixels(graphics.surface(), theme, std::string("colour_") + step.name);
+    }
+  }
+}
+
+// A stylesheet for every button that comes or goes between two drawings of
+// the same button shows at the second one, in every state, as a theme
+// change does.
+TEST_F(BevelButtonRenderingTest, StylesheetChangeShowsAtTheNextDrawing) {
+  const char* css =
+      "button { background: rgb(0, 128, 0); } button:hover { background: rgb(0, 0, 128); } "
+      "button:active { background: rgb(128, 0, 0); } button:disabled { background: rgb(128, 128, 0); }";
+  const struct {
+    const char* name;
+    std::function<void(Control&)> arrange;
+    GtkStateFlags state;
+    uint32_t colour;
+  } cases[] = {
+      {"normal", [](Control&) {}, GTK_STATE_FLAG_NORMAL, 0x008000},
+      {"hover", [](Control& b) { b.MouseEnter(); }, GTK_STATE_FLAG_PRELIGHT, 0x000080},
+      {"set", [](Control& b) { b.SetBoolean("Value", true); }, kSetState, 0x800000},
+      {"disabled", [](Control& b) { b.SetEnabled(false); }, GTK_STATE_FLAG_INSENSITIVE, 0x808000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Control& button = Button();
+    c.arrange(button);
+    Surface theme(100, 40);
+    RenderButtonLook(theme, {c.state}, 0, 0, 60, 22);
+    ExpectSamePixels(Draw(button, kPaths[0]).surface(), theme, std::string("sheet_before_") + c.name);
+    {
+      ScreenStylesheet sheet(css, GTK_STYLE_PROVIDER_PRIORITY_USER - 1);
+      EXPECT_EQ(Draw(button, kPaths[0]).Pixel(30, 11), Opaque(c.colour));
+    }
+    ExpectSamePixels(Draw(button, kPaths[0]).surface(), theme, std::string("sheet_after_") + c.name);
+    host().Destroy(button);
   }
 }
 

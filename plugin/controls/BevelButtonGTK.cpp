@@ -12,6 +12,7 @@
 #include <string>
 
 #include "common/ControlServices.h"
+#include "common/OwnedHold.h"
 #include "controls/bevelButton.h"
 #include "controls/popupArrow.h"
 #include "host/HostMethods.h"
@@ -95,6 +96,22 @@ GtkStateFlags ButtonState(const BevelButtonData* data, bool enabled) {
   return GTK_STATE_FLAG_INSENSITIVE;
 }
 
+// The colour a provider was built for is kept on the provider itself, with
+// bit 24 set so that black is told from no mark. The CSS text depends only
+// on the colour's low 24 bits.
+GQuark BuiltColourQuark() {
+  static const GQuark quark = g_quark_from_static_string("vantrel-bevel-background-colour");
+  return quark;
+}
+
+constexpr uintptr_t kBuiltColourMark = 1u << 24;
+
+uintptr_t ColourMark(HostColor color) { return (color & 0xFFFFFFu) | kBuiltColourMark; }
+
+bool ProviderShowsColour(GtkCssProvider* provider, HostColor color) {
+  return GPOINTER_TO_SIZE(g_object_get_qdata(G_OBJECT(provider), BuiltColourQuark())) == ColourMark(color);
+}
+
 void DropBackgroundProvider(BevelButtonData* data, GtkStyleContext* style) {
   if (data->cssProvider == nullptr) return;
   gtk_style_context_remove_provider(style, GTK_STYLE_PROVIDER(data->cssProvider));
@@ -102,15 +119,38 @@ void DropBackgroundProvider(BevelButtonData* data, GtkStyleContext* style) {
   data->cssProvider = nullptr;
 }
 
-// A custom background colour is a fresh CSS provider on the button's style
-// context; without one the theme's background shows.
-void ApplyBackgroundProvider(BevelButtonData* data, GtkStyleContext* style) {
+// A custom background colour is a CSS provider on the button's style
+// context; without one the theme's background shows. The provider is built
+// again only when the colour differs from the one it shows: replacing it
+// restyles the button, so an unchanged colour keeps it.
+void UpdateBackgroundProvider(BevelButtonData* data, GtkStyleContext* style) {
+  if (!data->hasBackgroundColor) {
+    DropBackgroundProvider(data, style);
+    return;
+  }
+  if (data->cssProvider != nullptr && ProviderShowsColour(data->cssProvider, data->backgroundColor)) return;
   DropBackgroundProvider(data, style);
-  if (!data->hasBackgroundColor) return;
   data->cssProvider = gtk_css_provider_new();
+  g_object_set_qdata(G_OBJECT(data->cssProvider), BuiltColourQuark(),
+                     GSIZE_TO_POINTER(ColourMark(data->backgroundColor)));
   std::string css = BackgroundCss(data->backgroundColor);
   gtk_css_provider_load_from_data(data->cssProvider, css.c_str(), -1, nullptr);
   gtk_style_context_add_provider(style, GTK_STYLE_PROVIDER(data->cssProvider), GTK_STYLE_PROVIDER_PRIORITY_USER);
+}
+
+// The hidden button is the instance's own and never shown, so nothing else
+// looks at its state: it keeps the state it was last drawn in, and GTK
+// restyles it only when the state to draw differs, as it does for a widget
+// of its own. A theme or stylesheet change invalidates the style, which is
+// computed again at the next render.
+void ShowState(GtkStyleContext* style, GtkStateFlags state) {
+  if (gtk_style_context_get_state(style) != state) gtk_style_context_set_state(style, state);
+}
+
+void PaintButtonFace(GtkStyleContext* style, cairo_t* cr, const FrameRect& frame, bool focus) {
+  gtk_render_background(style, cr, frame.x, frame.y, frame.width, frame.height);
+  gtk_render_frame(style, cr, frame.x, frame.y, frame.width, frame.height);
+  if (focus) gtk_render_focus(style, cr, frame.x, frame.y, frame.width, frame.height);
 }
 
 int32_t Centred(int32_t low, int32_t high, int32_t extent) { return low + (high - low - extent) / 2; }
@@ -152,10 +192,10 @@ IconPlacement PlaceIcon(const BevelButtonData* data, const ControlBounds& r) {
 // every path: the host takes a picture rectangle in ControlBounds
 // coordinates and places it against the Graphics' origin itself, unlike the
 // caption, whose position is in the Graphics' own coordinates.
-void DrawIcon(HostObject graphics, const BevelButtonData* data, const IconPlacement& icon, int32_t iconFlag) {
+void PaintIcon(HostObject graphics, HostObject picture, const IconPlacement& icon, int32_t iconFlag) {
   ControlBounds rect{static_cast<int16_t>(icon.y), static_cast<int16_t>(icon.x),
                      static_cast<int16_t>(icon.y + icon.height), static_cast<int16_t>(icon.x + icon.width)};
-  host::REALDrawPicturePrimitive(graphics, data->icon, &rect, iconFlag);
+  host::REALDrawPicturePrimitive(graphics, picture, &rect, iconFlag);
 }
 
 HostColor PackColor(const GdkRGBA& rgba) {
@@ -163,9 +203,11 @@ HostColor PackColor(const GdkRGBA& rgba) {
   return channel(rgba.red) << 16 | channel(rgba.green) << 8 | channel(rgba.blue);
 }
 
-// The caption colour when the program set none: the host's default text
-// colour, or without one the theme's foreground of the button in its state.
-HostColor DefaultTextColor(GtkStyleContext* style) {
+// The caption colour: the program's, or when it set none (0) the host's
+// default text colour, or without one the theme's foreground of the button
+// in the state it is drawn in.
+HostColor CaptionColour(const BevelButtonData* data, GtkStyleContext* style) {
+  if (data->textColor != 0) return data->textColor;
   if (gDefaultTextColorMethod == nullptr) {
     gDefaultTextColorMethod = reinterpret_cast<TextColorMethod>(host::REALLoadGlobalMethod(kTextColorDeclaration));
   }
@@ -175,8 +217,8 @@ HostColor DefaultTextColor(GtkStyleContext* style) {
   return PackColor(rgba);
 }
 
-void SetUpText(const PluginGraphics& text, const BevelButtonData* data, GtkStyleContext* style) {
-  text.SetForeColor(PluginColor(data->textColor != 0 ? data->textColor : DefaultTextColor(style)));
+void SetUpText(const PluginGraphics& text, HostColor colour, const BevelButtonData* data) {
+  text.SetForeColor(PluginColor(colour));
   if (data->fontName != nullptr) text.SetFontName(data->fontName);
   text.SetTextSize(data->fontSize);
   text.SetTextUnit(data->fontUnit);
@@ -224,7 +266,7 @@ CaptionPlacement PlaceCaption(const BevelButtonData* data, const ControlBounds& 
   return at;
 }
 
-void DrawCaption(const PluginGraphics& text, const BevelButtonData* data, HostString caption,
+void PaintCaption(const PluginGraphics& text, const BevelButtonData* data, HostString caption,
                  const ControlBounds& content, const IconPlacement* icon, const ControlBounds& bounds,
                  BoundsSpace space) {
   const int32_t tw = static_cast<int32_t>(text.StringWidth(caption));
@@ -241,8 +283,8 @@ void DrawCaption(const PluginGraphics& text, const BevelButtonData* data, HostSt
 // button's padding. On the redraw path its box is in bounds coordinates and
 // the arrow routine makes it relative to the control; on the redrawAt path
 // the bounds already are the Graphics' coordinates and the box is drawn as is.
-void DrawMenuArrow(ControlInstance instance, HostObject graphics, const BevelButtonData* data,
-                   GtkStyleContext* style, const ControlBounds& content, BoundsSpace space) {
+void PaintMenuArrow(ControlInstance instance, HostObject graphics, const BevelButtonData* data,
+                    GtkStyleContext* style, const ControlBounds& content, BoundsSpace space) {
   if (data->menuStyle != kMenuDown && data->menuStyle != kMenuRight) return;
   GtkBorder padding{};
   gtk_style_context_get_padding(style, GTK_STATE_FLAG_NORMAL, &padding);
@@ -440,53 +482,47 @@ std::string StripAcceleratorMarks(std::string_view caption) {
   return text;
 }
 
+// Everything the drawing needs from the host is resolved here, in the order
+// the host sees it asked for; the paint helpers take only what they paint
+// with.
 void DrawBevelButton(ControlInstance instance, HostObject graphics, BevelButtonData* data,
                      const ControlBounds& bounds, BoundsSpace space) {
   NormaliseStyle(data);
   const int32_t iconFlag = IconFlag(data);
-  HostObject obtained = graphics == nullptr ? host::REALGetControlGraphics(instance) : nullptr;
-  HostObject target = graphics != nullptr ? graphics : obtained;
+  OwnedObject obtained(graphics == nullptr ? host::REALGetControlGraphics(instance) : nullptr);
+  const HostObject target = graphics != nullptr ? graphics : obtained.get();
   cairo_t* cr = target != nullptr ? GetCairoContext(target, kCairoGraphicsType) : nullptr;
-  if (cr == nullptr) {
-    host::REALUnlockObject(obtained);
-    return;
-  }
+  if (cr == nullptr) return;
   const FrameRect frame = FrameRectangle(bounds, space);
   const bool enabled = host::REALGetControlEnabled(instance);
   GtkStyleContext* style = ButtonStyleContext(data);
-  if (style == nullptr) {
-    host::REALUnlockObject(obtained);
-    return;
-  }
+  if (style == nullptr) return;
 
   cairo_save(cr);
-  gtk_style_context_save(style);
-  ApplyBackgroundProvider(data, style);
-  gtk_style_context_set_state(style, ButtonState(data, enabled));
-  gtk_render_background(style, cr, frame.x, frame.y, frame.width, frame.height);
-  gtk_render_frame(style, cr, frame.x, frame.y, frame.width, frame.height);
-  if (data->hasFocus) gtk_render_focus(style, cr, frame.x, frame.y, frame.width, frame.height);
+  UpdateBackgroundProvider(data, style);
+  ShowState(style, ButtonState(data, enabled));
+  PaintButtonFace(style, cr, frame, data->hasFocus);
 
   const ControlBounds content = ContentRect(bounds);
   IconPlacement icon{};
   const bool hasIcon = data->icon != nullptr;
   if (hasIcon) {
     icon = PlaceIcon(data, content);
-    DrawIcon(target, data, icon, iconFlag);
+    PaintIcon(target, data->icon, icon, iconFlag);
   }
   PluginGraphics text(PluginObject(target), 0, 0);
-  SetUpText(text, data, style);
+  SetUpText(text, CaptionColour(data, style), data);
   std::string captionText = StripAcceleratorMarks(ReadHostStringBytes(data->caption));
   PluginString caption(captionText.c_str());
   // A host that cannot make the string gets no text call with a null string.
   if (caption.handle() != nullptr) {
-    DrawCaption(text, data, caption.handle(), content, hasIcon ? &icon : nullptr, bounds, space);
+    PaintCaption(text, data, caption.handle(), content, hasIcon ? &icon : nullptr, bounds, space);
   }
-  DrawMenuArrow(instance, target, data, style, content, space);
-
-  gtk_style_context_restore(style);
+  PaintMenuArrow(instance, target, data, style, content, space);
   cairo_restore(cr);
-  host::REALUnlockObject(obtained);
+  // The Graphics obtained here goes back first, before the caption's string
+  // and the text's own hold on the Graphics.
+  obtained = OwnedObject();
 }
 
 void PopupRowMenu(ControlInstance instance, BevelButtonData* data, const ControlBounds& bounds) {
