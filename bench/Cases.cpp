@@ -99,6 +99,11 @@ void BevelCases(std::vector<RedrawCase>& cases) {
   menu.menuArrow = true;
   cases.push_back(Bevel(
       "menu arrow", [](PluginInstance& b) { b.SetInteger("MenuStyle", 1); }, {}, false, menu, {}, true));
+  BevelFloorLook menuHover = menu;
+  menuHover.state = GTK_STATE_FLAG_PRELIGHT;
+  cases.push_back(Bevel(
+      "menu arrow hover", [](PluginInstance& b) { b.SetInteger("MenuStyle", 1); b.MouseEnter(); },
+      {GTK_STATE_FLAG_PRELIGHT}, false, menuHover, {}, true));
 }
 
 RedrawCase Simple(const std::string& control, const std::string& state, const std::vector<std::string>& classes,

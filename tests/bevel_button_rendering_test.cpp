@@ -1031,6 +1031,36 @@ TEST_F(BevelButtonRenderingTest, MenuArrowKeepsTheRightPaddingWhenThePaddingsDif
   ExpectSamePixels(graphics.surface(), reference, "arrow_unequal_padding");
 }
 
+// The box keeps the normal state's padding free in every state the button
+// is drawn in, one drawing after another.
+TEST_F(BevelButtonRenderingTest, MenuArrowKeepsTheNormalPaddingInEveryState) {
+  ScreenStylesheet sheet("button { padding-right: 9px; } button:hover, button:active { padding-right: 3px; }",
+                         GTK_STYLE_PROVIDER_PRIORITY_USER);
+  ASSERT_EQ(ButtonPaddingRight(), 9) << "the stylesheet is in force";
+  Control& button = Button();
+  button.SetInteger("MenuStyle", 1);
+  const struct {
+    const char* name;
+    std::function<void(Control&)> change;
+    GtkStateFlags state;
+  } steps[] = {
+      {"normal", [](Control&) {}, GTK_STATE_FLAG_NORMAL},
+      {"hover", [](Control& b) { b.MouseEnter(); }, GTK_STATE_FLAG_PRELIGHT},
+      {"hoverAgain", [](Control&) {}, GTK_STATE_FLAG_PRELIGHT},
+      {"set", [](Control& b) { b.SetBoolean("Value", true); }, kSetState},
+      {"normalAgain", [](Control& b) { b.SetBoolean("Value", false); b.MouseExit(); }, GTK_STATE_FLAG_NORMAL},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.change(button);
+    Graphics& graphics = Draw(button, kPaths[0]);
+    Surface reference(100, 40);
+    RenderButtonLook(reference, {step.state}, 0, 0, 60, 22);
+    RenderArrow(reference, button.widget(), kPi, 78 - 10 - 9 - kLeft, 16 - kTop, GTK_STATE_FLAG_NORMAL);
+    ExpectSamePixels(graphics.surface(), reference, std::string("arrow_padding_") + step.name);
+  }
+}
+
 TEST_F(BevelButtonRenderingTest, OtherMenuStylesDrawNoArrow) {
   for (int32_t menuStyle : {5, 3, -1}) {
     SCOPED_TRACE(menuStyle);

@@ -279,6 +279,24 @@ void PaintCaption(const PluginGraphics& text, const BevelButtonData* data, HostS
   text.DrawString(caption, at.x, static_cast<int32_t>(at.y + text.TextAscent()), 0, false);
 }
 
+// The arrow's box keeps the NORMAL state's padding free. A context in
+// another state asked for NORMAL switches its own state there and back,
+// which computes the style twice and leaves it to be computed again at the
+// next drawing; a saved copy switched to NORMAL computes it once and leaves
+// the button's own state and style as they are.
+GtkBorder NormalPadding(GtkStyleContext* style) {
+  GtkBorder padding{};
+  if (gtk_style_context_get_state(style) == GTK_STATE_FLAG_NORMAL) {
+    gtk_style_context_get_padding(style, GTK_STATE_FLAG_NORMAL, &padding);
+    return padding;
+  }
+  gtk_style_context_save(style);
+  gtk_style_context_set_state(style, GTK_STATE_FLAG_NORMAL);
+  gtk_style_context_get_padding(style, GTK_STATE_FLAG_NORMAL, &padding);
+  gtk_style_context_restore(style);
+  return padding;
+}
+
 // The menu arrow sits at the right end of the content rectangle, inside the
 // button's padding. On the redraw path its box is in bounds coordinates and
 // the arrow routine makes it relative to the control; on the redrawAt path
@@ -286,8 +304,7 @@ void PaintCaption(const PluginGraphics& text, const BevelButtonData* data, HostS
 void PaintMenuArrow(ControlInstance instance, HostObject graphics, const BevelButtonData* data,
                     GtkStyleContext* style, const ControlBounds& content, BoundsSpace space) {
   if (data->menuStyle != kMenuDown && data->menuStyle != kMenuRight) return;
-  GtkBorder padding{};
-  gtk_style_context_get_padding(style, GTK_STATE_FLAG_NORMAL, &padding);
+  const GtkBorder padding = NormalPadding(style);
   const int32_t left = content.right - kMenuArrowSize - padding.right;
   const int32_t top = static_cast<int32_t>(content.top + (content.bottom - content.top - kMenuArrowSize) / 2.0);
   ControlBounds box{static_cast<int16_t>(top), static_cast<int16_t>(left), static_cast<int16_t>(top + kMenuArrowSize),
