@@ -421,9 +421,13 @@ Layout PlaceGallery(const Gallery& gallery, const ComposeOptions& options) {
   SurfacePtr scratch = NewSurface(1, 1, 1.0);
   cairo_t* measure = cairo_create(scratch.get());
   Layout layout;
-  layout.titleHeight = Measure(measure, gallery.title, kTitleFont).height;
-  int widest = kMargin + Measure(measure, gallery.title, kTitleFont).width;
-  int y = kMargin + layout.titleHeight + kRowGap;
+  int widest = 0;
+  int y = kMargin;
+  if (options.showTitle) {
+    layout.titleHeight = Measure(measure, gallery.title, kTitleFont).height;
+    widest = kMargin + Measure(measure, gallery.title, kTitleFont).width;
+    y += layout.titleHeight + kRowGap;
+  }
   for (const RowImages& row : gallery.rows) {
     int bottom = y;
     layout.rows.push_back(PlaceRow(measure, row, y, options.maxRowWidth, bottom, widest));
@@ -611,7 +615,7 @@ SurfacePtr Compose(const Gallery& gallery, const ComposeOptions& options) {
   cairo_t* cr = cairo_create(image.get());
   SetSourceArgb(cr, colours.background);
   cairo_paint(cr);
-  DrawText(cr, gallery.title, kTitleFont, kMargin, kMargin, colours.text);
+  if (options.showTitle) DrawText(cr, gallery.title, kTitleFont, kMargin, kMargin, colours.text);
   for (const PlacedRow& row : layout.rows) {
     DrawText(cr, row.row->className, kClassFont, kMargin, row.headerY, colours.text);
     for (const PlacedCell& cell : row.cells) DrawCell(cr, cell, colours);

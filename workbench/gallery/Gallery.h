@@ -143,6 +143,7 @@ Gallery Render(Host& host, const RenderOptions& options);
 
 struct ComposeOptions {
   int maxRowWidth = 1180;  // logical pixels; longer rows wrap
+  bool showTitle = true;   // false: no title band above the rows
 };
 
 // The labelled grid on the theme's window background, at the gallery's

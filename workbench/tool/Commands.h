@@ -15,7 +15,8 @@ inline constexpr const char* kToolUsage =
     "       vantrel gallery PLUGIN.so [-o FILE] [--theme NAME] [--scale N]\n"
     "                       [--surroundings OX,OY[,ZOOM[,L,T,R,B]]]\n"
     "       vantrel play PLUGIN.so [--theme NAME] [--screenshot FILE]\n"
-    "       vantrel validate PLUGIN.so [--level quick|deep] [--seed N] [--json FILE] [--junit FILE]\n";
+    "       vantrel validate PLUGIN.so [--level quick|deep] [--seed N] [--json FILE] [--junit FILE]\n"
+    "       vantrel reference PLUGIN.so -o FILE [--pictures DIR]\n";
 
 // vantrel catalog PLUGIN.so [--json]
 int CatalogCommand(const std::vector<std::string>& words);
@@ -27,5 +28,7 @@ int GalleryCommand(const std::vector<std::string>& words);
 int PlayCommand(const std::vector<std::string>& words);
 // vantrel validate PLUGIN.so [--level quick|deep] [--seed N] ...
 int ValidateCommand(const std::vector<std::string>& words);
+// vantrel reference PLUGIN.so -o FILE [--pictures DIR]
+int ReferenceCommand(const std::vector<std::string>& words);
 
 }  // namespace workbench::tool

@@ -21,6 +21,10 @@
 //       Random call sequences, broken hosts and bad input, each case in its
 //       own process.
 //
+//   vantrel reference PLUGIN.so -o FILE [--pictures DIR]
+//       The reference for program authors: FILE in Markdown and one
+//       picture per class (docs/controls.md, docs/controls/).
+//
 // Each command is one entry in kCommands and one file beside this one
 // (tool/Commands.h); they all read their words with tool/Arguments.h.
 #include <string>
@@ -43,6 +47,7 @@ constexpr Command kCommands[] = {
     {"gallery", workbench::tool::GalleryCommand},
     {"play", workbench::tool::PlayCommand},
     {"validate", workbench::tool::ValidateCommand},
+    {"reference", workbench::tool::ReferenceCommand},
 };
 
 }  // namespace

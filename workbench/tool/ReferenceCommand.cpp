@@ -1,0 +1,95 @@
+// vantrel reference PLUGIN.so -o FILE [--pictures DIR]
+//
+// Writes the reference for program authors: FILE (Markdown) and one
+// picture per class in DIR (by default the folder "controls" beside FILE),
+// drawn under Adwaita at scale 1 in a private X server, so that the same
+// plug-in gives the same bytes on every run on one machine.
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "desktop/PrivateDisplay.h"
+#include "gallery/Gallery.h"
+#include "host/Host.h"
+#include "reference/Reference.h"
+#include "tool/Arguments.h"
+#include "tool/Commands.h"
+
+namespace workbench::tool {
+namespace {
+
+constexpr const char* kReferenceUsage = "usage: vantrel reference PLUGIN.so -o FILE [--pictures DIR]\n";
+
+struct ReferenceArgs {
+  std::string plugin;
+  std::string output;
+  std::string pictures;
+};
+
+std::string PicturesDirectory(const ReferenceArgs& args) {
+  if (!args.pictures.empty()) return args.pictures;
+  return (std::filesystem::path(args.output).parent_path() / "controls").string();
+}
+
+// The pictures' folder as the Markdown file links to it.
+std::string PicturesLink(const ReferenceArgs& args, const std::string& directory) {
+  const std::filesystem::path from = std::filesystem::absolute(args.output).parent_path();
+  return std::filesystem::absolute(directory).lexically_relative(from).generic_string();
+}
+
+// The display and theme every run draws with, whatever the user's desktop
+// has: its own X server (so no desktop settings reach GTK) and Adwaita.
+bool PrepareDrawing(PrivateDisplay& display, std::string* error) {
+  SetQuietGtkEnvironment();
+  if (!gallery::SelectTheme("Adwaita", error)) return false;
+  if (!display.Start(error)) return false;
+  return EnsureGtk(error);
+}
+
+int WriteReference(const ReferenceArgs& args) {
+  Host host;
+  if (!host.Load(args.plugin)) {
+    std::cerr << "vantrel: " << host.loadError() << "\n";
+    return 1;
+  }
+  std::vector<reference::ClassPage> pages = reference::ReadPages(host);
+  const std::string directory = PicturesDirectory(args);
+  std::vector<std::string> problems;
+  reference::DrawPictures(host, directory, PicturesLink(args, directory), pages, &problems);
+  std::ofstream out(args.output, std::ios::binary);
+  reference::WriteMarkdown(host, pages, out);
+  if (!out.flush()) problems.push_back("cannot write " + args.output);
+  host.DestroyAll();
+  host.FinalCheck();
+  for (const auto& error : host.errors()) problems.push_back("host error: " + Describe(error));
+  for (const std::string& problem : problems) std::cerr << "vantrel: " << problem << "\n";
+  std::cout << args.output << ": " << pages.size() << " classes, pictures in " << directory << "\n";
+  return problems.empty() ? 0 : 1;
+}
+
+}  // namespace
+
+int ReferenceCommand(const std::vector<std::string>& words) {
+  ReferenceArgs parsed;
+  Arguments arguments(kReferenceUsage);
+  arguments.Option({"-o", "--output"}, Text(parsed.output));
+  arguments.Option({"--pictures"}, Text(parsed.pictures));
+  if (!arguments.Parse(words) || parsed.output.empty()) return arguments.UsageError();
+  parsed.plugin = arguments.plugin();
+
+  PrivateDisplay display;
+  std::string error;
+  if (!PrepareDrawing(display, &error)) {
+    std::cerr << "vantrel: " << error << "\n";
+    return 1;
+  }
+  const int status = WriteReference(parsed);
+  // GDK goes before its server does, so that nothing talks to a closed
+  // connection on the way out.
+  if (gdk_display_get_default()) gdk_display_close(gdk_display_get_default());
+  return status;
+}
+
+}  // namespace workbench::tool
