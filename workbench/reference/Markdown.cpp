@@ -243,33 +243,37 @@ void WriteProperties(const ClassPage& page, std::ostream& out) {
 // ---------------------------------------------------------------------------
 // Methods, events, enumerations
 
-void WriteMethods(const ClassInfo& info, std::ostream& out) {
-  out << "### Methods\n\n";
-  if (info.methods.empty()) {
+struct DeclarationRow {
+  std::string declaration;
+  std::vector<std::string> notes;
+};
+
+void WriteDeclarations(const std::string& title, const std::vector<DeclarationRow>& rows, std::ostream& out) {
+  out << "### " << title << "\n\n";
+  if (rows.empty()) {
     out << "None.\n\n";
     return;
   }
   out << "| Declaration | Notes |\n|---|---|\n";
-  for (const MethodInfo& method : info.methods) {
-    std::vector<std::string> notes;
-    if (method.assignFunction) notes.push_back("can also be assigned to");
-    for (const std::string& note : AttributeNotes(method.attributes, {})) notes.push_back(note);
-    out << "| " << Code(method.declaration) << " | " << Joined(notes) << " |\n";
-  }
+  for (const DeclarationRow& row : rows) out << "| " << Code(row.declaration) << " | " << Joined(row.notes) << " |\n";
   out << "\n";
 }
 
+void WriteMethods(const ClassInfo& info, std::ostream& out) {
+  std::vector<DeclarationRow> rows;
+  for (const MethodInfo& method : info.methods) {
+    DeclarationRow row{method.declaration, {}};
+    if (method.assignFunction) row.notes.push_back("can also be assigned to");
+    for (const std::string& note : AttributeNotes(method.attributes, {})) row.notes.push_back(note);
+    rows.push_back(std::move(row));
+  }
+  WriteDeclarations("Methods", rows, out);
+}
+
 void WriteEvents(const ClassInfo& info, std::ostream& out) {
-  out << "### Events\n\n";
-  if (info.events.empty()) {
-    out << "None.\n\n";
-    return;
-  }
-  out << "| Declaration | Notes |\n|---|---|\n";
-  for (const EventInfo& event : info.events) {
-    out << "| " << Code(event.declaration) << " | " << Joined(AttributeNotes(event.attributes, {})) << " |\n";
-  }
-  out << "\n";
+  std::vector<DeclarationRow> rows;
+  for (const EventInfo& event : info.events) rows.push_back({event.declaration, AttributeNotes(event.attributes, {})});
+  WriteDeclarations("Events", rows, out);
 }
 
 void WriteEnumerations(const ClassInfo& info, std::ostream& out) {
