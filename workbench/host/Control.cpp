@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "host/Host.h"
+#include "host/Internal.h"
 
 namespace workbench {
 namespace {
@@ -320,7 +321,7 @@ template <typename Fn, typename... A>
 void Control::CallVoidSlot(size_t slot, A... args) {
   void* function = Slot(slot);
   if (!function) return;
-  Host::CallbackScope scope(host(), *this, SlotName(slot));
+  internal::CallbackScope scope(host(), *this, SlotName(slot));
   reinterpret_cast<Fn>(function)(handle(), args...);
 }
 
@@ -344,7 +345,7 @@ void Control::Redraw(abi::HostObject graphics) {
 bool Control::MouseDown(int32_t x, int32_t y, int32_t further) {
   void* slot = Slot(abi::behaviour::kMouseDown);
   if (!slot) return false;
-  Host::CallbackScope scope(host(), *this, SlotName(abi::behaviour::kMouseDown));
+  internal::CallbackScope scope(host(), *this, SlotName(abi::behaviour::kMouseDown));
   const abi::BooleanReturn raw = reinterpret_cast<WideSlotThree>(slot)(handle(), DirtyInt32(x), DirtyInt32(y),
                                                                          DirtyInt32(further));
   return ReadBooleanReturn(raw, "mouseDown");
@@ -360,7 +361,7 @@ void Control::FocusLost() { CallVoidSlot<abi::SlotVoid>(abi::behaviour::kFocusLo
 bool Control::KeyDown(int32_t code, int32_t first, int32_t second) {
   void* slot = Slot(abi::behaviour::kKeyDown);
   if (!slot) return false;
-  Host::CallbackScope scope(host(), *this, SlotName(abi::behaviour::kKeyDown));
+  internal::CallbackScope scope(host(), *this, SlotName(abi::behaviour::kKeyDown));
   const abi::BooleanReturn raw = reinterpret_cast<WideSlotThree>(slot)(handle(), DirtyInt32(code), DirtyInt32(first),
                                                                          DirtyInt32(second));
   return ReadBooleanReturn(raw, "keyDown");
@@ -391,13 +392,13 @@ void Control::ActionRequested(int32_t value) {
 void* Control::NativeHandle() {
   void* slot = Slot(abi::behaviour::kNativeHandle);
   if (!slot) return nullptr;
-  Host::CallbackScope scope(host(), *this, SlotName(abi::behaviour::kNativeHandle));
+  internal::CallbackScope scope(host(), *this, SlotName(abi::behaviour::kNativeHandle));
   return reinterpret_cast<abi::SlotNativeHandle>(slot)(handle());
 }
 bool Control::AcceptsFocus() {
   void* slot = Slot(abi::behaviour::kAcceptsFocus);
   if (!slot) return false;
-  Host::CallbackScope scope(host(), *this, SlotName(abi::behaviour::kAcceptsFocus));
+  internal::CallbackScope scope(host(), *this, SlotName(abi::behaviour::kAcceptsFocus));
   return ReadBooleanReturn(reinterpret_cast<abi::SlotBoolean>(slot)(handle()), "acceptsFocus");
 }
 
@@ -442,13 +443,13 @@ const PropertyInfo* Control::PropertyOfKind(const std::string& property, ValueKi
 int32_t Control::GetInteger(const std::string& property) {
   const PropertyInfo* info = PropertyOfKind(property, ValueKind::Integer, false);
   if (!info) return 0;
-  Host::CallbackScope scope(host(), *this, "get " + property);
+  internal::CallbackScope scope(host(), *this, "get " + property);
   return reinterpret_cast<abi::GetterInt32>(info->getter)(handle(), info->param);
 }
 
 void Control::SetInteger(const std::string& property, int32_t value) {
   if (const PropertyInfo* info = PropertyOfKind(property, ValueKind::Integer, true)) {
-    Host::CallbackScope scope(host(), *this, "set " + property);
+    internal::CallbackScope scope(host(), *this, "set " + property);
     reinterpret_cast<WideSetter>(info->setter)(handle(), info->param, DirtyInt32(value));
   }
 }
@@ -456,7 +457,7 @@ void Control::SetInteger(const std::string& property, int32_t value) {
 uint8_t Control::GetBooleanByte(const std::string& property) {
   const PropertyInfo* info = PropertyOfKind(property, ValueKind::Boolean, false);
   if (!info) return 0;
-  Host::CallbackScope scope(host(), *this, "get " + property);
+  internal::CallbackScope scope(host(), *this, "get " + property);
   const abi::BooleanReturn raw = reinterpret_cast<abi::GetterBoolean>(info->getter)(handle(), info->param);
   ReadBooleanReturn(raw, "getter of " + className() + "." + property);
   return static_cast<uint8_t>(raw & 0xFF);
@@ -466,7 +467,7 @@ bool Control::GetBoolean(const std::string& property) { return GetBooleanByte(pr
 
 void Control::SetBoolean(const std::string& property, bool value) {
   if (const PropertyInfo* info = PropertyOfKind(property, ValueKind::Boolean, true)) {
-    Host::CallbackScope scope(host(), *this, "set " + property);
+    internal::CallbackScope scope(host(), *this, "set " + property);
     reinterpret_cast<WideSetter>(info->setter)(handle(), info->param, DirtyBoolean(value));
   }
 }
@@ -474,13 +475,13 @@ void Control::SetBoolean(const std::string& property, bool value) {
 float Control::GetSingle(const std::string& property) {
   const PropertyInfo* info = PropertyOfKind(property, ValueKind::Single, false);
   if (!info) return 0.0f;
-  Host::CallbackScope scope(host(), *this, "get " + property);
+  internal::CallbackScope scope(host(), *this, "get " + property);
   return reinterpret_cast<abi::GetterSingle>(info->getter)(handle(), info->param);
 }
 
 void Control::SetSingle(const std::string& property, float value) {
   if (const PropertyInfo* info = PropertyOfKind(property, ValueKind::Single, true)) {
-    Host::CallbackScope scope(host(), *this, "set " + property);
+    internal::CallbackScope scope(host(), *this, "set " + property);
     reinterpret_cast<abi::SetterSingle>(info->setter)(handle(), info->param, value);
   }
 }
@@ -490,7 +491,7 @@ HostRef Control::GetStringRef(const std::string& property) {
   if (!info) return HostRef();
   // The result's hold is given back inside the callback, so that it counts
   // against the instance that answered it.
-  Host::CallbackScope scope(host(), *this, "get " + property);
+  internal::CallbackScope scope(host(), *this, "get " + property);
   void* result = reinterpret_cast<abi::GetterHandle>(info->getter)(handle(), info->param);
   return host().AdoptResult(result, {ObjectKind::String}, "getter of " + className() + "." + property);
 }
@@ -499,7 +500,7 @@ std::string Control::GetString(const std::string& property) { return GetStringRe
 
 void Control::SetStringHandle(const std::string& property, abi::HostString value) {
   if (const PropertyInfo* info = PropertyOfKind(property, ValueKind::String, true)) {
-    Host::CallbackScope scope(host(), *this, "set " + property);
+    internal::CallbackScope scope(host(), *this, "set " + property);
     reinterpret_cast<abi::SetterHandle>(info->setter)(handle(), info->param, value);
   }
 }
@@ -518,14 +519,14 @@ HostRef Control::GetObject(const std::string& property) {
   if (!info) return HostRef();
   // The result's hold is given back inside the callback, so that it counts
   // against the instance that answered it.
-  Host::CallbackScope scope(host(), *this, "get " + property);
+  internal::CallbackScope scope(host(), *this, "get " + property);
   void* result = reinterpret_cast<abi::GetterHandle>(info->getter)(handle(), info->param);
   return host().AdoptResult(result, ObjectKinds(), "getter of " + className() + "." + property);
 }
 
 void Control::SetObject(const std::string& property, abi::HostObject value) {
   if (const PropertyInfo* info = PropertyOfKind(property, ValueKind::Object, true)) {
-    Host::CallbackScope scope(host(), *this, "set " + property);
+    internal::CallbackScope scope(host(), *this, "set " + property);
     reinterpret_cast<abi::SetterHandle>(info->setter)(handle(), info->param, value);
   }
 }
@@ -575,7 +576,7 @@ Control::CallResult Control::Call(const std::string& declaration, std::vector<Ar
   }
 
   result.called = true;
-  Host::CallbackScope scope(host(), *this, declaration);
+  internal::CallbackScope scope(host(), *this, declaration);
   switch (signature.result) {
     case ResultKind::Double:
       result.real = CallWithIntegers<double>(method->function, handle(), words);
@@ -627,7 +628,7 @@ void Control::Assign(const std::string& declaration, std::vector<Arg> args, Arg 
     }
   }
   {
-    Host::CallbackScope scope(host(), *this, declaration + " (assignment)");
+    internal::CallbackScope scope(host(), *this, declaration + " (assignment)");
     CallWithIntegers<void>(method->assignFunction, handle(), words);
   }
   for (abi::HostString temporary : temporaries) host().Release(temporary);

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "host/Host.h"
+#include "host/Internal.h"
 
 namespace workbench {
 namespace {
@@ -36,8 +37,8 @@ uint64_t Dispatch(HandlerBinding* binding, abi::ControlInstance instance, std::v
     }
     return 0;
   }
-  host->OnGuiThread(binding->name.c_str());
-  host->NoteCall(binding->name.c_str());
+  internal::HostWiring(*host).OnGuiThread(binding->name.c_str());
+  internal::HostWiring(*host).NoteCall(binding->name.c_str());
   Control* control = binding->control;
   if (instance != control->handle()) {
     host->ReportError(ErrorKind::HandlerMismatch, binding->name,
@@ -58,7 +59,7 @@ uint64_t Dispatch(HandlerBinding* binding, abi::ControlInstance instance, std::v
   event.result = (event.rawResult & 0xFF) != 0;
   // The script may be replaced by its own callback: keep a copy.
   std::function<void(const RaisedEvent&)> onRaise = script ? script->onRaise : nullptr;
-  host->NoteEvent(event);
+  internal::HostWiring(*host).NoteEvent(event);
   if (onRaise) onRaise(event);
   return event.rawResult;
 }

@@ -120,6 +120,11 @@ struct AcceleratorCall {
 // message, when there is no display.
 bool EnsureGtk(std::string* message = nullptr);
 
+namespace internal {
+class HostWiring;
+class CallbackScope;
+}  // namespace internal
+
 class Host {
  public:
   explicit Host(HostOptions options = {});
@@ -131,59 +136,17 @@ class Host {
   // goes, the one before it is current again.
   static Host* Current();
 
-  HostOptions& options() { return options_; }
-  const HostOptions& options() const { return options_; }
-
-  // ---- Loading ------------------------------------------------------------
+  // ---- Loading and options -------------------------------------------------
   // Copies the plug-in to a fresh private file, loads it (RTLD_NOW |
   // RTLD_LOCAL), finds REALPluginMain and calls it with the resolver. The
   // library is never unloaded. False, with loadError(), on failure.
   bool Load(const std::string& pluginPath);
   const std::string& loadError() const { return loadError_; }
   bool loaded() const { return pluginMain_ != nullptr; }
+  HostOptions& options() { return options_; }
+  const HostOptions& options() const { return options_; }
 
-  // ---- Resolver -----------------------------------------------------------
-  // The C resolver handed to REALPluginMain; serves Current().
-  static void* Resolve(const char* name);
-  abi::Resolver resolver() const { return &Host::Resolve; }
-  // What the resolver answers for `name` on this host (and counts it).
-  void* EntryPoint(std::string_view name);
-  template <typename F>
-  F EntryPointAs(std::string_view name) {
-    return reinterpret_cast<F>(EntryPoint(name));
-  }
-  int ResolveCount(std::string_view name) const;
-  int TotalResolveCount() const;
-  const std::vector<std::string>& unknownNames() const { return unknownNames_; }
-  // "REALLoadObjectMethod" / "REALLoadGlobalMethod" lookups by declaration.
-  int MethodLookupCount(std::string_view declaration) const;
-  // "pluginObjectType" lookups by class name, answered or not.
-  int ClassLookupCount(std::string_view className) const;
-  void NoteClassLookup(const std::string& className) { ++classLookups_[className]; }
-  const std::vector<std::string>& unknownDeclarations() const { return unknownDeclarations_; }
-
-  // ---- Registration -------------------------------------------------------
-  const std::vector<ClassInfo>& classes() const { return classes_; }
-  const ClassInfo* FindClass(std::string_view name) const;
-  // The class, or a Usage error (and a throw of std::out_of_range).
-  const ClassInfo& Class(std::string_view name) const;
-  std::vector<std::string> ClassNames() const;
-  // RegisterPluginVersion's arguments, in order.
-  const std::vector<int32_t>& pluginVersions() const { return pluginVersions_; }
-  int registerControlCalls() const { return registerControlCalls_; }
-  // The event whose registration wrote a token. A later registration of a
-  // shared event table overwrites the token; the EventInfo::token of both
-  // classes then holds the later one.
-  struct TokenTarget {
-    size_t classIndex = 0;
-    size_t eventIndex = 0;
-  };
-  std::optional<TokenTarget> TokenOwner(uint64_t token) const;
-  // The HostClass handle "pluginObjectType" answers for a host class or a
-  // registered class, ignoring omittedClasses; null when unknown.
-  abi::HostClass ClassHandle(std::string_view name) const;
-
-  // ---- Instances ----------------------------------------------------------
+  // ---- Making and ending controls ------------------------------------------
   // Creates an instance: zero data, construct, nativeHandle, widget, screen.
   Control& Create(std::string_view className);
   Control& Create(std::string_view className, const abi::ControlBounds& bounds);
@@ -192,14 +155,14 @@ class Host {
   // callback returns (at once when no callback is running).
   void Destroy(Control& control);
   void DestroyAll();
+  std::vector<Control*> liveControls() const;
+  Control* FindControl(abi::ControlInstance instance) const;
   // Where an instance of `cls` keeps its data: at the class's own offset;
   // and, on a host that cannot tell the plug-in an instance's generation
   // (no "DesktopUIControl" class, or no "pluginObjectType" to find it, or no
-  // "RuntimeObjectIsa"), a Desktop
-  // instance's data is also found at its classic generation's offset.
+  // "RuntimeObjectIsa"), a Desktop instance's data is also found at its
+  // classic generation's offset.
   std::vector<DataRegion> InstanceDataRegions(const ClassInfo& cls) const;
-  std::vector<Control*> liveControls() const;
-  Control* FindControl(abi::ControlInstance instance) const;
 
   // ---- Objects a test makes (the host keeps one hold on each) ---------------
   abi::HostString MakeString(std::string_view text, uint32_t encoding = abi::kEncodingUTF8);
@@ -226,6 +189,21 @@ class Host {
   void Release(const void* handle);
   HostItem* FindItem(const void* handle) const;
 
+  // ---- Errors and the final check -------------------------------------------
+  const std::vector<HostError>& errors() const { return errors_; }
+  bool HasErrors() const { return !errors_.empty(); }
+  void ClearErrors() { errors_.clear(); }
+  // Removes and returns the errors recorded from `index` on.
+  std::vector<HostError> TakeErrorsFrom(size_t index);
+  // Called for every error as it is recorded (tests route it to ADD_FAILURE).
+  void SetFailureHook(std::function<void(const HostError&)> hook) { failureHook_ = std::move(hook); }
+  const std::function<void(const HostError&)>& failureHook() const { return failureHook_; }
+  void ReportError(ErrorKind kind, const std::string& where, const std::string& message);
+  // Leaks (plug-in holds, picture description locks, StringData records
+  // still outstanding) and unknown names, reported as errors. Returns the
+  // errors this call added.
+  std::vector<HostError> FinalCheck();
+
   // ---- Logs ---------------------------------------------------------------
   const std::vector<RaisedEvent>& eventLog() const { return eventLog_; }
   std::vector<std::string> EventNames() const;
@@ -243,50 +221,67 @@ class Host {
   const std::vector<std::string>& callTrace() const { return callTrace_; }
   void ClearCallTrace() { callTrace_.clear(); }
 
+  // ---- Holds ----------------------------------------------------------------
+  // Every handle's hold counts, for reading (PluginHolds, IsDead, Leaks).
+  const HoldLedger& ledger() const { return ledger_; }
+  // Takes over the hold that comes with a getter's or method's result.
+  HostRef AdoptResult(void* handle, const std::vector<ObjectKind>& expected,
+                      const std::string& where);
+  // A text handed out through "PluginGetStringData", keyed by the text's
+  // address, with the host-owned bytes it wrote into the record.
+  struct StringDataRecord {
+    std::unique_ptr<char[]> text;
+    std::string description;
+    std::array<unsigned char, abi::string_data::kHostOwnedSize> sentinel{};
+  };
+  // The StringData records handed out and not yet disposed.
+  const std::map<const void*, StringDataRecord>& stringData() const { return stringData_; }
+
+  // ---- Registration ---------------------------------------------------------
+  const std::vector<ClassInfo>& classes() const { return classes_; }
+  const ClassInfo* FindClass(std::string_view name) const;
+  // The class, or a Usage error (and a throw of std::out_of_range).
+  const ClassInfo& Class(std::string_view name) const;
+  std::vector<std::string> ClassNames() const;
+  // RegisterPluginVersion's arguments, in order.
+  const std::vector<int32_t>& pluginVersions() const { return pluginVersions_; }
+  int registerControlCalls() const { return registerControlCalls_; }
+  // The event whose registration wrote a token. A later registration of a
+  // shared event table overwrites the token; the EventInfo::token of both
+  // classes then holds the later one.
+  struct TokenTarget {
+    size_t classIndex = 0;
+    size_t eventIndex = 0;
+  };
+  std::optional<TokenTarget> TokenOwner(uint64_t token) const;
+  // The HostClass handle "pluginObjectType" answers for a host class or a
+  // registered class, ignoring omittedClasses; null when unknown.
+  abi::HostClass ClassHandle(std::string_view name) const;
+
+  // ---- Resolver and lookups --------------------------------------------------
+  // The C resolver handed to REALPluginMain; serves Current().
+  static void* Resolve(const char* name);
+  abi::Resolver resolver() const { return &Host::Resolve; }
+  // What the resolver answers for `name` on this host (and counts it).
+  void* EntryPoint(std::string_view name);
+  template <typename F>
+  F EntryPointAs(std::string_view name) {
+    return reinterpret_cast<F>(EntryPoint(name));
+  }
+  int ResolveCount(std::string_view name) const;
+  int TotalResolveCount() const;
+  const std::vector<std::string>& unknownNames() const { return unknownNames_; }
+  // "REALLoadObjectMethod" / "REALLoadGlobalMethod" lookups by declaration.
+  int MethodLookupCount(std::string_view declaration) const;
+  const std::vector<std::string>& unknownDeclarations() const { return unknownDeclarations_; }
+  // "pluginObjectType" lookups by class name, answered or not.
+  int ClassLookupCount(std::string_view className) const;
+
   // ---- Tick clock ("Ticks() as Integer") -----------------------------------
   void SetTicks(int64_t ticks) { ticks_ = ticks; }
   void AdvanceTicks(int64_t ticks) { ticks_ += ticks; }
   int64_t ticks() const { return ticks_; }
   int ticksCalls() const { return ticksCalls_; }
-
-  // ---- Callbacks into the plug-in ------------------------------------------
-  // Marks one call of a behaviour slot, property accessor or method of
-  // `control` (and the whole of Create and Destroy) for as long as it lives:
-  // the plug-in's holds taken and given back meanwhile count for that
-  // instance. Callbacks nest (an event handler may call into another
-  // control); when the outermost one ends, the host runs its after-callback
-  // checks: drawing into ended Graphics, the guard bytes of every live
-  // instance, and the guards and poison of each instance destroyed meanwhile,
-  // whose block is then freed. `what` names the callback in reports.
-  class CallbackScope {
-   public:
-    CallbackScope(Host& host, const Control& control, std::string what = {});
-    ~CallbackScope();
-    CallbackScope(const CallbackScope&) = delete;
-    CallbackScope& operator=(const CallbackScope&) = delete;
-
-   private:
-    Host& host_;
-    const void* outerHolder_;
-  };
-  int callbackDepth() const { return static_cast<int>(callbackStack_.size()); }
-
-  // ---- Holds and errors ----------------------------------------------------
-  HoldLedger& ledger() { return ledger_; }
-  const HoldLedger& ledger() const { return ledger_; }
-  const std::vector<HostError>& errors() const { return errors_; }
-  bool HasErrors() const { return !errors_.empty(); }
-  void ClearErrors() { errors_.clear(); }
-  // Removes and returns the errors recorded from `index` on.
-  std::vector<HostError> TakeErrorsFrom(size_t index);
-  // Called for every error as it is recorded (tests route it to ADD_FAILURE).
-  void SetFailureHook(std::function<void(const HostError&)> hook) { failureHook_ = std::move(hook); }
-  const std::function<void(const HostError&)>& failureHook() const { return failureHook_; }
-  void ReportError(ErrorKind kind, const std::string& where, const std::string& message);
-  // Leaks (plug-in holds, picture description locks, StringData records
-  // still outstanding) and unknown names, reported as errors. Returns the
-  // errors this call added.
-  std::vector<HostError> FinalCheck();
 
   // ---- GTK ------------------------------------------------------------------
   // The host's realised window and the GtkFixed controls are placed in.
@@ -299,79 +294,82 @@ class Host {
   // GTK objects.
   void MakeHostGtkObjects(const std::function<void()>& make);
 
-  // ---- Used by the entry points and objects ------------------------------------
+ private:
+  // The entry points, host methods, objects and controls reach the rest
+  // through internal::HostWiring (host/Internal.h); tests do not.
+  friend class internal::HostWiring;
+  friend class internal::CallbackScope;
+
+  struct HostClassRecord;
+  struct RunningCallback {
+    const Control* control = nullptr;
+    std::string what{};
+  };
+
+  // Loading and resolving.
+  bool LoadingNow() const;
   bool OnGuiThread(const char* where);
-  void NoteCall(const char* where) {
-    if (tracing_) callTrace_.emplace_back(where);
-  }
-  void NoteEvent(RaisedEvent event);
-  void NotePictureDraw(PictureDraw draw) { pictureDraws_.push_back(draw); }
-  void NoteAction(Receiver* receiver) { actionLog_.push_back(receiver); }
-  void NoteException(RaisedException exception) { raisedExceptions_.push_back(std::move(exception)); }
-  void NoteAccelerator(AcceleratorCall call) { acceleratorCalls_.push_back(std::move(call)); }
-  void NoteTicksCall() { ++ticksCalls_; }
-  void NoteMethodLookup(const std::string& declaration, bool found);
-  uint32_t BooleanValue(bool value) const { return value ? options_.trueValue : options_.falseValue; }
-  uint32_t NextSerial() { return ++serial_; }
+
+  // Registration and classes.
+  void AddHostClasses();
+  void RegisterControlDefinition(void* definition);
+  bool AcceptsDefinition(const void* definition);
+  void WriteTokens(ClassInfo& info, const AddressMap& map, size_t index);
+  void AddClassRecord(std::string name, std::string superclass, const ClassInfo* control = nullptr);
+  void WriteIntoRecord(const AddressMap& map, void* field, uint64_t value, const std::string& what);
+  void ShareTokenWithEarlierClasses(const void* eventRecord, uint64_t token);
+  // Reports each change in the loaded plug-in's records since registration
+  // (FinalCheck does this).
+  void CheckRecordsUnchanged();
+  std::string ClassNameOf(abi::HostClass cls) const;
+  bool IsInstanceOf(HostItem& item, abi::HostClass cls) const;
+  // Whether this host leaves the plug-in unable to tell a Desktop instance
+  // from a classic one (no "RuntimeObjectIsa", no "pluginObjectType" or no
+  // "DesktopUIControl").
+  bool GenerationUnknowable() const;
+
+  // Event handlers.
+  void* HandlerFor(Control& control, uint64_t token);
+  const EventInfo* FindEventOfToken(const Control& control, uint64_t token, const ClassInfo*& eventClass) const;
+  // What a token that the instance's class does not carry is, for the report.
+  std::string DescribeForeignToken(uint64_t token) const;
+
+  // Objects.
   void RegisterItem(HostItem* item);
   void Adopt(std::unique_ptr<HostItem> item);
+  // Adopts `item` with one host hold and answers it.
+  template <typename T>
+  T& AdoptHeld(std::unique_ptr<T> item);
   // A new string the plug-in owns (one plug-in hold).
   StringObject& NewPluginString(std::string bytes, uint32_t encoding);
   // Notes a text the host or the program gives the plug-in. Once one was not
   // UTF-8, text the plug-in builds may fail to decode through no fault of
   // its own.
   void NoteHostText(std::string_view bytes);
-  bool hostGaveNonUtf8Text() const { return hostGaveNonUtf8Text_; }
   Graphics* NewScreenGraphics(Control& control);
   // A Graphics onto the control's screen, framed as the control's own.
   Graphics& NewGraphicsOnScreen(Control& control);
   GenericObject* NewInstanceOf(abi::HostClass cls);
-  void RegisterControlDefinition(void* definition);
-  // Reports each change in the loaded plug-in's records since registration
-  // (FinalCheck does this).
-  void CheckRecordsUnchanged();
-  void RecordPluginVersion(int32_t version) { pluginVersions_.push_back(version); }
-  std::string ClassNameOf(abi::HostClass cls) const;
-  bool IsInstanceOf(HostItem& item, abi::HostClass cls) const;
-  void* HandlerFor(Control& control, uint64_t token);
-  // What a token that the instance's class does not carry is, for the report.
-  std::string DescribeForeignToken(uint64_t token) const;
-  void ShareTokenWithEarlierClasses(const void* eventRecord, uint64_t token);
-  // Whether this host leaves the plug-in unable to tell a Desktop instance
-  // from a classic one (no "RuntimeObjectIsa", no "pluginObjectType" or no
-  // "DesktopUIControl").
-  bool GenerationUnknowable() const;
-  // A text handed out through "PluginGetStringData", keyed by the text's
-  // address, with the host-owned bytes it wrote into the record.
-  struct StringDataRecord {
-    std::unique_ptr<char[]> text;
-    std::string description;
-    std::array<unsigned char, abi::string_data::kHostOwnedSize> sentinel{};
-  };
-  std::map<const void*, StringDataRecord>& stringData() { return stringData_; }
   // A disposed record: its text is overwritten and kept, so that a plug-in
   // that reads it after disposing sees garbage instead of the text.
   void RetireStringData(StringDataRecord record);
-  // Takes over the hold that comes with a getter's or method's result.
-  HostRef AdoptResult(void* handle, const std::vector<ObjectKind>& expected,
-                      const std::string& where);
 
- private:
-  struct HostClassRecord;
-  void WriteIntoRecord(const AddressMap& map, void* field, uint64_t value, const std::string& what);
-  struct RunningCallback {
-    const Control* control = nullptr;
-    std::string what{};
-  };
+  // Callbacks and the checks after them.
+  void AfterOutermostCallback(const std::string& what);
   void EndOutermostCallback(const std::string& what);
   void CheckGuards(Control& control, const std::string& when);
   void ForgetDescriptionsIn(const Control& control);
+  void ReportDrawingAfterEnd();
+  void ReportLeakedHolds();
+  void ReportLockedDescriptions();
+  void ReportUndisposedStringData();
+  void ReportUnknownNames();
+
+  // GTK.
   void EnsureWindow();
   void PlaceWidget(Control& control, GtkWidget* native);
-  void AfterOutermostCallback(const std::string& what);
   void CountGtkObjectsBeforeFirstConstruct();
   void CheckGtkObjectsAfterLastDestruct();
-  void ReportDrawingAfterEnd();
 
   HostOptions options_;
   std::thread::id guiThread_{};
@@ -413,7 +411,6 @@ class Host {
   bool tracing_ = false;
   std::vector<std::string> callTrace_{};
 
-
   int64_t ticks_ = 1000;
   int ticksCalls_ = 0;
   uint32_t serial_ = 0;
@@ -431,8 +428,6 @@ class Host {
   bool gtkCheckPending_ = false;  // the last instance went inside a callback
   GtkWidget* window_ = nullptr;
   GtkWidget* fixed_ = nullptr;
-
-  friend class Control;
 };
 
 }  // namespace workbench

@@ -1,9 +1,25 @@
-// Workbench internals shared by the source files.
+// The host room's internal wiring: what the entry points, host methods,
+// event handlers, objects and controls need of their Host beyond the face a
+// test sees in Host.h. Nothing outside workbench/host/ includes this file.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <utility>
 
-#include "host/Ledger.h"
+#include "host/Host.h"
+
+namespace workbench {
+
+// A class the host knows: its own (Picture, RuntimeException, ...) and each
+// registered control class.
+struct Host::HostClassRecord {
+  std::string name;
+  std::string superclass;              // empty for a root class
+  const ClassInfo* control = nullptr;  // for registered control classes
+};
+
+}  // namespace workbench
 
 namespace workbench::internal {
 
@@ -13,5 +29,90 @@ void* EntryPointAddress(std::string_view name);
 void* ObjectMethodAddress(ObjectKind kind, std::string_view declaration);
 // The global method of that declaration, or null.
 void* GlobalMethodAddress(std::string_view declaration);
+
+// The most control classes one host takes; classes_ never reallocates, so
+// the records that point at its entries stay valid.
+inline constexpr size_t kMaxClasses = 256;
+
+
+// A narrow view of one Host for the code that plays the host's side of the
+// binary interface. Cheap to make: `HostWiring(host).NoteCall(where)`.
+class HostWiring {
+ public:
+  explicit HostWiring(Host& host) : host_(host) {}
+
+  // ---- Every call ----------------------------------------------------------
+  // Reports a call made off the GUI thread; true on it.
+  bool OnGuiThread(const char* where) const { return host_.OnGuiThread(where); }
+  // Adds the call to the trace while tracing is on.
+  void NoteCall(const char* where) const {
+    if (host_.tracing_) host_.callTrace_.emplace_back(where);
+  }
+  // The raw value this host answers for a Boolean result.
+  uint32_t BooleanValue(bool value) const {
+    return value ? host_.options_.trueValue : host_.options_.falseValue;
+  }
+  int callbackDepth() const { return static_cast<int>(host_.callbackStack_.size()); }
+
+  // ---- Holds ----------------------------------------------------------------
+  HoldLedger& ledger() const { return host_.ledger_; }
+  std::map<const void*, Host::StringDataRecord>& stringData() const { return host_.stringData_; }
+  void RetireStringData(Host::StringDataRecord record) const { host_.RetireStringData(std::move(record)); }
+
+  // ---- Objects the host makes for the plug-in ------------------------------
+  uint32_t NextSerial() const { return ++host_.serial_; }
+  StringObject& NewPluginString(std::string bytes, uint32_t encoding) const {
+    return host_.NewPluginString(std::move(bytes), encoding);
+  }
+  void NoteHostText(std::string_view bytes) const { host_.NoteHostText(bytes); }
+  bool hostGaveNonUtf8Text() const { return host_.hostGaveNonUtf8Text_; }
+  Graphics* NewScreenGraphics(Control& control) const { return host_.NewScreenGraphics(control); }
+  GenericObject* NewInstanceOf(abi::HostClass cls) const { return host_.NewInstanceOf(cls); }
+
+  // ---- Registration and classes --------------------------------------------
+  void RegisterControlDefinition(void* definition) const { host_.RegisterControlDefinition(definition); }
+  void RecordPluginVersion(int32_t version) const { host_.pluginVersions_.push_back(version); }
+  void NoteClassLookup(const std::string& className) const { ++host_.classLookups_[className]; }
+  void NoteMethodLookup(const std::string& declaration, bool found) const {
+    ++host_.methodLookups_[declaration];
+    if (!found) host_.unknownDeclarations_.push_back(declaration);
+  }
+  std::string ClassNameOf(abi::HostClass cls) const { return host_.ClassNameOf(cls); }
+  bool IsInstanceOf(HostItem& item, abi::HostClass cls) const { return host_.IsInstanceOf(item, cls); }
+  // The program's handler of the event `token` names for `control`, or
+  // null (reported when the token is not one of the instance's events).
+  void* HandlerFor(Control& control, uint64_t token) const { return host_.HandlerFor(control, token); }
+
+  // ---- Logs ------------------------------------------------------------------
+  void NoteEvent(RaisedEvent event) const { host_.eventLog_.push_back(std::move(event)); }
+  void NotePictureDraw(PictureDraw draw) const { host_.pictureDraws_.push_back(draw); }
+  void NoteAction(Receiver* receiver) const { host_.actionLog_.push_back(receiver); }
+  void NoteException(RaisedException exception) const { host_.raisedExceptions_.push_back(std::move(exception)); }
+  void NoteAccelerator(AcceleratorCall call) const { host_.acceleratorCalls_.push_back(std::move(call)); }
+  void NoteTicksCall() const { ++host_.ticksCalls_; }
+
+ private:
+  Host& host_;
+};
+
+// Marks one call of a behaviour slot, property accessor or method of
+// `control` (and the whole of Create and Destroy) for as long as it lives:
+// the plug-in's holds taken and given back meanwhile count for that
+// instance. Callbacks nest (an event handler may call into another
+// control); when the outermost one ends, the host runs its after-callback
+// checks: drawing into ended Graphics, the guard bytes of every live
+// instance, and the guards and poison of each instance destroyed meanwhile,
+// whose block is then freed. `what` names the callback in reports.
+class CallbackScope {
+ public:
+  CallbackScope(Host& host, const Control& control, std::string what = {});
+  ~CallbackScope();
+  CallbackScope(const CallbackScope&) = delete;
+  CallbackScope& operator=(const CallbackScope&) = delete;
+
+ private:
+  Host& host_;
+  const void* outerHolder_;
+};
 
 }  // namespace workbench::internal

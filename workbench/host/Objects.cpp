@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "host/Host.h"
+#include "host/Internal.h"
 
 namespace workbench {
 namespace {
@@ -102,7 +103,7 @@ HostItem::HostItem(Host& host, ObjectKind kind, size_t blockSize, const ClassInf
       kind_(kind),
       blockSize_(RoundedBlockSize(blockSize)),
       block_(AllocateBlock(blockSize_)),
-      serial_(host.NextSerial()) {
+      serial_(internal::HostWiring(host).NextSerial()) {
   BlockHeader header{kBlockTag, static_cast<uint32_t>(kind), serial_, this, cls, nullptr};
   std::memcpy(block_, &header, sizeof header);
 }
@@ -503,7 +504,7 @@ Receiver::Receiver(Host& host, std::string name)
 
 void Receiver::Perform() {
   ++performCount_;
-  host().NoteAction(this);
+  internal::HostWiring(host()).NoteAction(this);
   if (callback_) callback_();
 }
 
@@ -528,9 +529,8 @@ HostRef& HostRef::operator=(HostRef&& other) noexcept {
 
 void HostRef::Reset() {
   if (host_ && handle_) {
-    if (HoldAccount* account = host_->ledger().Find(handle_)) {
-      host_->ledger().HostUnlock(*account, "HostRef");
-    }
+    HoldLedger& ledger = internal::HostWiring(*host_).ledger();
+    if (HoldAccount* account = ledger.Find(handle_)) ledger.HostUnlock(*account, "HostRef");
   }
   handle_ = nullptr;
 }

@@ -1,0 +1,87 @@
+// Callbacks into the plug-in and the checks the host runs when the
+// outermost one returns: drawing into ended Graphics, the guard bytes of
+// live instances, and the guards and poison of the instances that ended.
+#include <algorithm>
+
+#include "host/Host.h"
+#include "host/Internal.h"
+
+namespace workbench {
+namespace internal {
+
+CallbackScope::CallbackScope(Host& host, const Control& control, std::string what)
+    : host_(host), outerHolder_(host.ledger_.currentHolder()) {
+  host_.callbackStack_.push_back(Host::RunningCallback{&control, std::move(what)});
+  host_.ledger_.SetCurrentHolder(control.address());
+}
+
+CallbackScope::~CallbackScope() {
+  host_.ledger_.SetCurrentHolder(outerHolder_);
+  std::string what = std::move(host_.callbackStack_.back().what);
+  host_.callbackStack_.pop_back();
+  if (host_.callbackStack_.empty()) host_.AfterOutermostCallback(what);
+}
+
+}  // namespace internal
+
+void Host::AfterOutermostCallback(const std::string& what) {
+  ReportDrawingAfterEnd();
+  EndOutermostCallback(what);
+  if (gtkCheckPending_ && controls_.empty()) CheckGtkObjectsAfterLastDestruct();
+}
+
+void Host::ReportDrawingAfterEnd() {
+  auto drawn = [](const Graphics* graphics) { return graphics->DrawnIntoAfterEnd(); };
+  for (Graphics* graphics : endedGraphics_) {
+    if (!drawn(graphics)) continue;
+    ReportError(ErrorKind::DeadHandle, "cairo context",
+                "the plug-in drew into the cairo context of Graphics " + graphics->Describe() +
+                    " after the Graphics ended");
+  }
+  endedGraphics_.erase(std::remove_if(endedGraphics_.begin(), endedGraphics_.end(), drawn),
+                       endedGraphics_.end());
+}
+
+void Host::EndOutermostCallback(const std::string& what) {
+  for (Control* control : controls_) CheckGuards(*control, what);
+  std::vector<Control*> ended;
+  ended.swap(endedInstances_);
+  for (Control* control : ended) {
+    CheckGuards(*control, what);
+    const std::string damage = control->PoisonDamage();
+    if (!damage.empty()) {
+      ReportError(ErrorKind::InstanceData, what,
+                  control->Describe() + " was written after its destruct: " + damage);
+    }
+    ForgetDescriptionsIn(*control);
+    control->FreeInstanceBlock();
+  }
+}
+
+// Picture descriptions the plug-in kept in an instance's data go with its
+// block: the host must not read them once it is freed. (An unlock does not
+// say which record it ends, so one in a freed block can still be listed.)
+void Host::ForgetDescriptionsIn(const Control& control) {
+  const auto* begin = static_cast<const unsigned char*>(control.address());
+  const auto* end = begin + control.blockSize();
+  for (const auto& item : items_) {
+    if (item->kind() != ObjectKind::Picture) continue;
+    auto& locked = static_cast<Picture&>(*item).lockedDescriptions;
+    locked.erase(std::remove_if(locked.begin(), locked.end(),
+                                [&](const Picture::LockedDescription& description) {
+                                  return description.address >= begin && description.address < end;
+                                }),
+                 locked.end());
+  }
+}
+
+// Reports damaged guard bytes once: they are restored after the report.
+void Host::CheckGuards(Control& control, const std::string& when) {
+  const std::string damage = control.GuardDamage();
+  if (damage.empty()) return;
+  ReportError(ErrorKind::InstanceData, when,
+              control.Describe() + " wrote outside its instance data: " + damage);
+  control.FillGuards();
+}
+
+}  // namespace workbench

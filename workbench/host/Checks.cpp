@@ -1,0 +1,101 @@
+// What a test reads after the plug-in ran: the logs, the errors as they
+// are reported, and the final check of what is still outstanding at the
+// end of a test.
+#include <cstddef>
+
+#include "host/Host.h"
+
+namespace workbench {
+
+// ---------------------------------------------------------------------------
+// Logs and errors
+
+std::vector<std::string> Host::EventNames() const {
+  std::vector<std::string> names;
+  for (const RaisedEvent& event : eventLog_) names.push_back(event.name);
+  return names;
+}
+
+std::vector<std::string> Host::EventNamesFor(const Control& control) const {
+  std::vector<std::string> names;
+  for (const RaisedEvent& event : eventLog_) {
+    if (event.control == &control) names.push_back(event.name);
+  }
+  return names;
+}
+
+void Host::ClearLogs() {
+  eventLog_.clear();
+  pictureDraws_.clear();
+  actionLog_.clear();
+  raisedExceptions_.clear();
+  acceleratorCalls_.clear();
+  for (Control* control : controls_) control->ClearInvalidations();
+}
+
+void Host::ReportError(ErrorKind kind, const std::string& where, const std::string& message) {
+  errors_.push_back(HostError{kind, where, message});
+  if (failureHook_) failureHook_(errors_.back());
+}
+
+std::vector<HostError> Host::TakeErrorsFrom(size_t index) {
+  if (index >= errors_.size()) return {};
+  std::vector<HostError> taken(errors_.begin() + static_cast<std::ptrdiff_t>(index), errors_.end());
+  errors_.resize(index);
+  return taken;
+}
+
+// ---------------------------------------------------------------------------
+// The final check
+
+std::vector<HostError> Host::FinalCheck() {
+  const size_t before = errors_.size();
+  CheckRecordsUnchanged();
+  ReportDrawingAfterEnd();
+  ReportLeakedHolds();
+  ReportLockedDescriptions();
+  ReportUndisposedStringData();
+  ReportUnknownNames();
+  return std::vector<HostError>(errors_.begin() + static_cast<std::ptrdiff_t>(before), errors_.end());
+}
+
+void Host::ReportLeakedHolds() {
+  for (const LeakReport& leak : ledger_.Leaks()) {
+    ReportError(ErrorKind::Leak, "end of test",
+                std::string(ObjectKindName(leak.kind)) + " " + leak.description +
+                    " is still held " + std::to_string(leak.pluginHolds) +
+                    " time(s) by the plug-in, taken by " + leak.takenBy);
+  }
+}
+
+void Host::ReportLockedDescriptions() {
+  for (const auto& item : items_) {
+    if (item->kind() != ObjectKind::Picture) continue;
+    const auto& picture = static_cast<const Picture&>(*item);
+    if (picture.descriptionLocks() > 0) {
+      ReportError(ErrorKind::PictureDescription, "end of test",
+                  "Picture " + picture.Describe() + " has " +
+                      std::to_string(picture.descriptionLocks()) +
+                      " description lock(s) without unlock");
+    }
+  }
+}
+
+void Host::ReportUndisposedStringData() {
+  for (const auto& [text, record] : stringData_) {
+    ReportError(ErrorKind::StringData, "end of test",
+                "StringData of " + record.description + " was never disposed");
+  }
+}
+
+// Unknown names are events, not state: each is reported once.
+void Host::ReportUnknownNames() {
+  if (!options_.unknownNamesAreErrors) return;
+  for (; unknownNamesReported_ < unknownNames_.size(); ++unknownNamesReported_) {
+    ReportError(ErrorKind::BadArgument, "resolver",
+                "the plug-in asked for \"" + unknownNames_[unknownNamesReported_] +
+                    "\", which the host does not know");
+  }
+}
+
+}  // namespace workbench

@@ -1,0 +1,147 @@
+// The host's GTK side: initialising GTK once, the host's window with the
+// controls' widgets in it, pumping events, and the count of GTK objects
+// that the plug-in's instances must leave as they found it.
+#include <algorithm>
+#include <cstdlib>
+
+#include "host/GtkObjects.h"
+#include "host/Host.h"
+
+namespace workbench {
+namespace {
+
+constexpr int kMaxPumpIterations = 10000;
+
+// Takes in what the X server still has for us and runs the default main
+// context until it is idle (bounded), so that what GTK destroys or frees
+// on an event or from an idle callback is gone.
+void SettleMainLoop() {
+  if (GdkDisplay* display = gdk_display_get_default()) gdk_display_sync(display);
+  for (int i = 0; i < kMaxPumpIterations && g_main_context_iteration(nullptr, FALSE); ++i) {
+  }
+}
+
+// Makes once what GTK makes on first use and keeps for the process (the
+// theme's and the settings' style providers and the like), so that the
+// first instance of a run is not charged with it.
+void WarmUpGtk() {
+  GtkWidget* window = gtk_offscreen_window_new();
+  GtkWidget* fixed = gtk_fixed_new();
+  GtkWidget* button = gtk_button_new_with_label("warm");
+  gtk_fixed_put(GTK_FIXED(fixed), button, 0, 0);
+  gtk_container_add(GTK_CONTAINER(window), fixed);
+  gtk_widget_show_all(window);
+  GtkWidget* menu = gtk_menu_new();
+  gtk_menu_shell_append(GTK_MENU_SHELL(menu), gtk_menu_item_new_with_label("warm"));
+  gtk_menu_attach_to_widget(GTK_MENU(menu), button, nullptr);
+  gtk_widget_show_all(menu);
+  SettleMainLoop();
+  gtk_widget_destroy(menu);
+  gtk_widget_destroy(window);
+  SettleMainLoop();
+}
+
+}  // namespace
+
+bool EnsureGtk(std::string* message) {
+  static int state = 0;  // 0 untried, 1 ready, 2 failed
+  if (state == 0) {
+    state = gtk_init_check(nullptr, nullptr) ? 1 : 2;
+    if (state == 1) {
+      StartCountingGtkObjects();
+      WarmUpGtk();
+    }
+  }
+  if (state == 2 && message) {
+    const char* display = std::getenv("DISPLAY");
+    *message = std::string("gtk_init_check failed; DISPLAY is ") +
+               (display ? std::string("\"") + display + "\"" : std::string("not set"));
+  }
+  return state == 1;
+}
+
+void Host::PlaceWidget(Control& control, GtkWidget* native) {
+  std::vector<GtkWidget*> owned;
+  if (native) owned.push_back(native);
+  if (options_.widgetMode == WidgetMode::None) {
+    control.AttachWidget(nullptr, false, native, owned);
+    return;
+  }
+  GtkWidget* shown = native;
+  if (!shown) {
+    if (!EnsureGtk()) {
+      ReportError(ErrorKind::Usage, "Create", "GTK is not initialised, so no widget was made");
+      control.AttachWidget(nullptr, false, native, owned);
+      return;
+    }
+    shown = gtk_drawing_area_new();
+    owned.push_back(shown);
+  }
+  control.AttachWidget(shown, native != nullptr, native, owned);
+  if (options_.widgetMode == WidgetMode::Realised) {
+    EnsureWindow();
+    if (fixed_) {
+      const abi::ControlBounds bounds = control.bounds();
+      gtk_fixed_put(GTK_FIXED(fixed_), shown, bounds.left, bounds.top);
+      gtk_widget_set_size_request(shown, std::max(1, control.width()), std::max(1, control.height()));
+      gtk_widget_show_all(shown);
+      PumpEvents();
+    }
+  }
+}
+
+// GTK objects are counted from before the first instance's construct to
+// after the last instance's destruct: whatever the plug-in made for its
+// instances must be gone then. The host's own window is made first, so
+// that it is not counted against them.
+void Host::CountGtkObjectsBeforeFirstConstruct() {
+  if (!CountingGtkObjects()) return;
+  if (options_.widgetMode == WidgetMode::Realised) EnsureWindow();
+  gtkBeforeInstances_ = CountGtkObjects();
+}
+
+void Host::CheckGtkObjectsAfterLastDestruct() {
+  gtkCheckPending_ = false;
+  if (!gtkBeforeInstances_) return;
+  SettleMainLoop();
+  const std::string leftOver = GtkObjectsLeftOver(*gtkBeforeInstances_, CountGtkObjects());
+  gtkBeforeInstances_.reset();
+  if (!leftOver.empty()) {
+    ReportError(ErrorKind::Leak, "GTK objects",
+                leftOver + " still alive after the last instance was destroyed");
+  }
+}
+
+void Host::EnsureWindow() {
+  if (window_) return;
+  if (!EnsureGtk()) {
+    ReportError(ErrorKind::Usage, "window", "GTK is not initialised (no display?)");
+    return;
+  }
+  MakeHostGtkObjects([this] {
+    window_ = gtk_offscreen_window_new();
+    fixed_ = gtk_fixed_new();
+    gtk_container_add(GTK_CONTAINER(window_), fixed_);
+    gtk_widget_show_all(window_);
+    PumpEvents();
+  });
+}
+
+void Host::MakeHostGtkObjects(const std::function<void()>& make) {
+  const GtkObjectCounts before = CountGtkObjects();
+  make();
+  if (gtkBeforeInstances_) AddGrowth(*gtkBeforeInstances_, before, CountGtkObjects());
+}
+
+void Host::PumpEvents() {
+  if (!window_) return;
+  for (int i = 0; i < kMaxPumpIterations && gtk_events_pending(); ++i) {
+    gtk_main_iteration_do(FALSE);
+  }
+  // An offscreen window lays its children out on its frame clock, which
+  // may not have run yet: do it now so that allocations match the bounds.
+  gtk_container_check_resize(GTK_CONTAINER(window_));
+}
+
+
+}  // namespace workbench
