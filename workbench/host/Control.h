@@ -312,6 +312,7 @@ class Control : public HostItem {
   void CallVoidSlot(size_t slot, A... args);
   // Reports a Boolean result other than 0 or 1 and answers its low 8 bits.
   bool ReadBooleanReturn(abi::BooleanReturn raw, const std::string& what) const;
+  void TakeResult(ResultKind kind, uint64_t raw, const std::string& where, CallResult& result);
 
   const ClassInfo* cls_;
   uint64_t dataOffset_;

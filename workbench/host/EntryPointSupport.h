@@ -32,8 +32,7 @@ inline internal::HostWiring Wired(Host& host) { return internal::HostWiring(host
 // The current host, after the thread check; null (with a message) if none.
 Host* Begin(const char* where);
 
-// Every kind of object (not strings) a handle may name.
-const std::vector<ObjectKind>& AnyObject();
+using internal::AnyObject;
 
 // The object of that kind behind `handle`, or null (reported by the ledger).
 template <typename T>

@@ -233,14 +233,6 @@ Host* Begin(const char* where) {
   return host;
 }
 
-const std::vector<ObjectKind>& AnyObject() {
-  static const std::vector<ObjectKind> kinds = {
-      ObjectKind::Control,    ObjectKind::Graphics, ObjectKind::Picture,
-      ObjectKind::MenuItem,   ObjectKind::DesktopMenuItem, ObjectKind::ColorGroup,
-      ObjectKind::Receiver,   ObjectKind::Exception, ObjectKind::Generic};
-  return kinds;
-}
-
 Control* ControlOf(Host& host, ControlInstance instance, const char* where) {
   return Item<Control>(host, instance, ObjectKind::Control, where);
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "host/Host.h"
 
@@ -22,6 +23,15 @@ struct Host::HostClassRecord {
 }  // namespace workbench
 
 namespace workbench::internal {
+
+// Every kind of object (not strings) a handle may name.
+inline const std::vector<ObjectKind>& AnyObject() {
+  static const std::vector<ObjectKind> kinds = {
+      ObjectKind::Control,  ObjectKind::Graphics,  ObjectKind::Picture,
+      ObjectKind::MenuItem, ObjectKind::DesktopMenuItem, ObjectKind::ColorGroup,
+      ObjectKind::Receiver, ObjectKind::Exception, ObjectKind::Generic};
+  return kinds;
+}
 
 // The host's implementation of an entry point, or null for an unknown name.
 void* EntryPointAddress(std::string_view name);

@@ -383,16 +383,11 @@ ClassInfo ReadControlDefinition(const void* record) {
   return ReadControlDefinition(record, AddressMap::OfProcess());
 }
 
-ClassInfo ReadControlDefinition(const void* record, const AddressMap& map) {
-  using namespace abi::control_definition;
-  ClassInfo info;
-  info.record = record;
-  auto& faults = info.layoutFaults;
-  Reader reader(map, faults, info.spans);
-  if (!reader.Records(record, 1, kSize, "the control definition", &DataOffsetField)) {
-    info.readable = false;
-    return info;
-  }
+namespace {
+
+using namespace abi::control_definition;
+
+void ReadDefinitionFields(ClassInfo& info, Reader& reader, const void* record) {
   info.version = Read<int32_t>(record, kVersion);
   info.name = reader.Text(record, kName, "the control definition's name");
   info.dataSize = Read<uint64_t>(record, kDataSize);
@@ -402,7 +397,11 @@ ClassInfo ReadControlDefinition(const void* record, const AddressMap& map) {
   info.defaultWidth = Read<uint32_t>(record, kDefaultWidth);
   info.defaultHeight = Read<uint32_t>(record, kDefaultHeight);
   info.dataOffset = Read<uint64_t>(record, kDataOffset);
+}
 
+// A name, the expected version and zero reserved bytes.
+void CheckDefinitionFields(ClassInfo& info, const void* record) {
+  auto& faults = info.layoutFaults;
   const std::string& name = info.name;
   if (name.empty()) faults.push_back("a control definition without a name");
   if (info.version != kExpectedVersion) {
@@ -416,7 +415,10 @@ ClassInfo ReadControlDefinition(const void* record, const AddressMap& map) {
   if (!AllZero(record, kReserved152, kReserved152Size)) {
     faults.push_back(name + ": bytes 152-215 are not zero");
   }
+}
 
+void ReadDefinitionTables(ClassInfo& info, Reader& reader, const void* record) {
+  const std::string& name = info.name;
   info.properties = ReadTable<PropertyInfo>(reader, record, kProperties, kPropertyCount,
                                             abi::property_definition::kSize, name, "properties",
                                             info.propertiesTable, ReadProperty);
@@ -431,10 +433,13 @@ ClassInfo ReadControlDefinition(const void* record, const AddressMap& map) {
   info.attributesTable = Read<const void*>(record, kAttributes);
   info.attributes = ReadAttributes(reader, info.attributesTable,
                                    Read<uint64_t>(record, kAttributeCount), name);
+}
 
+void ReadBehaviourTable(ClassInfo& info, Reader& reader, const void* record) {
+  const std::string& name = info.name;
   info.behaviourTable = Read<const void*>(record, kBehaviour);
   if (!info.behaviourTable) {
-    faults.push_back(name + ": null behaviour table");
+    info.layoutFaults.push_back(name + ": null behaviour table");
   } else if (reader.Records(info.behaviourTable, 1, abi::behaviour::kSize,
                             name + " behaviour table")) {
     for (size_t slot = 0; slot < abi::behaviour::kSlotCount; ++slot) {
@@ -442,6 +447,22 @@ ClassInfo ReadControlDefinition(const void* record, const AddressMap& map) {
                                              name + " behaviour slot " + std::to_string(slot));
     }
   }
+}
+
+}  // namespace
+
+ClassInfo ReadControlDefinition(const void* record, const AddressMap& map) {
+  ClassInfo info;
+  info.record = record;
+  Reader reader(map, info.layoutFaults, info.spans);
+  if (!reader.Records(record, 1, kSize, "the control definition", &DataOffsetField)) {
+    info.readable = false;
+    return info;
+  }
+  ReadDefinitionFields(info, reader, record);
+  CheckDefinitionFields(info, record);
+  ReadDefinitionTables(info, reader, record);
+  ReadBehaviourTable(info, reader, record);
   return info;
 }
 
