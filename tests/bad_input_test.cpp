@@ -5,7 +5,7 @@
 // wider than 32767; null strings, objects, receivers and Graphics wherever
 // a program or the host may pass them; bounds of zero size, negative and at
 // the 16-bit extremes. No crash, no host error, holds balanced, and what was
-// set reads back unchanged. The table is workbench/validator/Validate.cpp's, which
+// set reads back unchanged. The table is workbench/validator/BadInput.cpp's, which
 // `vantrel validate` runs too.
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 // missing service does not make inevitable, and the neutral results checked
 // from outside (no events without GetEventInstance, nothing drawn without a
 // cairo context, Desktop instances treated as classic without
-// "DesktopUIControl", and so on). The table is workbench/validator/Validate.cpp's,
+// "DesktopUIControl", and so on). The table is workbench/validator/BrokenHosts.cpp's,
 // which `vantrel validate` runs too; the complete host is the positive
 // control that shows each check can see the difference.
 #include <gtest/gtest.h>

@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iostream>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -230,6 +232,54 @@ TEST(ValidateCommandTest, ASeedReplaysTheSameRunAndTheReportsAreWritten) {
 
   EXPECT_EQ(v::ValidateCommand({}), 2);
   EXPECT_EQ(v::ValidateCommand({VANTREL_PLUGIN_PATH, "--level", "thorough"}), 2);
+}
+
+// Every case a run makes is listed with what it asserts, and an id names one
+// case only: --filter, the JSON and JUnit reports and the tests' names all
+// find a case by it.
+TEST(ValidateCommandTest, ListNamesEveryTableCaseOnceWithWhatItAsserts) {
+  std::ostringstream listed;
+  std::streambuf* saved = std::cout.rdbuf(listed.rdbuf());
+  const int status = v::ValidateCommand({"--list"});
+  std::cout.rdbuf(saved);
+  EXPECT_EQ(status, 0);
+  std::set<std::string> lines;
+  std::istringstream in(listed.str());
+  for (std::string line; std::getline(in, line);) lines.insert(line);
+
+  std::set<std::string> ids;
+  for (const auto& table : {v::BrokenHostCases(), v::BadInputCases()}) {
+    for (const v::TableCase& row : table) {
+      EXPECT_TRUE(ids.insert(row.name).second) << "two cases are called \"" << row.name << "\"";
+      EXPECT_FALSE(row.asserts.empty()) << row.name << " does not say what it asserts";
+      EXPECT_EQ(lines.count(row.group + "\t" + row.name + "\t" + row.asserts), 1u) << row.name << " is not listed";
+    }
+  }
+  EXPECT_EQ(ids.count("without GetEventInstance"), 1u);
+}
+
+// Without a display the command brings up an X server of its own, which the
+// cases' children inherit; a case that needs GTK then passes.
+TEST(ValidateCommandTest, WithoutADisplayTheRunBringsUpItsOwn) {
+  if (std::string(VANTREL_PLUGIN_PATH).empty()) GTEST_SKIP() << "the plug-in is not built";
+  double scale = 1.0;
+#if defined(__aarch64__)
+  scale = 20.0;
+#endif
+  if (const char* factor = std::getenv("VANTREL_TIMEOUT_SCALE"); factor && std::atof(factor) > 0) {
+    scale *= std::atof(factor);
+  }
+  const std::string timeoutScale = std::to_string(scale);
+  const v::CaseResult result = v::RunInSubprocess("g", "no display", [&](CaseReporter& reporter) {
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    std::ostringstream quiet;
+    std::cout.rdbuf(quiet.rdbuf());
+    const int status = v::ValidateCommand({VANTREL_PLUGIN_PATH, "--group", "bad-input", "--filter",
+                                           "null Graphics", "--jobs", "1", "--timeout-scale", timeoutScale});
+    if (status != 0) reporter.Fail("exit status " + std::to_string(status) + "\n" + quiet.str());
+  }, Limit(300 * scale));
+  EXPECT_EQ(result.status, CaseStatus::Passed) << (result.messages.empty() ? "" : result.messages.front());
 }
 
 // ---------------------------------------------------------------------------

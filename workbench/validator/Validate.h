@@ -68,6 +68,7 @@ RunSummary RunValidation(const ValidateOptions& options, std::ostream* progress)
 struct TableCase {
   std::string group;
   std::string name;
+  std::string asserts;  // one sentence: what the case checks
   // Runs on a fresh host (options set by `configure`) with the plug-in
   // loaded; reports failures.
   std::function<void(HostOptions&)> configure;
@@ -77,6 +78,20 @@ std::vector<TableCase> BrokenHostCases();
 std::vector<TableCase> BadInputCases();
 // Runs one table case in this process (GTK must be initialised).
 CaseResult RunTableCase(const TableCase& tableCase, const std::string& pluginPath);
+
+// Every case a run may make, by group, id and what it asserts, in the order
+// of a run (the sequences stand for one case per class).
+struct CaseListing {
+  std::string group;
+  std::string name;
+  std::string asserts;
+};
+std::vector<CaseListing> ListCases();
+
+// The case that loads the plug-in and notes its classes ("class NAME"), and
+// the classes a result noted.
+PlannedCase LoadCase(const std::string& path);
+std::vector<std::string> NotedClasses(const CaseResult& result);
 
 // The sequences of one class, as a child runs them.
 struct SequenceBatch {

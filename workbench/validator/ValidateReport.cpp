@@ -154,6 +154,51 @@ void WriteJsonReport(const RunSummary& summary, std::ostream& out) {
   json.EndObject();
 }
 
+namespace {
+
+void WriteJUnitCase(const CaseResult& result, std::ostream& out) {
+  out << "    <testcase classname=\"" << XmlText(result.group) << "\" name=\"" << XmlText(result.name)
+      << "\" time=\"" << Seconds(result.seconds) << "\"";
+  std::string body;
+  for (const std::string& message : result.messages) body += message + "\n";
+  switch (result.status) {
+    case CaseStatus::Passed:
+      out << "/>\n";
+      return;
+    case CaseStatus::Skipped:
+      out << "><skipped message=\"" << XmlText(body) << "\"/></testcase>\n";
+      return;
+    case CaseStatus::Failed:
+      out << "><failure message=\"failed\">" << XmlText(body) << "</failure></testcase>\n";
+      return;
+    default:
+      out << "><error message=\"" << CaseStatusName(result.status) << "\">" << XmlText(body)
+          << XmlText(result.stderrTail) << "</error></testcase>\n";
+      return;
+  }
+}
+
+void WriteJUnitSuite(const RunSummary& summary, const std::string& group, const std::vector<const CaseResult*>& cases,
+                     std::ostream& out) {
+  size_t groupFailures = 0, groupErrors = 0, groupSkipped = 0;
+  double seconds = 0.0;
+  for (const CaseResult* result : cases) {
+    groupFailures += result->status == CaseStatus::Failed;
+    groupErrors += result->status == CaseStatus::Crashed || result->status == CaseStatus::TimedOut;
+    groupSkipped += result->status == CaseStatus::Skipped;
+    seconds += result->seconds;
+  }
+  out << "  <testsuite name=\"" << XmlText(group) << "\" tests=\"" << cases.size() << "\" failures=\""
+      << groupFailures << "\" errors=\"" << groupErrors << "\" skipped=\"" << groupSkipped << "\" time=\""
+      << Seconds(seconds) << "\">\n";
+  out << "    <properties><property name=\"seed\" value=\"" << SeedText(summary.seed)
+      << "\"/><property name=\"level\" value=\"" << XmlText(summary.level) << "\"/></properties>\n";
+  for (const CaseResult* result : cases) WriteJUnitCase(*result, out);
+  out << "  </testsuite>\n";
+}
+
+}  // namespace
+
 void WriteJUnitReport(const RunSummary& summary, std::ostream& out) {
   std::map<std::string, std::vector<const CaseResult*>> groups;
   std::vector<std::string> order;
@@ -166,44 +211,7 @@ void WriteJUnitReport(const RunSummary& summary, std::ostream& out) {
   out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   out << "<testsuites name=\"vantrel validate\" tests=\"" << summary.cases.size() << "\" failures=\"" << failures
       << "\" errors=\"" << errors << "\" time=\"" << Seconds(summary.seconds) << "\">\n";
-  for (const std::string& group : order) {
-    const auto& cases = groups[group];
-    size_t groupFailures = 0, groupErrors = 0, groupSkipped = 0;
-    double seconds = 0.0;
-    for (const CaseResult* result : cases) {
-      groupFailures += result->status == CaseStatus::Failed;
-      groupErrors += result->status == CaseStatus::Crashed || result->status == CaseStatus::TimedOut;
-      groupSkipped += result->status == CaseStatus::Skipped;
-      seconds += result->seconds;
-    }
-    out << "  <testsuite name=\"" << XmlText(group) << "\" tests=\"" << cases.size() << "\" failures=\""
-        << groupFailures << "\" errors=\"" << groupErrors << "\" skipped=\"" << groupSkipped << "\" time=\""
-        << Seconds(seconds) << "\">\n";
-    out << "    <properties><property name=\"seed\" value=\"" << SeedText(summary.seed)
-        << "\"/><property name=\"level\" value=\"" << XmlText(summary.level) << "\"/></properties>\n";
-    for (const CaseResult* result : cases) {
-      out << "    <testcase classname=\"" << XmlText(group) << "\" name=\"" << XmlText(result->name) << "\" time=\""
-          << Seconds(result->seconds) << "\"";
-      std::string body;
-      for (const std::string& message : result->messages) body += message + "\n";
-      switch (result->status) {
-        case CaseStatus::Passed:
-          out << "/>\n";
-          continue;
-        case CaseStatus::Skipped:
-          out << "><skipped message=\"" << XmlText(body) << "\"/></testcase>\n";
-          continue;
-        case CaseStatus::Failed:
-          out << "><failure message=\"failed\">" << XmlText(body) << "</failure></testcase>\n";
-          continue;
-        default:
-          out << "><error message=\"" << CaseStatusName(result->status) << "\">" << XmlText(body)
-              << XmlText(result->stderrTail) << "</error></testcase>\n";
-          continue;
-      }
-    }
-    out << "  </testsuite>\n";
-  }
+  for (const std::string& group : order) WriteJUnitSuite(summary, group, groups[group], out);
   out << "</testsuites>\n";
 }
 

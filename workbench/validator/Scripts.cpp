@@ -1,0 +1,261 @@
+#include "validator/Scripts.h"
+
+namespace workbench::validate {
+
+namespace {
+
+// Creates the instance, gives every event a handler, reads every property
+// and places the control.
+void OpenScenario(Script& script, const ClassInfo& cls, const ScenarioSettings& settings) {
+  script.Add(OpKind::Create);
+  for (size_t e = 0; e < cls.events.size(); ++e) script.Add(OpKind::HandleEvent, static_cast<int>(e));
+  for (size_t p = 0; p < cls.properties.size(); ++p) script.Add(OpKind::GetProperty, static_cast<int>(p));
+  abi::ControlBounds bounds = settings.bounds;
+  if (bounds.bottom == 0 && bounds.right == 0) {
+    bounds.bottom = static_cast<int16_t>(bounds.top + static_cast<int>(cls.defaultHeight));
+    bounds.right = static_cast<int16_t>(bounds.left + static_cast<int>(cls.defaultWidth));
+  }
+  script.Add(OpKind::SetBounds, 0, 7, bounds.top, bounds.left, bounds.bottom, bounds.right);
+  script.Add(OpKind::SetEnabled, 0, 0, static_cast<int32_t>(settings.enabledRaw));
+  script.DrawBothWays();
+}
+
+// Every property set to a plain value and read back; every method called
+// and assigned with rows in and out of range.
+void SetPropertiesAndCallMethods(Script& script, const ClassInfo& cls) {
+  for (size_t p = 0; p < cls.properties.size(); ++p) {
+    script.Add(OpKind::SetProperty, static_cast<int>(p), PlainVariant(cls.properties[p]), 1);
+    script.Add(OpKind::GetProperty, static_cast<int>(p));
+  }
+  for (int row : {0, 1, 99, -5}) {
+    for (size_t m = 0; m < cls.methods.size(); ++m) script.Add(OpKind::CallMethod, static_cast<int>(m), 0, row, row);
+    int assignable = 0;
+    for (const MethodInfo& method : cls.methods) assignable += method.assignFunction != nullptr;
+    for (int m = 0; m < assignable; ++m) script.Add(OpKind::AssignMethod, m, 0, row, row);
+  }
+  script.DrawBothWays();
+}
+
+// The mouse in, across, out and back, presses released inside and outside,
+// then focus, keys, idle steps and the quiet slots.
+void DriveInput(Script& script, const ClassInfo& cls) {
+  constexpr int r = PointerOperands::kRelative;
+  script.Add(OpKind::MouseEnter).Add(OpKind::MouseMove, 0, r, 5, 5);
+  script.Add(OpKind::MouseDown, 0, r, 5, 5).Add(OpKind::MouseDrag, 0, r, 6, 6);
+  script.Add(OpKind::MouseDrag, 0, r, -30, -30).Add(OpKind::MouseDrag, 0, r, 5, 5);
+  script.Add(OpKind::MouseUp, 0, r, 5, 5).Add(OpKind::MouseExit);
+  script.Add(OpKind::MouseDown, 0, r, 5, 5).Add(OpKind::MouseUp, 0, r, 500, 500);
+  script.Click(2, 14);
+  script.Add(OpKind::ActionRequested);
+  script.Add(OpKind::FocusGained);
+  for (int key : {32, 13, 30, 31, 97}) script.Add(OpKind::KeyDown, 0, 0, key);
+  script.Add(OpKind::Redraw).Add(OpKind::FocusLost);
+  for (int step = 0; step < 3; ++step) script.Add(OpKind::Idle, 0, 0, 11).Add(OpKind::Redraw);
+  for (int slot = 0; slot < 6; ++slot) script.Add(OpKind::QuietSlot, 0, slot);
+  for (size_t p = 0; p < cls.properties.size(); ++p) script.Add(OpKind::GetProperty, static_cast<int>(p));
+  script.Add(OpKind::NativeHandle).Add(OpKind::AcceptsFocus);
+}
+
+// Presses and keys while disabled and without a screen; then null for every
+// string and object property, a last drawing and the end.
+void CloseScenario(Script& script, const ClassInfo& cls, const ScenarioSettings& settings) {
+  script.Add(OpKind::SetEnabled, 0, 0, static_cast<int32_t>(settings.disabledRaw));
+  script.Add(OpKind::Redraw).Click(5, 5).Add(OpKind::FocusGained).Add(OpKind::KeyDown, 0, 0, 32);
+  script.Add(OpKind::FocusLost);
+  script.Add(OpKind::SetEnabled, 0, 0, static_cast<int32_t>(settings.enabledRaw));
+  script.Add(OpKind::SetScreen, 0, ScreenOperands::kNoScreen).Click(5, 5);
+  script.Add(OpKind::SetScreen, 0, ScreenOperands::kRestore);
+  for (size_t p = 0; p < cls.properties.size(); ++p) {
+    const ValueKind kind = cls.properties[p].kind;
+    if (kind != ValueKind::String && kind != ValueKind::Object) continue;
+    script.Add(OpKind::SetProperty, static_cast<int>(p), kNullPick);
+    script.Add(OpKind::GetProperty, static_cast<int>(p));
+  }
+  script.DrawBothWays();
+  script.Add(OpKind::Destroy);
+}
+
+}  // namespace
+
+Sequence FullScenario(const ClassInfo& cls, const ScenarioSettings& settings) {
+  Script script(cls.name);
+  OpenScenario(script, cls, settings);
+  SetPropertiesAndCallMethods(script, cls);
+  DriveInput(script, cls);
+  CloseScenario(script, cls, settings);
+  return script.sequence();
+}
+
+// ---------------------------------------------------------------------------
+// Running scenarios with checks
+
+ScenarioCase Expect(ClassCheck perClass, HostCheck afterAll, std::set<ErrorKind> tolerated) {
+  ScenarioCase scenario;
+  scenario.perClass = std::move(perClass);
+  scenario.afterAll = std::move(afterAll);
+  scenario.tolerated = std::move(tolerated);
+  return scenario;
+}
+
+ScenarioCase Tolerate(std::set<ErrorKind> tolerated) { return Expect({}, {}, std::move(tolerated)); }
+
+void RunCheckedSequence(Host& host, CaseReporter& reporter, const ClassInfo& cls, const Sequence& sequence,
+                        const RunOptions& options, const ClassCheck& check) {
+  if (sequence.ops.empty()) return;
+  const SequenceOutcome outcome = RunSequence(host, sequence, options);
+  for (const auto& [name, count] : outcome.opsPerClass) reporter.CountOps(name, count);
+  if (!outcome.passed) {
+    reporter.Fail(cls.name + ": " + outcome.problem);
+    return;
+  }
+  Problems problems;
+  if (check) check(host, cls, outcome, problems);
+  for (const std::string& problem : problems) reporter.Fail(cls.name + ": " + problem);
+}
+
+void RunScenarios(Host& host, CaseReporter& reporter, const ScenarioCase& scenario) {
+  RunOptions options;
+  options.trace = true;
+  options.tolerated = scenario.tolerated;
+  for (const ClassInfo& cls : host.classes()) {
+    reporter.Progress("full scenario of " + cls.name);
+    RunCheckedSequence(host, reporter, cls, FullScenario(cls, scenario.settings), options, scenario.perClass);
+  }
+  Problems problems;
+  if (scenario.afterAll) scenario.afterAll(host, problems);
+  for (const std::string& problem : problems) reporter.Fail(problem);
+}
+
+// ---- Checks the broken hosts share ----------------------------------------
+
+void NoEvents(const Host&, const ClassInfo&, const SequenceOutcome& outcome, Problems& problems) {
+  if (Has(outcome, "event ")) problems.push_back("an event reached the program: " + Lines(outcome, "event ")[0]);
+}
+
+void NothingDrawnByCairo(bool exceptWheels, const ClassInfo& cls, const SequenceOutcome& outcome,
+                         Problems& problems) {
+  if (exceptWheels && IsWheel(cls)) return;
+  for (const std::string& line : Lines(outcome, "redraw")) {
+    if (Field(line, "ink") != "0") {
+      problems.push_back("drew without a cairo context: " + line);
+      return;
+    }
+  }
+}
+
+void DesktopEventsFrom(const Host& host, const ClassInfo& cls, const SequenceOutcome& outcome,
+                       Problems& problems, bool expectClassic) {
+  if (!cls.IsDesktop()) return;
+  const ClassInfo* twin = Twin(host, cls);
+  if (!twin || twin->eventsTable == cls.eventsTable) return;
+  const std::string expected = " from " + (expectClassic ? twin->name : cls.name);
+  for (const std::string& line : Lines(outcome, "event ")) {
+    if (line.find(expected) == std::string::npos) {
+      problems.push_back("expected the events of " + (expectClassic ? twin->name : cls.name) + ", got " + line);
+      return;
+    }
+  }
+}
+
+void ClassicEventsFromClassic(const Host& host, const ClassInfo& cls, const SequenceOutcome& outcome,
+                              Problems& problems) {
+  if (cls.IsDesktop()) return;
+  const ClassInfo* twin = Twin(host, cls);
+  if (!twin || twin->eventsTable == cls.eventsTable) return;
+  for (const std::string& line : Lines(outcome, "event ")) {
+    if (line.find(" from " + cls.name) == std::string::npos) {
+      problems.push_back("a classic instance raised another table's event: " + line);
+      return;
+    }
+  }
+}
+
+// Classes whose presses must not reach the program while disabled.
+bool DisabledRaisesNoMouseDown(const ClassInfo& cls) {
+  return IsBevelButton(cls) || cls.name == "ImageWell" || cls.name == "DesktopImageViewer" ||
+         cls.name == "DesktopSeparator";
+}
+
+void NoMouseDownWhileDisabled(const ClassInfo& cls, const SequenceOutcome& outcome, uint32_t disabledRaw,
+                              Problems& problems, bool alwaysDisabled) {
+  if (!DisabledRaisesNoMouseDown(cls)) return;
+  bool disabled = alwaysDisabled;
+  for (const std::string& line : outcome.trace) {
+    if (line.rfind("enabled ", 0) == 0) {
+      disabled = alwaysDisabled || line == "enabled " + std::to_string(disabledRaw);
+    }
+    if (disabled && line.rfind("event " + cls.name + ".MouseDown", 0) == 0) {
+      problems.push_back("a disabled " + cls.name + " raised MouseDown");
+      return;
+    }
+  }
+}
+
+void FirstReadIsNull(const ClassInfo& cls, const SequenceOutcome& outcome, const std::string& property,
+                     Problems& problems) {
+  if (PropertyIndex(cls, property) < 0) return;
+  const auto lines = Lines(outcome, "get " + property + " -> ");
+  if (lines.empty() || lines.front() != "get " + property + " -> null") {
+    problems.push_back("a new instance's " + property + " should read null, got " +
+                       (lines.empty() ? std::string("nothing") : lines.front()));
+  }
+}
+
+// ---- The complete host ------------------------------------------------------
+
+void CompleteHostClassCheck(const Host& host, const ClassInfo& cls, const SequenceOutcome& outcome,
+                            Problems& problems) {
+  bool inked = false;
+  for (const std::string& line : Lines(outcome, "redraw")) inked = inked || Field(line, "ink") != "0";
+  if (!inked) problems.push_back("nothing was ever drawn");
+  if (!cls.events.empty() && !Has(outcome, "event ")) problems.push_back("no event reached the program");
+  DesktopEventsFrom(host, cls, outcome, problems, false);
+  ClassicEventsFromClassic(host, cls, outcome, problems);
+  NoMouseDownWhileDisabled(cls, outcome, 0, problems, false);
+  if (IsWheel(cls)) {
+    if (Distinct(Ovals(outcome)) < 2) problems.push_back("the wheel never stepped");
+    for (const std::string& line : Lines(outcome, "redraw")) {
+      if (Field(line, "fore colour") != "123456") {
+        problems.push_back("the drawing did not restore the Graphics' ForeColor: " + line);
+        break;
+      }
+    }
+  }
+}
+
+void CompleteHostCheck(const Host& host, Problems& problems) {
+  bool hasList = false, hasIcon = false, hasCaption = false;
+  for (const ClassInfo& cls : host.classes()) {
+    hasList = hasList || cls.FindMethod("List(row As Integer) As String");
+    hasIcon = hasIcon || cls.FindProperty("Icon") || cls.FindProperty("Image");
+    hasCaption = hasCaption || cls.FindProperty("Caption");
+  }
+  if (hasList && host.raisedExceptions().empty()) problems.push_back("List with a row out of range raised nothing");
+  if (hasIcon && host.pictureDraws().empty()) problems.push_back("no picture was ever drawn");
+  if (hasCaption && host.acceleratorCalls().empty()) problems.push_back("no accelerator was ever set");
+  if (host.classes().empty()) problems.push_back("no class was registered");
+}
+
+
+void ExpectLine(const SequenceOutcome& outcome, const std::string& line, Problems& problems) {
+  for (const std::string& traced : outcome.trace) {
+    if (traced == line) return;
+  }
+  problems.push_back("expected \"" + line + "\" in the trace");
+}
+
+void NoExceptionRaised(const Host& host, Problems& problems) {
+  if (!host.raisedExceptions().empty()) problems.push_back("an exception was raised without its class");
+}
+
+void WheelStoodStill(const ClassInfo& cls, const SequenceOutcome& outcome, Problems& problems) {
+  if (IsWheel(cls) && Distinct(Ovals(outcome)) > 1) problems.push_back("the wheel stepped while it counts as hidden");
+}
+
+void WheelSteppedAtMostOnce(const ClassInfo& cls, const SequenceOutcome& outcome, Problems& problems) {
+  if (IsWheel(cls) && Distinct(Ovals(outcome)) > 2) {
+    problems.push_back("the wheel kept stepping without the host's Ticks");
+  }
+}
+
+}  // namespace workbench::validate
