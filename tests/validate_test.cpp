@@ -23,6 +23,7 @@
 #include <thread>
 
 #include "support/HostTest.h"
+#include "tool/Commands.h"
 #include "validator/Validate.h"
 
 namespace {
@@ -31,6 +32,7 @@ namespace v = workbench::validate;
 namespace n = workbench::abi::names;
 using v::CaseReporter;
 using v::CaseStatus;
+using workbench::tool::ValidateCommand;
 
 v::SubprocessOptions Limit(double seconds) {
   v::SubprocessOptions options;
@@ -219,7 +221,7 @@ TEST(ValidateCommandTest, ASeedReplaysTheSameRunAndTheReportsAreWritten) {
   ASSERT_NE(mkdtemp(directory), nullptr);
   const std::string json = std::string(directory) + "/report.json";
   const std::string junit = std::string(directory) + "/report.xml";
-  const int status = v::ValidateCommand({VANTREL_PLUGIN_PATH, "--group", "host", "--filter", "loads", "--seed",
+  const int status = ValidateCommand({VANTREL_PLUGIN_PATH, "--group", "host", "--filter", "loads", "--seed",
                                          "77", "--json", json, "--junit", junit});
   EXPECT_EQ(status, 0);
   EXPECT_NE(ReadFile(json).find("\"seed\": \"0x000000000000004d\""), std::string::npos) << ReadFile(json);
@@ -230,8 +232,8 @@ TEST(ValidateCommandTest, ASeedReplaysTheSameRunAndTheReportsAreWritten) {
   std::remove(junit.c_str());
   rmdir(directory);
 
-  EXPECT_EQ(v::ValidateCommand({}), 2);
-  EXPECT_EQ(v::ValidateCommand({VANTREL_PLUGIN_PATH, "--level", "thorough"}), 2);
+  EXPECT_EQ(ValidateCommand({}), 2);
+  EXPECT_EQ(ValidateCommand({VANTREL_PLUGIN_PATH, "--level", "thorough"}), 2);
 }
 
 // Every case a run makes is listed with what it asserts, and an id names one
@@ -240,7 +242,7 @@ TEST(ValidateCommandTest, ASeedReplaysTheSameRunAndTheReportsAreWritten) {
 TEST(ValidateCommandTest, ListNamesEveryTableCaseOnceWithWhatItAsserts) {
   std::ostringstream listed;
   std::streambuf* saved = std::cout.rdbuf(listed.rdbuf());
-  const int status = v::ValidateCommand({"--list"});
+  const int status = ValidateCommand({"--list"});
   std::cout.rdbuf(saved);
   EXPECT_EQ(status, 0);
   std::set<std::string> lines;
@@ -275,7 +277,7 @@ TEST(ValidateCommandTest, WithoutADisplayTheRunBringsUpItsOwn) {
     unsetenv("WAYLAND_DISPLAY");
     std::ostringstream quiet;
     std::cout.rdbuf(quiet.rdbuf());
-    const int status = v::ValidateCommand({VANTREL_PLUGIN_PATH, "--group", "bad-input", "--filter",
+    const int status = ValidateCommand({VANTREL_PLUGIN_PATH, "--group", "bad-input", "--filter",
                                            "null Graphics", "--jobs", "1", "--timeout-scale", timeoutScale});
     if (status != 0) reporter.Fail("exit status " + std::to_string(status) + "\n" + quiet.str());
   }, Limit(300 * scale));

@@ -105,7 +105,17 @@ void RunSequenceBatch(const SequenceBatch& batch, CaseReporter& reporter);
 // The seed of sequence `index` of a class.
 uint64_t SequenceSeed(uint64_t runSeed, const std::string& className, size_t index);
 
-// The `vantrel validate` command line; returns the exit status.
-int ValidateCommand(const std::vector<std::string>& args);
+// What `vantrel validate` does once its words are read; each returns the
+// exit status (0 passed, 1 failed, 2 a file that is no sequence).
+// One sequence on a fresh host in this process, printed with its trace.
+int ReplaySequence(const std::string& pluginPath, const Sequence& sequence, const Level& level);
+// The sequence a file holds in its text form.
+int ReplayFile(const std::string& pluginPath, const std::string& replayPath, const Level& level);
+// The sequence the generator makes of a sequence seed for a class.
+int ReplayGeneratedSequence(const std::string& pluginPath, const std::string& className, uint64_t sequenceSeed,
+                            const Level& level);
+// A whole run with its reports: JSON to a file or "-" (standard output,
+// then without progress and text report), JUnit XML to a file.
+int RunAndReport(const ValidateOptions& options, const std::string& jsonPath, const std::string& junitPath);
 
 }  // namespace workbench::validate
