@@ -55,32 +55,29 @@ std::vector<std::string> NotedClasses(const CaseResult& result) {
 
 namespace {
 
+// A row's setup on a fresh host with the plug-in loaded, then its check.
+void RunOnFreshHost(const TableCase& table, const std::string& path, CaseReporter& reporter) {
+  std::unique_ptr<Host> host;
+  host = FreshHost(host, path, table.configure);
+  if (!host) {
+    reporter.Fail("the plug-in did not load");
+    return;
+  }
+  table.run(*host, reporter);
+}
+
 PlannedCase TableSpec(const TableCase& table, const ValidateOptions& options) {
   const std::string path = options.pluginPath;
   return {table.group, table.name, [table, path](CaseReporter& reporter) {
-            if (!StartGtk(reporter)) return;
-            std::unique_ptr<Host> host;
-            host = FreshHost(host, path, table.configure);
-            if (!host) {
-              reporter.Fail("the plug-in did not load");
-              return;
-            }
-            table.run(*host, reporter);
+            if (StartGtk(reporter)) RunOnFreshHost(table, path, reporter);
           }, 120.0 * options.timeoutScale};
 }
 
 }  // namespace
 
 CaseResult RunTableCase(const TableCase& tableCase, const std::string& pluginPath) {
-  return RunInProcess(tableCase.group, tableCase.name, [&](CaseReporter& reporter) {
-    std::unique_ptr<Host> host;
-    host = FreshHost(host, pluginPath, tableCase.configure);
-    if (!host) {
-      reporter.Fail("the plug-in did not load");
-      return;
-    }
-    tableCase.run(*host, reporter);
-  });
+  return RunInProcess(tableCase.group, tableCase.name,
+                      [&](CaseReporter& reporter) { RunOnFreshHost(tableCase, pluginPath, reporter); });
 }
 
 std::vector<CaseListing> ListCases() {
