@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "desktop/Surfaces.h"
+#include "desktop/Theme.h"
 #include "gallery/Gallery.h"
 #include "support/HostTest.h"
 
@@ -23,10 +25,10 @@ class ThemeScope {
  public:
   explicit ThemeScope(const std::string& theme) {
     std::string error;
-    selected_ = gallery::SelectTheme(theme, &error);
+    selected_ = workbench::SelectTheme(theme, &error);
     EXPECT_TRUE(selected_) << error;
   }
-  ~ThemeScope() { gallery::SelectTheme("Adwaita", nullptr); }
+  ~ThemeScope() { workbench::SelectTheme("Adwaita", nullptr); }
   bool selected() const { return selected_; }
 
  private:
@@ -51,7 +53,7 @@ class GalleryThemeTest : public HostTestWithParam<std::string> {};
 TEST_P(GalleryThemeTest, EveryClassDrawsEveryCellAtScaleTwo) {
   ThemeScope theme(GetParam());
   ASSERT_TRUE(theme.selected());
-  ASSERT_EQ(gallery::ThemeIsDark(), WantsDark(GetParam())) << "the theme did not take effect";
+  ASSERT_EQ(workbench::ThemeIsDark(), WantsDark(GetParam())) << "the theme did not take effect";
 
   gallery::RenderOptions options;
   options.scale = 2.0;
@@ -106,8 +108,8 @@ TEST_F(GalleryThemedControlsTest, ThemedControlsChangeWithTheTheme) {
     const gallery::CellImage* darkCell = FindCell(darkImages, item.className, item.cell);
     ASSERT_NE(lightCell, nullptr);
     ASSERT_NE(darkCell, nullptr);
-    const gallery::Difference difference =
-        gallery::Compare(lightCell->surface.get(), darkCell->surface.get(), 16);
+    const workbench::Difference difference =
+        workbench::Compare(lightCell->surface.get(), darkCell->surface.get(), 16);
     EXPECT_GT(difference.differingPixels, 0) << "drawn the same in the light and the dark theme";
   }
   darkHost.DestroyAll();
@@ -135,7 +137,7 @@ TEST_P(GalleryPathsTest, RedrawAndRedrawAtAgreeForEveryCell) {
       const gallery::CellImage& a = redraw.rows[r].cells[c];
       const gallery::CellImage& b = redrawAt.rows[r].cells[c];
       SCOPED_TRACE(a.className + " / " + a.label);
-      const gallery::Difference difference = gallery::Compare(b.surface.get(), a.surface.get(), 2);
+      const workbench::Difference difference = workbench::Compare(b.surface.get(), a.surface.get(), 2);
       EXPECT_FALSE(difference.sizeMismatch);
       EXPECT_EQ(difference.differingPixels, 0)
           << "largest channel difference " << difference.maxChannelDifference;
@@ -161,7 +163,7 @@ TEST_P(GalleryPathsTest, RedrawLandsOnTheControlWhereverItsBoundsLie) {
       const gallery::CellImage& a = atCorner.rows[r].cells[c];
       const gallery::CellImage& b = moved.rows[r].cells[c];
       SCOPED_TRACE(a.className + " / " + a.label);
-      const gallery::Difference difference = gallery::Compare(b.surface.get(), a.surface.get(), 2);
+      const workbench::Difference difference = workbench::Compare(b.surface.get(), a.surface.get(), 2);
       EXPECT_FALSE(difference.sizeMismatch);
       EXPECT_EQ(difference.differingPixels, 0)
           << "largest channel difference " << difference.maxChannelDifference;
@@ -206,7 +208,7 @@ TEST_F(GalleryBlankCellTest, CellsThatDrewNothingAreMarkedAndFramed) {
     }
   }
   images.title = "blank cells";
-  const gallery::SurfacePtr composed = gallery::Compose(images, {});
+  const workbench::SurfacePtr composed = gallery::Compose(images, {});
   EXPECT_TRUE(HasPixel(composed.get(), 0xFFE01B24)) << "no blank cell is framed in red";
 }
 

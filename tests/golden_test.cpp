@@ -31,6 +31,8 @@
 #include <string>
 #include <utility>
 
+#include "desktop/Surfaces.h"
+#include "desktop/Theme.h"
 #include "gallery/Gallery.h"
 #include "support/HostTest.h"
 
@@ -49,10 +51,10 @@ fs::path FailureDirectory() { return fs::absolute("golden-failures"); }
 void WriteFailureImages(const gallery::CellImage& cell, cairo_surface_t* actual, cairo_surface_t* reference) {
   const fs::path folder = FailureDirectory() / cell.className;
   fs::create_directories(folder);
-  gallery::WritePng(actual, (folder / (cell.id + ".out.png")).string());
-  gallery::WritePng(reference, (folder / (cell.id + ".ref.png")).string());
-  gallery::SurfacePtr diff = gallery::DiffImage(actual, reference);
-  gallery::WritePng(diff.get(), (folder / (cell.id + ".diff.png")).string());
+  workbench::WritePng(actual, (folder / (cell.id + ".out.png")).string());
+  workbench::WritePng(reference, (folder / (cell.id + ".ref.png")).string());
+  workbench::SurfacePtr diff = workbench::DiffImage(actual, reference);
+  workbench::WritePng(diff.get(), (folder / (cell.id + ".diff.png")).string());
 }
 
 int AllowedStrayPixels(cairo_surface_t* surface) {
@@ -65,22 +67,22 @@ class GoldenTest : public HostTest {
   void SetUp() override {
     HostTest::SetUp();
     std::string error;
-    ASSERT_TRUE(gallery::SelectTheme("Adwaita", &error)) << error;
-    ASSERT_FALSE(gallery::ThemeIsDark()) << "the references are of the light Adwaita theme";
+    ASSERT_TRUE(workbench::SelectTheme("Adwaita", &error)) << error;
+    ASSERT_FALSE(workbench::ThemeIsDark()) << "the references are of the light Adwaita theme";
   }
 };
 
 // Compares the cell with its reference, leaving the images behind when they
 // differ.
 void ExpectMatchesReference(const gallery::CellImage& cell, const fs::path& referencePath) {
-  gallery::SurfacePtr reference = gallery::ReadPng(referencePath.string());
+  workbench::SurfacePtr reference = workbench::ReadPng(referencePath.string());
   if (!reference) {
     ADD_FAILURE() << "no reference " << referencePath << " (see the top of this file to refresh)";
     return;
   }
   // What the reference holds went through PNG once; so must the cell.
-  gallery::SurfacePtr actual = gallery::RoundTripPng(cell.surface.get());
-  const gallery::Difference difference = gallery::Compare(actual.get(), reference.get(), kChannelTolerance);
+  workbench::SurfacePtr actual = workbench::RoundTripPng(cell.surface.get());
+  const workbench::Difference difference = workbench::Compare(actual.get(), reference.get(), kChannelTolerance);
   const bool matches = !difference.sizeMismatch && difference.differingPixels <= AllowedStrayPixels(reference.get());
   if (!matches) WriteFailureImages(cell, actual.get(), reference.get());
   EXPECT_TRUE(matches) << (difference.sizeMismatch ? "the size differs; "
@@ -143,7 +145,7 @@ fs::path ScaleTwoDirectory() { return fs::path(__FILE__).parent_path() / "golden
 TEST_F(GoldenTest, SomeCellsMatchTheirReferencesAtScaleTwo) {
   ASSERT_TRUE(fs::is_directory(ScaleTwoDirectory())) << ScaleTwoDirectory() << " is missing";
   // What gallery::Render sets up before it draws.
-  host().options().textColor = gallery::ThemeTextColor() & 0xFFFFFF;
+  host().options().textColor = workbench::ThemeTextColor() & 0xFFFFFF;
   const gallery::Resources resources = gallery::MakeResources(host());
   gallery::RenderOptions options;
   options.scale = 2.0;

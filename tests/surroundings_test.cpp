@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "desktop/Theme.h"
 #include "gallery/Gallery.h"
 #include "support/HostTest.h"
 
@@ -106,7 +107,7 @@ class SurroundingsTest : public HostTestWithParam<SurroundingsCase> {
   void SetUp() override {
     HostTest::SetUp();
     std::string error;
-    ASSERT_TRUE(gallery::SelectTheme("Adwaita", &error)) << error;
+    ASSERT_TRUE(workbench::SelectTheme("Adwaita", &error)) << error;
   }
 };
 

@@ -10,8 +10,8 @@
 //   workbench::gallery::RenderOptions options;
 //   options.scale = 2.0;
 //   workbench::gallery::Gallery gallery = workbench::gallery::Render(host, options);
-//   workbench::gallery::SurfacePtr image = workbench::gallery::Compose(gallery, {});
-//   workbench::gallery::WritePng(image.get(), "gallery.png");
+//   workbench::SurfacePtr image = workbench::gallery::Compose(gallery, {});
+//   workbench::WritePng(image.get(), "gallery.png");
 //
 // A cell whose drawing left every pixel transparent is marked blank; the
 // composed image frames it in red and Render's caller reports it.
@@ -21,19 +21,14 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "desktop/Surfaces.h"
 #include "host/Host.h"
 
 namespace workbench::gallery {
-
-struct SurfaceDeleter {
-  void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
-};
-using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
 
 // The host objects the cells share: pictures with a pattern (so that a
 // misplaced or scaled picture shows), a menu and colours.
@@ -150,43 +145,7 @@ struct ComposeOptions {
 // scale. Labels are drawn with Pango in the theme's text colour.
 SurfacePtr Compose(const Gallery& gallery, const ComposeOptions& options);
 
-bool WritePng(cairo_surface_t* surface, const std::string& path);
 // Writes every cell as DIR/CLASS/ID.png, creating the directories.
 bool WriteCells(const Gallery& gallery, const std::string& directory, std::string* error);
-
-// ---- Themes -------------------------------------------------------------
-// Whether GTK has the theme "NAME" or "NAME:VARIANT" ("Adwaita",
-// "Adwaita:dark"), built in or installed. Asks GTK's resources, so it
-// answers only once GTK is initialised.
-bool ThemeExists(const std::string& theme);
-// Selects a GTK theme for the process. Before GTK is initialised it only
-// sets what initialisation reads; afterwards it also reloads the theme, and
-// controls created from then on take it. False, with a message, for a theme
-// GTK does not have once GTK can tell (GTK itself would fall back to
-// Adwaita silently).
-bool SelectTheme(const std::string& theme, std::string* error);
-// The window background the theme in force draws, as 0xAARRGGBB.
-uint32_t ThemeWindowBackground();
-// The theme's text colour, as 0xAARRGGBB: what a host answers for
-// "TextColor() As Color" (without the alpha).
-uint32_t ThemeTextColor();
-// Whether that background is dark: the check that a ":dark" variant took.
-bool ThemeIsDark();
-
-// ---- Comparing images -------------------------------------------------------
-struct Difference {
-  bool sizeMismatch = false;
-  int differingPixels = 0;  // pixels with any channel off by more than the tolerance
-  int maxChannelDifference = 0;
-};
-// Compares two ARGB32 surfaces channel by channel.
-Difference Compare(cairo_surface_t* actual, cairo_surface_t* expected, int channelTolerance);
-// An opaque image of the differences, amplified so that a one-step
-// difference shows: black where equal, bright where not.
-SurfacePtr DiffImage(cairo_surface_t* actual, cairo_surface_t* expected);
-// The surface as it reads back from a PNG file: colour channels of
-// translucent pixels lose precision through PNG's unpremultiplied form.
-SurfacePtr RoundTripPng(cairo_surface_t* surface);
-SurfacePtr ReadPng(const std::string& path);
 
 }  // namespace workbench::gallery

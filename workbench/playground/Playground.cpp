@@ -11,6 +11,8 @@
 #include <sstream>
 
 #include "desktop/PrivateDisplay.h"
+#include "desktop/Surfaces.h"
+#include "desktop/Theme.h"
 #include "gallery/Gallery.h"
 
 namespace workbench {
@@ -285,7 +287,7 @@ bool Playground::Build(std::string* error) {
   gtk_window_set_title(GTK_WINDOW(window_), "Vantrel playground");
   gtk_window_set_default_size(GTK_WINDOW(window_), 1240, 800);
   host_.options().scale = gdk_window_get_scale_factor(gdk_get_default_root_window());
-  host_.options().textColor = gallery::ThemeTextColor() & 0xFFFFFF;
+  host_.options().textColor = ThemeTextColor() & 0xFFFFFF;
 
   GtkWidget* panes = gtk_paned_new(GTK_ORIENTATION_HORIZONTAL);
   GtkWidget* grid = gtk_grid_new();
@@ -919,7 +921,7 @@ Picture* Playground::SamplePicture(int index) {
   Picture* picture = nullptr;
   if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
     gchar* path = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog));
-    gallery::SurfacePtr image = gallery::ReadPng(path);
+    SurfacePtr image = ReadPng(path);
     g_free(path);
     if (image) {
       picture = &host_.MakePicture(cairo_image_surface_get_width(image.get()),

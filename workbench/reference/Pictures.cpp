@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop/Surfaces.h"
 #include "gallery/Gallery.h"
 #include "reference/Reference.h"
 
@@ -46,9 +47,9 @@ bool DrawPictures(Host& host, const std::string& directory, const std::string& l
     gallery::Gallery single;
     single.scale = options.scale;
     single.rows.push_back(std::move(row));
-    gallery::SurfacePtr image = gallery::Compose(single, compose);
+    SurfacePtr image = gallery::Compose(single, compose);
     const std::string path = (std::filesystem::path(directory) / file).string();
-    if (!gallery::WritePng(image.get(), path)) problems->push_back("cannot write " + path);
+    if (!WritePng(image.get(), path)) problems->push_back("cannot write " + path);
     for (ClassPage& page : pages) {
       if (page.info->name == single.rows.front().className) page.picture = link + "/" + file;
     }

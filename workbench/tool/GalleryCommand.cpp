@@ -5,6 +5,8 @@
 #include <optional>
 
 #include "desktop/PrivateDisplay.h"
+#include "desktop/Surfaces.h"
+#include "desktop/Theme.h"
 #include "gallery/Gallery.h"
 #include "host/Host.h"
 #include "tool/Arguments.h"
@@ -53,7 +55,7 @@ std::string ScaleText(double scale) {
 
 bool ThemeTookEffect(const std::string& theme) {
   const bool wantsDark = theme.size() >= 5 && theme.substr(theme.size() - 5) == ":dark";
-  return !wantsDark || gallery::ThemeIsDark();
+  return !wantsDark || ThemeIsDark();
 }
 
 // Reports blank cells and host errors; true when there were none.
@@ -89,8 +91,8 @@ int RenderGallery(const GalleryArgs& args) {
   const std::string theme = args.theme.empty() ? "default theme" : "theme " + args.theme;
   result.title = std::filesystem::path(args.plugin).filename().string() + "  ·  " + theme + "  ·  scale " +
                  ScaleText(args.scale);
-  gallery::SurfacePtr image = gallery::Compose(result, {});
-  if (!gallery::WritePng(image.get(), args.output)) {
+  SurfacePtr image = gallery::Compose(result, {});
+  if (!WritePng(image.get(), args.output)) {
     std::cerr << "vantrel: cannot write " << args.output << "\n";
     return 1;
   }
@@ -122,7 +124,7 @@ int GalleryCommand(const std::vector<std::string>& words) {
   args.plugin = arguments.plugin();
   SetQuietGtkEnvironment();
   std::string error;
-  if (!args.theme.empty() && !gallery::SelectTheme(args.theme, &error)) {
+  if (!args.theme.empty() && !SelectTheme(args.theme, &error)) {
     std::cerr << "vantrel: " << error << "\n";
     return 2;
   }
@@ -136,7 +138,7 @@ int GalleryCommand(const std::vector<std::string>& words) {
     std::cerr << "vantrel: " << error << "\n";
     return 1;
   }
-  if (!args.theme.empty() && !gallery::ThemeExists(args.theme)) {
+  if (!args.theme.empty() && !ThemeExists(args.theme)) {
     std::cerr << "vantrel: GTK has no theme \"" << args.theme << "\"\n";
     return 2;
   }

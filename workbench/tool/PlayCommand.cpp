@@ -2,7 +2,7 @@
 #include <iostream>
 
 #include "desktop/PrivateDisplay.h"
-#include "gallery/Gallery.h"
+#include "desktop/Theme.h"
 #include "host/Host.h"
 #include "playground/Playground.h"
 #include "tool/Arguments.h"
@@ -51,7 +51,7 @@ int PlayCommand(const std::vector<std::string>& words) {
   args.plugin = arguments.plugin();
   SetQuietGtkEnvironment();
   std::string error;
-  if (!args.theme.empty() && !gallery::SelectTheme(args.theme, &error)) {
+  if (!args.theme.empty() && !SelectTheme(args.theme, &error)) {
     std::cerr << "vantrel: " << error << "\n";
     return 2;
   }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "desktop/PrivateDisplay.h"
+#include "desktop/Theme.h"
 #include "gallery/Gallery.h"
 #include "host/Host.h"
 #include "reference/Reference.h"
@@ -43,7 +44,7 @@ std::string PicturesLink(const ReferenceArgs& args, const std::string& directory
 // has: its own X server (so no desktop settings reach GTK) and Adwaita.
 bool PrepareDrawing(PrivateDisplay& display, std::string* error) {
   SetQuietGtkEnvironment();
-  if (!gallery::SelectTheme("Adwaita", error)) return false;
+  if (!SelectTheme("Adwaita", error)) return false;
   if (!display.Start(error)) return false;
   return EnsureGtk(error);
 }
