@@ -91,6 +91,7 @@ class Playground {
  private:
   struct PropertyRow;
   friend struct PlaygroundSignals;
+  friend struct PropertyEditors;
 
   void Paint(Hosted& hosted, cairo_t* cr);
   void AfterLoopCall(Control& control);

@@ -40,6 +40,33 @@ void WaitUntilPainted(const Playground& playground) {
   }
 }
 
+// Runs the window until it is closed, or, for a screenshot, until every
+// control has shown; then checks the host.
+int Play(Host& host, const PlayArgs& args) {
+  std::string error;
+  bool written = true;
+  {
+    Playground playground(host);
+    if (!playground.Build(&error)) {
+      std::cerr << "vantrel: " << error << "\n";
+      return 1;
+    }
+    if (args.screenshot.empty()) {
+      playground.Run();
+    } else {
+      playground.Show();
+      WaitUntilPainted(playground);
+      written = playground.WriteScreenshot(args.screenshot);
+      if (written) std::cout << "wrote " << args.screenshot << "\n";
+    }
+  }
+  host.DestroyAll();
+  host.FinalCheck();
+  for (const HostError& hostError : host.errors()) std::cerr << "vantrel: host error: " << Describe(hostError) << "\n";
+  if (!written) std::cerr << "vantrel: cannot write " << args.screenshot << "\n";
+  return written && host.errors().empty() ? 0 : 1;
+}
+
 }  // namespace
 
 int PlayCommand(const std::vector<std::string>& words) {
@@ -70,27 +97,7 @@ int PlayCommand(const std::vector<std::string>& words) {
     std::cerr << "vantrel: " << host.loadError() << "\n";
     return 1;
   }
-  bool written = true;
-  {
-    Playground playground(host);
-    if (!playground.Build(&error)) {
-      std::cerr << "vantrel: " << error << "\n";
-      return 1;
-    }
-    if (args.screenshot.empty()) {
-      playground.Run();
-    } else {
-      playground.Show();
-      WaitUntilPainted(playground);
-      written = playground.WriteScreenshot(args.screenshot);
-      if (written) std::cout << "wrote " << args.screenshot << "\n";
-    }
-  }
-  host.DestroyAll();
-  host.FinalCheck();
-  for (const HostError& hostError : host.errors()) std::cerr << "vantrel: host error: " << Describe(hostError) << "\n";
-  if (!written) std::cerr << "vantrel: cannot write " << args.screenshot << "\n";
-  return written && host.errors().empty() ? 0 : 1;
+  return Play(host, args);
 }
 
 }  // namespace workbench::tool

@@ -1,0 +1,256 @@
+// The inspector's editors, one maker per kind of property: each makes the
+// widget, says how it writes the property (then asks for a redraw) and how
+// it shows the current value.
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "playground/PlaygroundInternal.h"
+
+namespace workbench {
+
+// The makers, with access to the playground's sample objects.
+struct PropertyEditors {
+  // What a maker works with.
+  struct Context {
+    Playground& playground;
+    Control& control;
+    const PropertyInfo& property;
+    Playground::PropertyRow& row;
+    std::string name;               // the property's
+    std::function<void()> written;  // after every write: the host's redraw
+    void Connect(GtkWidget* widget, const char* signal) const {
+      g_signal_connect(widget, signal, G_CALLBACK(PlaygroundSignals::EditorChanged), &row);
+    }
+  };
+
+  static GtkWidget* Enumeration(Context& c);
+  static GtkWidget* Boolean(Context& c);
+  static GtkWidget* Colour(Context& c);
+  static GtkWidget* Integer(Context& c);
+  static GtkWidget* Single(Context& c);
+  static GtkWidget* Text(Context& c);
+  static GtkWidget* Picture(Context& c);
+  static GtkWidget* MenuItem(Context& c);
+  static GtkWidget* ColourGroup(Context& c);
+};
+
+namespace {
+
+std::string Lowercase(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+GdkRGBA ToRgba(uint32_t color) {
+  return GdkRGBA{((color >> 16) & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0, (color & 0xFF) / 255.0, 1.0};
+}
+
+uint32_t FromRgba(const GdkRGBA& rgba) {
+  const auto channel = [](double value) { return static_cast<uint32_t>(std::lround(std::clamp(value, 0.0, 1.0) * 255)); };
+  return channel(rgba.red) << 16 | channel(rgba.green) << 8 | channel(rgba.blue);
+}
+
+bool IsEnumeration(const PropertyInfo& p) { return !p.enumEntries.empty() && p.kind == ValueKind::Integer; }
+bool IsBoolean(const PropertyInfo& p) { return p.kind == ValueKind::Boolean; }
+bool IsColour(const PropertyInfo& p) { return p.kind == ValueKind::Integer && Lowercase(p.type) == "color"; }
+bool IsInteger(const PropertyInfo& p) { return p.kind == ValueKind::Integer; }
+bool IsSingle(const PropertyInfo& p) { return p.kind == ValueKind::Single; }
+bool IsText(const PropertyInfo& p) { return p.kind == ValueKind::String; }
+bool IsObjectOf(const PropertyInfo& p, const char* type) {
+  return p.kind == ValueKind::Object && Lowercase(p.type) == type;
+}
+bool IsPicture(const PropertyInfo& p) { return IsObjectOf(p, "picture"); }
+bool IsMenuItem(const PropertyInfo& p) { return IsObjectOf(p, "menuitem") || IsObjectOf(p, "desktopmenuitem"); }
+bool IsColourGroup(const PropertyInfo& p) { return IsObjectOf(p, "colorgroup"); }
+
+struct EditorKind {
+  bool (*fits)(const PropertyInfo& property);
+  GtkWidget* (*make)(PropertyEditors::Context& context);
+};
+
+// The first kind that fits a property makes its editor: enumerations and
+// colours before the plain integers they travel as.
+const EditorKind kEditorKinds[] = {
+    {IsEnumeration, PropertyEditors::Enumeration}, {IsBoolean, PropertyEditors::Boolean},
+    {IsColour, PropertyEditors::Colour},           {IsInteger, PropertyEditors::Integer},
+    {IsSingle, PropertyEditors::Single},           {IsText, PropertyEditors::Text},
+    {IsPicture, PropertyEditors::Picture},         {IsMenuItem, PropertyEditors::MenuItem},
+    {IsColourGroup, PropertyEditors::ColourGroup},
+};
+
+}  // namespace
+
+GtkWidget* PropertyEditors::Enumeration(Context& c) {
+  GtkWidget* combo = gtk_combo_box_text_new();
+  for (const std::string& entry : c.property.enumEntries) {
+    gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(combo), entry.c_str());
+  }
+  c.row.apply = [&control = c.control, name = c.name, combo, written = c.written] {
+    const int active = gtk_combo_box_get_active(GTK_COMBO_BOX(combo));
+    if (active >= 0) control.SetInteger(name, active);
+    written();
+  };
+  c.row.refresh = [&control = c.control, name = c.name, combo] {
+    const int value = control.GetInteger(name);
+    const int count = static_cast<int>(control.cls().FindProperty(name)->enumEntries.size());
+    gtk_combo_box_set_active(GTK_COMBO_BOX(combo), value >= 0 && value < count ? value : -1);
+  };
+  c.Connect(combo, "changed");
+  return combo;
+}
+
+GtkWidget* PropertyEditors::Boolean(Context& c) {
+  GtkWidget* check = gtk_check_button_new();
+  c.row.apply = [&control = c.control, name = c.name, check, written = c.written] {
+    control.SetBoolean(name, gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(check)));
+    written();
+  };
+  c.row.refresh = [&control = c.control, name = c.name, check] {
+    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(check), control.GetBoolean(name));
+  };
+  c.Connect(check, "toggled");
+  return check;
+}
+
+GtkWidget* PropertyEditors::Colour(Context& c) {
+  GtkWidget* button = gtk_color_button_new();
+  c.row.apply = [&control = c.control, name = c.name, button, written = c.written] {
+    GdkRGBA rgba;
+    gtk_color_chooser_get_rgba(GTK_COLOR_CHOOSER(button), &rgba);
+    control.SetInteger(name, static_cast<int32_t>(FromRgba(rgba)));
+    written();
+  };
+  c.row.refresh = [&control = c.control, name = c.name, button] {
+    const GdkRGBA rgba = ToRgba(static_cast<uint32_t>(control.GetInteger(name)));
+    gtk_color_chooser_set_rgba(GTK_COLOR_CHOOSER(button), &rgba);
+  };
+  c.Connect(button, "color-set");
+  return button;
+}
+
+GtkWidget* PropertyEditors::Integer(Context& c) {
+  GtkWidget* spin = gtk_spin_button_new_with_range(-32768, 32767, 1);
+  c.row.apply = [&control = c.control, name = c.name, spin, written = c.written] {
+    control.SetInteger(name, gtk_spin_button_get_value_as_int(GTK_SPIN_BUTTON(spin)));
+    written();
+  };
+  c.row.refresh = [&control = c.control, name = c.name, spin] {
+    gtk_spin_button_set_value(GTK_SPIN_BUTTON(spin), control.GetInteger(name));
+  };
+  c.Connect(spin, "value-changed");
+  return spin;
+}
+
+GtkWidget* PropertyEditors::Single(Context& c) {
+  GtkWidget* spin = gtk_spin_button_new_with_range(0, 200, 0.5);
+  gtk_spin_button_set_digits(GTK_SPIN_BUTTON(spin), 1);
+  c.row.apply = [&control = c.control, name = c.name, spin, written = c.written] {
+    control.SetSingle(name, static_cast<float>(gtk_spin_button_get_value(GTK_SPIN_BUTTON(spin))));
+    written();
+  };
+  c.row.refresh = [&control = c.control, name = c.name, spin] {
+    gtk_spin_button_set_value(GTK_SPIN_BUTTON(spin), control.GetSingle(name));
+  };
+  c.Connect(spin, "value-changed");
+  return spin;
+}
+
+// Written when the user presses return or leaves the entry, so that a
+// caption is not set once per keystroke.
+GtkWidget* PropertyEditors::Text(Context& c) {
+  GtkWidget* entry = gtk_entry_new();
+  c.row.apply = [&control = c.control, name = c.name, entry, written = c.written] {
+    control.SetString(name, gtk_entry_get_text(GTK_ENTRY(entry)));
+    written();
+  };
+  c.row.refresh = [&control = c.control, name = c.name, entry] {
+    if (!gtk_widget_has_focus(entry)) gtk_entry_set_text(GTK_ENTRY(entry), control.GetString(name).c_str());
+  };
+  c.Connect(entry, "activate");
+  g_signal_connect(entry, "focus-out-event", G_CALLBACK(PlaygroundSignals::EditorLeft), &c.row);
+  return entry;
+}
+
+GtkWidget* PropertyEditors::Picture(Context& c) {
+  GtkWidget* combo = gtk_combo_box_text_new();
+  for (const char* text : {"(none)", "icon 16 x 16", "picture 20 x 14", "picture 56 x 48", "from a PNG file..."}) {
+    gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(combo), text);
+  }
+  c.row.apply = [&playground = c.playground, &control = c.control, name = c.name, combo, written = c.written] {
+    workbench::Picture* picture = playground.SamplePicture(gtk_combo_box_get_active(GTK_COMBO_BOX(combo)));
+    if (picture) {
+      control.SetObject(name, *picture);
+    } else {
+      control.SetObject(name, nullptr);
+    }
+    written();
+  };
+  c.row.refresh = [&playground = c.playground, &control = c.control, name = c.name, combo] {
+    HostRef current = control.GetObject(name);
+    int index = current ? -1 : playground::kNoPicture;
+    const std::vector<workbench::Picture*>& samples = playground.samplePictures_;
+    for (size_t i = 0; i < samples.size(); ++i) {
+      if (current && samples[i]->object() == current.object()) index = static_cast<int>(i) + 1;
+    }
+    gtk_combo_box_set_active(GTK_COMBO_BOX(combo), index);
+  };
+  c.Connect(combo, "changed");
+  return combo;
+}
+
+GtkWidget* PropertyEditors::MenuItem(Context& c) {
+  const MenuKind kind = Lowercase(c.property.type) == "menuitem" ? MenuKind::MenuItem : MenuKind::DesktopMenuItem;
+  GtkWidget* combo = gtk_combo_box_text_new();
+  gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(combo), "(none)");
+  gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(combo), "sample menu: Cut, Copy, Paste");
+  c.row.apply = [&playground = c.playground, &control = c.control, name = c.name, combo, kind, written = c.written] {
+    if (gtk_combo_box_get_active(GTK_COMBO_BOX(combo)) == 1) {
+      control.SetObject(name, *playground.SampleMenu(kind));
+    } else {
+      control.SetObject(name, nullptr);
+    }
+    written();
+  };
+  c.row.refresh = [&control = c.control, name = c.name, combo] {
+    gtk_combo_box_set_active(GTK_COMBO_BOX(combo), control.GetObject(name) ? 1 : 0);
+  };
+  c.Connect(combo, "changed");
+  return combo;
+}
+
+// The program's temporary: a colour group made for this one setter call.
+GtkWidget* PropertyEditors::ColourGroup(Context& c) {
+  GtkWidget* button = gtk_color_button_new();
+  Host& host = c.playground.host_;
+  c.row.apply = [&host, &control = c.control, name = c.name, button, written = c.written] {
+    GdkRGBA rgba;
+    gtk_color_chooser_get_rgba(GTK_COLOR_CHOOSER(button), &rgba);
+    ColorGroup& group = host.MakeColorGroup(FromRgba(rgba));
+    control.SetObjectTemporary(name, group);
+    written();
+  };
+  c.row.refresh = [&host, &control = c.control, name = c.name, button] {
+    HostRef current = control.GetObject(name);
+    HostItem* item = host.FindItem(current.get());
+    if (item && item->kind() == ObjectKind::ColorGroup) {
+      const GdkRGBA rgba = ToRgba(static_cast<ColorGroup*>(item)->color());
+      gtk_color_chooser_set_rgba(GTK_COLOR_CHOOSER(button), &rgba);
+    }
+  };
+  c.Connect(button, "color-set");
+  return button;
+}
+
+// A property no editor fits shows its type.
+GtkWidget* Playground::EditorFor(const PropertyInfo& property, PropertyRow& row) {
+  Hosted& hosted = *selected_;
+  PropertyEditors::Context context{*this, *hosted.control, property, row, property.name,
+                        [this, &hosted] { RequestRedraw(hosted); }};
+  for (const EditorKind& kind : kEditorKinds) {
+    if (kind.fits(property)) return row.editor = kind.make(context);
+  }
+  return row.editor = gtk_label_new(("(" + property.type + ")").c_str());
+}
+
+}  // namespace workbench
