@@ -16,6 +16,12 @@
 //   button.Redraw(g);
 //   uint32_t argb = g.Pixel(5, 5);               // 0xAARRGGBB
 //   uint32_t shown = button.ScreenPixel(5, 5);   // what immediate drawing left
+//
+// The class below shows its face in the order a test needs it: loading and
+// options, making and ending controls, the objects a test makes, errors and
+// the final check, logs, holds, then what the plug-in registered and looked
+// up. What the entry points, host methods and objects need of a Host beyond
+// that is in host/Internal.h (internal::HostWiring), which tests do not use.
 #pragma once
 
 #include <gtk/gtk.h>
