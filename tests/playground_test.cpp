@@ -329,6 +329,38 @@ TEST_F(PlaygroundTest, InspectorListsThePublishedPropertiesAndEditsThem) {
   EXPECT_TRUE(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(playground_->EditorOf("HasBackColor"))));
 }
 
+// The texts of a chooser's rows, in order.
+std::vector<std::string> ChooserRows(GtkWidget* combo) {
+  std::vector<std::string> rows;
+  GtkTreeModel* model = gtk_combo_box_get_model(GTK_COMBO_BOX(combo));
+  GtkTreeIter iter;
+  for (gboolean more = gtk_tree_model_get_iter_first(model, &iter); more; more = gtk_tree_model_iter_next(model, &iter)) {
+    gchar* text = nullptr;
+    gtk_tree_model_get(model, &iter, gtk_combo_box_get_entry_text_column(GTK_COMBO_BOX(combo)), &text, -1);
+    rows.push_back(text ? text : "");
+    g_free(text);
+  }
+  return rows;
+}
+
+TEST_F(PlaygroundTest, ADeprecatedChoiceShowsItsSuccessorsMemberNames) {
+  Hosted& arrow = Find("PopupArrow");
+  playground_->Select(arrow);
+  GtkWidget* facing = playground_->EditorOf("Facing");
+  ASSERT_NE(facing, nullptr);
+  const workbench::PropertyInfo* successor = arrow.control->cls().FindProperty("FacingDirection");
+  ASSERT_NE(successor, nullptr);
+  const std::vector<std::string>& numbered = arrow.control->cls().FindProperty("Facing")->enumEntries;
+  ASSERT_EQ(numbered.size(), successor->enumEntries.size());
+  std::vector<std::string> expected;
+  for (size_t i = 0; i < numbered.size(); ++i) expected.push_back(successor->enumEntries[i] + " (" + numbered[i] + ")");
+  EXPECT_EQ(ChooserRows(facing), expected);
+
+  // The chooser still writes the entry's position.
+  gtk_combo_box_set_active(GTK_COMBO_BOX(facing), 2);
+  EXPECT_EQ(arrow.control->GetInteger("FacingDirection"), 2);
+}
+
 TEST_F(PlaygroundTest, ScreenshotShowsEveryClassAsDrawn) {
   playground_->PauseTicks(true);
   PumpFor(0.2);

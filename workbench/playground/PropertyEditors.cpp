@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "playground/EntryLabels.h"
 #include "playground/PlaygroundInternal.h"
 
 namespace workbench {
@@ -83,8 +84,8 @@ const EditorKind kEditorKinds[] = {
 
 GtkWidget* PropertyEditors::Enumeration(Context& c) {
   GtkWidget* combo = gtk_combo_box_text_new();
-  for (const std::string& entry : c.property.enumEntries) {
-    gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(combo), entry.c_str());
+  for (const std::string& label : EntryLabels(c.control.cls(), c.property)) {
+    gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(combo), label.c_str());
   }
   c.row.apply = [&control = c.control, name = c.name, combo, written = c.written] {
     const int active = gtk_combo_box_get_active(GTK_COMBO_BOX(combo));
