@@ -89,7 +89,7 @@ struct Op {
   OpKind kind = OpKind::Create;
   uint8_t target = 0;   // instance slot, modulo the live instances
   uint8_t pick = 0;     // property, method, event, receiver ... index
-  uint8_t variant = 0;  // how to read the operands
+  uint8_t variant = 0;  // how to read the operands (validator/Operands.h decodes them)
   int32_t a = 0;
   int32_t b = 0;
   int32_t c = 0;
