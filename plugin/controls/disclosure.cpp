@@ -13,6 +13,7 @@
 #include "common/OwnedHold.h"
 #include "common/PropertyHelpers.h"
 #include "common/StandardGetters.h"
+#include "common/StylePainting.h"
 #include "controls/Controls.h"
 #include "host/HostMethods.h"
 #include "host/PluginMain.h"
@@ -115,6 +116,14 @@ GtkStateFlags TriangleState(bool enabled, bool pressed) {
 // (6.5), and 13 wide at -10 at -9 (-9.5).
 int CentredStart(int origin, int extent) { return static_cast<int>(origin + (extent - kTriangleSize) / 2.0); }
 
+// The native widget is shown by the host, so its style context is left as it
+// was found.
+void PaintTriangle(cairo_t* cr, GtkStyleContext* style, GtkStateFlags state, double angle, int x, int y) {
+  CairoSaved saved(cr);
+  StateForDrawing drawn(style, state);
+  gtk_render_arrow(style, cr, angle, x, y, kTriangleSize);
+}
+
 // Hover is handed in with the rest of the state but changes nothing in the
 // look. Without a widget there is neither a style nor an allocation to draw
 // with, so nothing is drawn.
@@ -139,12 +148,7 @@ void DrawDisclosureTriangle(ControlInstance instance, HostObject graphics, const
   int x = CentredStart(originX, bounds.right - bounds.left);
   int y = CentredStart(originY, bounds.bottom - bounds.top);
 
-  cairo_save(cr);
-  gtk_style_context_save(style);
-  gtk_style_context_set_state(style, TriangleState(enabled, pressed));
-  gtk_render_arrow(style, cr, TriangleAngle(facing, value), x, y, kTriangleSize);
-  gtk_style_context_restore(style);
-  cairo_restore(cr);
+  PaintTriangle(cr, style, TriangleState(enabled, pressed), TriangleAngle(facing, value), x, y);
 }
 
 void DrawWith(ControlInstance instance, HostObject graphics, BoundsSpace space) {

@@ -13,7 +13,9 @@
 #include "common/DestructionWatch.h"
 #include "common/OwnedHold.h"
 #include "common/PropertyHelpers.h"
+#include "common/SharedStyleButtons.h"
 #include "common/StandardGetters.h"
+#include "common/StylePainting.h"
 #include "common/WidgetHolder.h"
 #include "controls/Controls.h"
 #include "controls/popupArrow.h"
@@ -113,38 +115,89 @@ GtkStateFlags FaceState(ArrowPart part, int32_t pressedPart, int32_t hoverPart, 
   return pressedPart == part ? GTK_STATE_FLAG_ACTIVE : GTK_STATE_FLAG_PRELIGHT;
 }
 
-void DrawFace(GtkStyleContext* style, cairo_t* cr, GtkStateFlags state, double x, double y) {
-  cairo_save(cr);
-  gtk_style_context_save(style);
-  gtk_style_context_set_state(style, state);
-  gtk_render_background(style, cr, x, y, kFaceWidth, kFaceHeight);
-  gtk_render_frame(style, cr, x, y, kFaceWidth, kFaceHeight);
-  gtk_style_context_restore(style);
-  cairo_restore(cr);
+void PaintFace(cairo_t* cr, GtkStyleContext* button, double x, double y) {
+  CairoSaved saved(cr);
+  gtk_render_background(button, cr, x, y, kFaceWidth, kFaceHeight);
+  gtk_render_frame(button, cr, x, y, kFaceWidth, kFaceHeight);
 }
 
-void DrawFocusRing(GtkStyleContext* style, cairo_t* cr, bool enabled, double x, double y) {
+// Every instance of both classes draws the faces and the ring that are not in
+// its own button's state from these.
+SharedStyleButtons gSharedButtons;
+
+// A face or ring in a state other than the one the instance's button keeps:
+// from the shared button of that state, or, should there be none, from the
+// instance's button inside a save/restore pair.
+class OtherState {
+ public:
+  OtherState(GtkStyleContext* own, GtkStateFlags state)
+      : shared_(gtk_style_context_get_state(own) == state ? nullptr : gSharedButtons.InState(state)),
+        drawn_(shared_ != nullptr ? shared_ : own, state) {}
+  GtkStyleContext* style() const { return shared_; }
+
+ private:
+  GtkStyleContext* shared_;
+  StateForDrawing drawn_;
+};
+
+void PaintFaceInState(cairo_t* cr, GtkStyleContext* button, GtkStateFlags state, double x, double y) {
+  OtherState other(button, state);
+  PaintFace(cr, other.style() != nullptr ? other.style() : button, x, y);
+}
+
+// The hidden button is the plug-in's own and seen by no one else, so it keeps
+// a face's state from one drawing to the next: while the look does not
+// change GTK computes no style again. When the faces differ, the button
+// keeps the state it already has if one face is in it, else the lower
+// face's (the upper one is the half that hover and presses usually change);
+// the other face comes from the shared button of its state.
+void PaintFaces(cairo_t* cr, GtkStyleContext* button, GtkStateFlags upper, GtkStateFlags lower, double x, double y) {
+  const GtkStateFlags current = gtk_style_context_get_state(button);
+  KeepStyleState(button, current == upper ? upper : lower);
+  PaintFaceInState(cr, button, upper, x, y);
+  PaintFaceInState(cr, button, lower, x, y + kSplit);
+}
+
+void PaintFocusRing(cairo_t* cr, GtkStyleContext* button, bool enabled, double x, double y) {
   GtkStateFlags state = enabled ? GTK_STATE_FLAG_FOCUSED
                                 : static_cast<GtkStateFlags>(GTK_STATE_FLAG_FOCUSED | GTK_STATE_FLAG_INSENSITIVE);
-  cairo_save(cr);
-  gtk_style_context_save(style);
-  gtk_style_context_set_state(style, state);
+  CairoSaved saved(cr);
+  OtherState other(button, state);
+  GtkStyleContext* style = other.style() != nullptr ? other.style() : button;
   gtk_render_focus(style, cr, x, y, kFaceWidth, 2 * kFaceHeight);
-  gtk_style_context_restore(style);
-  cairo_restore(cr);
 }
 
-// The glyph's box is handed over already in the Graphics' coordinates. As
-// bounds plus origin, to be taken off again by the arrow routine, it would
-// land on the same pixels, but on the redrawAt path that sum overflows the
-// 16-bit rectangle for a control placed beyond 16383.
-void DrawGlyph(ControlInstance instance, HostObject graphics, int x, int y, int32_t direction) {
-  ControlBounds position{};
-  position.left = static_cast<int16_t>(x);
-  position.top = static_cast<int16_t>(y);
-  position.right = static_cast<int16_t>(x + kFaceWidth);
-  position.bottom = static_cast<int16_t>(y + kFaceHeight);
-  DrawControlArrow(instance, graphics, position, direction, BoundsSpace::kGraphics);
+// The glyph's box is placed in the Graphics' coordinates directly, as a
+// 16-bit rectangle's corner. As bounds plus origin, to be taken off again,
+// it would land on the same pixels, but on the redrawAt path that sum
+// overflows the 16-bit rectangle for a control placed beyond 16383.
+void PaintGlyph(cairo_t* cr, GtkStyleContext* arrowStyle, GtkStateFlags state, int x, int y, int32_t direction) {
+  PaintArrow(cr, arrowStyle, state, direction, static_cast<int16_t>(x), static_cast<int16_t>(y));
+}
+
+// Everything the drawing needs, read from the host and the instance once.
+struct UpDownArrowsLook {
+  GtkStateFlags upper;
+  GtkStateFlags lower;
+  bool focused;
+  bool enabled;
+};
+
+void PaintUpDownArrows(cairo_t* cr, GtkStyleContext* button, GtkStyleContext* arrowStyle, const UpDownArrowsLook& look,
+                       int originX, int originY) {
+  // Faces, focus, then glyphs, the order of a themed button.
+  PaintFaces(cr, button, look.upper, look.lower, originX, originY);
+  if (look.focused) PaintFocusRing(cr, button, look.enabled, originX, originY);
+  // The glyphs are styled from the control's native widget; without one
+  // there are none.
+  if (arrowStyle == nullptr) return;
+  const GtkStateFlags glyphState = ArrowState(look.enabled);
+  PaintGlyph(cr, arrowStyle, glyphState, originX + kGlyphLeft, originY + kGlyphTop, kFacingSmallNorth);
+  PaintGlyph(cr, arrowStyle, glyphState, originX + kGlyphLeft, originY + kSplit + kGlyphTop, kFacingSmallSouth);
+}
+
+GtkStyleContext* StyleOf(GtkWidget* widget) {
+  return widget != nullptr ? gtk_widget_get_style_context(widget) : nullptr;
 }
 
 void DrawInto(ControlInstance instance, HostObject graphics, const UpDownArrowsData* data, const ControlBounds& bounds,
@@ -152,18 +205,14 @@ void DrawInto(ControlInstance instance, HostObject graphics, const UpDownArrowsD
   if (graphics == nullptr) return;
   cairo_t* cr = GetCairoContext(graphics, kCairoGraphicsType);
   if (cr == nullptr) return;
-  GtkWidget* button = data->button.get();
-  GtkStyleContext* style = button != nullptr ? gtk_widget_get_style_context(button) : nullptr;
-  if (style == nullptr) return;
-  int originX = space == BoundsSpace::kGraphics ? bounds.left : 0;
-  int originY = space == BoundsSpace::kGraphics ? bounds.top : 0;
-
-  // Faces, focus, then glyphs, the order of a themed button.
-  DrawFace(style, cr, FaceState(kUpperPart, pressedPart, data->hoverPart, enabled), originX, originY);
-  DrawFace(style, cr, FaceState(kLowerPart, pressedPart, data->hoverPart, enabled), originX, originY + kSplit);
-  if (data->hasFocus) DrawFocusRing(style, cr, enabled, originX, originY);
-  DrawGlyph(instance, graphics, originX + kGlyphLeft, originY + kGlyphTop, kFacingSmallNorth);
-  DrawGlyph(instance, graphics, originX + kGlyphLeft, originY + kSplit + kGlyphTop, kFacingSmallSouth);
+  GtkStyleContext* button = StyleOf(data->button.get());
+  if (button == nullptr) return;
+  GtkStyleContext* arrowStyle = StyleOf(NativeControlHandle(instance));
+  const UpDownArrowsLook look{FaceState(kUpperPart, pressedPart, data->hoverPart, enabled),
+                              FaceState(kLowerPart, pressedPart, data->hoverPart, enabled), data->hasFocus != 0,
+                              enabled};
+  const bool inGraphics = space == BoundsSpace::kGraphics;
+  PaintUpDownArrows(cr, button, arrowStyle, look, inGraphics ? bounds.left : 0, inGraphics ? bounds.top : 0);
 }
 
 // Draws the whole control. Without a Graphics, the control's own is taken
@@ -316,6 +365,7 @@ void Construct(ControlInstance instance) {
   UpDownArrowsData* data = Data(instance);
   data->hoverPart = kNoPart;
   data->button.Store(gtk_button_new());
+  gSharedButtons.InstanceCreated();
   data->hasFocus = 0;
   data->allowFocus = 0;
 }
@@ -324,6 +374,7 @@ void Destruct(ControlInstance instance) {
   UpDownArrowsData* data = Data(instance);
   DestructionWatch::InstanceGoing(data);
   data->button.Clear();
+  gSharedButtons.InstanceGone();
 }
 
 // ---- Records ----------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "common/Definitions.h"
 #include "common/PropertyHelpers.h"
 #include "common/StandardGetters.h"
+#include "common/StylePainting.h"
 #include "controls/Controls.h"
 #include "host/HostMethods.h"
 #include "host/PluginMain.h"
@@ -92,13 +93,31 @@ PopupArrowData* Data(ControlInstance instance) {
   return GetControlData<PopupArrowData>(instance, gDesktopPopupArrowDefinition, gPopupArrowDefinition);
 }
 
-void Redraw(ControlInstance instance, HostObject graphics) {
-  DrawControlArrow(instance, graphics, host::GetControlBounds(instance), Data(instance)->facing, BoundsSpace::kParent);
+// The style source of an arrow: the control's native widget as the host
+// reports it, or null.
+GtkStyleContext* ArrowStyle(ControlInstance instance) {
+  GtkWidget* widget = NativeControlHandle(instance);
+  return widget != nullptr ? gtk_widget_get_style_context(widget) : nullptr;
 }
 
+// The popup arrow's own redraw: everything read from the host once, the box
+// at the control's top-left corner.
+void DrawPopupArrow(ControlInstance instance, HostObject graphics, BoundsSpace space) {
+  const ControlBounds bounds = host::GetControlBounds(instance);
+  const int32_t facing = Data(instance)->facing;
+  cairo_t* cr = GetCairoContext(graphics, kCairoGraphicsType);
+  if (cr == nullptr) return;
+  GtkStyleContext* style = ArrowStyle(instance);
+  if (style == nullptr) return;
+  const bool inGraphics = space == BoundsSpace::kGraphics;
+  PaintArrow(cr, style, ArrowState(host::REALGetControlEnabled(instance)), facing, inGraphics ? bounds.left : 0,
+             inGraphics ? bounds.top : 0);
+}
+
+void Redraw(ControlInstance instance, HostObject graphics) { DrawPopupArrow(instance, graphics, BoundsSpace::kParent); }
+
 void RedrawAt(ControlInstance instance, HostObject graphics) {
-  DrawControlArrow(instance, graphics, host::GetControlBounds(instance), Data(instance)->facing,
-                   BoundsSpace::kGraphics);
+  DrawPopupArrow(instance, graphics, BoundsSpace::kGraphics);
 }
 
 void* EventHandler(ControlInstance instance, PopupArrowEvent event) {
@@ -134,10 +153,6 @@ constexpr uint32_t kPopupArrowFlags = kEveryClassFlags | kClassFlagBit7;
 // The designer's toolbar pictures, by the host's picture id.
 constexpr uint32_t kPopupArrowToolbarPicture = 184;
 constexpr uint32_t kPopupArrowToolbarDownPicture = 185;
-
-GtkStateFlags ArrowState(ControlInstance instance) {
-  return host::REALGetControlEnabled(instance) ? GTK_STATE_FLAG_NORMAL : GTK_STATE_FLAG_INSENSITIVE;
-}
 
 }  // namespace
 
@@ -199,23 +214,24 @@ double ArrowAngle(int32_t direction) {
   }
 }
 
+GtkStateFlags ArrowState(bool enabled) { return enabled ? GTK_STATE_FLAG_NORMAL : GTK_STATE_FLAG_INSENSITIVE; }
+
+void PaintArrow(cairo_t* cr, GtkStyleContext* style, GtkStateFlags state, int32_t direction, double x, double y) {
+  CairoSaved saved(cr);
+  StateForDrawing drawn(style, state);
+  gtk_render_arrow(style, cr, ArrowAngle(direction), x, y, ArrowSize(direction));
+}
+
 void DrawControlArrow(ControlInstance instance, HostObject graphics, const ControlBounds& position, int32_t direction,
                       BoundsSpace space) {
   cairo_t* cr = GetCairoContext(graphics, kCairoGraphicsType);
   if (cr == nullptr) return;
-  GtkWidget* widget = NativeControlHandle(instance);
-  GtkStyleContext* style = widget != nullptr ? gtk_widget_get_style_context(widget) : nullptr;
+  GtkStyleContext* style = ArrowStyle(instance);
   if (style == nullptr) return;
-  ControlBounds bounds = host::GetControlBounds(instance);
-  int32_t x = space == BoundsSpace::kGraphics ? position.left : position.left - bounds.left;
-  int32_t y = space == BoundsSpace::kGraphics ? position.top : position.top - bounds.top;
-
-  cairo_save(cr);
-  gtk_style_context_save(style);
-  gtk_style_context_set_state(style, ArrowState(instance));
-  gtk_render_arrow(style, cr, ArrowAngle(direction), x, y, ArrowSize(direction));
-  gtk_style_context_restore(style);
-  cairo_restore(cr);
+  const ControlBounds bounds = host::GetControlBounds(instance);
+  const int32_t x = space == BoundsSpace::kGraphics ? position.left : position.left - bounds.left;
+  const int32_t y = space == BoundsSpace::kGraphics ? position.top : position.top - bounds.top;
+  PaintArrow(cr, style, ArrowState(host::REALGetControlEnabled(instance)), direction, x, y);
 }
 
 }  // namespace vantrel

@@ -2,6 +2,9 @@
 // menu arrow) and the up/down arrows (their two glyphs).
 #pragma once
 
+#include <cairo.h>
+#include <gtk/gtk.h>
+
 #include <cstdint>
 
 #include "host/HostTypes.h"
@@ -30,5 +33,14 @@ void DrawControlArrow(ControlInstance instance, HostObject graphics, const Contr
 // The size and angle DrawControlArrow uses for a direction.
 double ArrowSize(int32_t direction);
 double ArrowAngle(int32_t direction);
+
+// The state an arrow is drawn in: normal, or insensitive for a disabled
+// control.
+GtkStateFlags ArrowState(bool enabled);
+
+// The arrow itself, once everything is resolved: `style` is the context of a
+// widget the plug-in does not own, left as it was found; (x, y) is the box's
+// top-left corner in the cairo context's coordinates.
+void PaintArrow(cairo_t* cr, GtkStyleContext* style, GtkStateFlags state, int32_t direction, double x, double y);
 
 }  // namespace vantrel
