@@ -94,6 +94,59 @@ INSTANTIATE_TEST_SUITE_P(
              (path.enabled ? "" : "_Disabled");
     });
 
+// The native widget is the host's: whatever state its style context is in
+// when the arrow is drawn (the widget's own, with its text direction, or one
+// the host put on it, the arrow's own state among them), the arrow is drawn
+// in the arrow's state and the context is left in the state it came in.
+struct ContextStateCase {
+  const char* name;
+  bool setState;  // false: the state the widget gave its context
+  GtkStateFlags contextState;
+  bool enabled;
+};
+
+const ContextStateCase kContextStateCases[] = {
+    {"WidgetsOwn", false, GTK_STATE_FLAG_NORMAL, true},
+    {"WidgetsOwnDisabled", false, GTK_STATE_FLAG_NORMAL, false},
+    {"AlreadyNormal", true, GTK_STATE_FLAG_NORMAL, true},
+    {"AlreadyInsensitive", true, GTK_STATE_FLAG_INSENSITIVE, false},
+    {"InsensitiveWhileEnabled", true, GTK_STATE_FLAG_INSENSITIVE, true},
+    {"PrelightWhileDisabled", true, GTK_STATE_FLAG_PRELIGHT, false},
+};
+
+class PopupArrowContextStateTest : public vantrel_test::HostTestWithParam<ContextStateCase> {};
+
+TEST_P(PopupArrowContextStateTest, DrawsInItsOwnStateAndLeavesTheContextAsItFoundIt) {
+  const ContextStateCase& c = GetParam();
+  workbench::Control& control = Create("PopupArrow", 0, 0, 10, 10);
+  control.SetEnabled(c.enabled);
+  ASSERT_NE(control.widget(), nullptr);
+  GtkStyleContext* style = gtk_widget_get_style_context(control.widget());
+  // Adwaita draws this arrow alike in every state; here each state, the
+  // text direction included, has a colour of its own.
+  GtkCssProvider* provider = gtk_css_provider_new();
+  ASSERT_TRUE(gtk_css_provider_load_from_data(
+      provider, "* { color: #0000ff; } *:disabled { color: #ff0000; } *:hover { color: #00ff00; }"
+                " *:dir(ltr) { color: #ffff00; }", -1, nullptr));
+  gtk_style_context_add_provider(style, GTK_STYLE_PROVIDER(provider), GTK_STYLE_PROVIDER_PRIORITY_USER);
+  if (c.setState) gtk_style_context_set_state(style, c.contextState);
+  const GtkStateFlags before = gtk_style_context_get_state(style);
+
+  for (int drawing = 0; drawing < 2; ++drawing) {
+    workbench::Graphics& graphics = DrawOnPath(control, false, 10, 10);
+    EXPECT_EQ(gtk_style_context_get_state(style), before) << "drawing " << drawing;
+    cairo_surface_t* reference = ReferenceArrow(control.widget(), 10, 10, kPi / 2, 0, 0, 10,
+                                                c.enabled ? GTK_STATE_FLAG_NORMAL : GTK_STATE_FLAG_INSENSITIVE);
+    EXPECT_EQ(DifferingPixels(graphics, reference), 0) << "drawing " << drawing;
+    cairo_surface_destroy(reference);
+  }
+  gtk_style_context_remove_provider(style, GTK_STYLE_PROVIDER(provider));
+  g_object_unref(provider);
+}
+
+INSTANTIATE_TEST_SUITE_P(ContextStates, PopupArrowContextStateTest, ::testing::ValuesIn(kContextStateCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 class PopupArrowTest : public HostTest {};
 
 TEST_F(PopupArrowTest, DirectionsLookDifferent) {
