@@ -172,26 +172,29 @@ GdkPoint AllocationOrigin(GtkWidget* widget) {
 // allocation when the Graphics is the control's own, as the image viewer
 // does. (The disclosure triangle reads the allocation as it is, so an
 // unplaced one draws from GTK's (-1, -1).)
-PanelRect PanelPlacement(ControlInstance instance, const ControlBounds& bounds, BoundsSpace space) {
+PanelRect PanelPlacement(GtkWidget* widget, const ControlBounds& bounds, BoundsSpace space) {
   GdkPoint origin{bounds.left, bounds.top};
-  if (space == BoundsSpace::kParent) origin = AllocationOrigin(Data(instance)->widget);
+  if (space == BoundsSpace::kParent) origin = AllocationOrigin(widget);
   return PanelRect{static_cast<double>(origin.x), static_cast<double>(origin.y),
                    static_cast<double>(bounds.right - bounds.left), static_cast<double>(bounds.bottom - bounds.top)};
 }
 
-void DrawPlacard(ControlInstance instance, HostObject graphics, const ControlBounds& bounds, bool value, bool enabled,
-                 BoundsSpace space) {
-  cairo_t* cr = GetCairoContext(graphics, kCairoGraphicsType);
-  if (cr == nullptr) return;
-  const PanelRect panel = PanelPlacement(instance, bounds, space);
+void PaintPlacard(cairo_t* cr, const PanelRect& panel, bool value, bool enabled) {
   FillPanel(cr, panel, FillColour(value, enabled));
   OutlinePanel(cr, panel);
   if (enabled) DrawBevel(cr, panel, value);
 }
 
+void DrawPlacard(HostObject graphics, const PlacardData& data, const ControlBounds& bounds, bool enabled,
+                 BoundsSpace space) {
+  cairo_t* cr = GetCairoContext(graphics, kCairoGraphicsType);
+  if (cr == nullptr) return;
+  PaintPlacard(cr, PanelPlacement(data.widget, bounds, space), data.value != 0, enabled);
+}
+
 void DrawInstance(ControlInstance instance, HostObject graphics, BoundsSpace space) {
-  DrawPlacard(instance, graphics, host::GetControlBounds(instance), Data(instance)->value != 0,
-              host::REALGetControlEnabled(instance), space);
+  DrawPlacard(graphics, *Data(instance), host::GetControlBounds(instance), host::REALGetControlEnabled(instance),
+              space);
 }
 
 void Construct(ControlInstance instance) { Data(instance)->widget = gtk_fixed_new(); }
