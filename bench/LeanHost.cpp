@@ -15,7 +15,7 @@ namespace {
 
 namespace n = abi::names;
 using abi::BooleanArg;
-using abi::BooleanResult;
+using abi::HostBooleanResult;
 using abi::Color;
 using abi::ControlInstance;
 using abi::HostClass;
@@ -56,7 +56,7 @@ HostClass PluginObjectType(const char* name) {
   return Is(name, n::kDesktopUIControl) ? DesktopClassHandle() : nullptr;
 }
 
-BooleanResult RuntimeObjectIsa(HostObject object, HostClass cls) {
+HostBooleanResult RuntimeObjectIsa(HostObject object, HostClass cls) {
   if (cls != DesktopClassHandle() || Object(object)->kind != LeanKind::Control) return 0;
   return Control(reinterpret_cast<ControlInstance>(object)).isDesktop() ? 1 : 0;
 }
@@ -65,9 +65,9 @@ HostObject CreateInstance(HostClass) { return nullptr; }
 void RuntimeRaiseException(HostObject) {}
 
 void GetControlBounds(ControlInstance instance, abi::ControlBounds* bounds) { *bounds = Control(instance).bounds; }
-BooleanResult GetControlEnabled(ControlInstance instance) { return Control(instance).enabled ? 1 : 0; }
-BooleanResult GetControlVisible(ControlInstance instance) { return Control(instance).visible ? 1 : 0; }
-BooleanResult GetTabPanelVisible(ControlInstance) { return 1; }
+HostBooleanResult GetControlEnabled(ControlInstance instance) { return Control(instance).enabled ? 1 : 0; }
+HostBooleanResult GetControlVisible(ControlInstance instance) { return Control(instance).visible ? 1 : 0; }
+HostBooleanResult GetTabPanelVisible(ControlInstance) { return 1; }
 void* GetControlHandle(ControlInstance instance) { return Control(instance).widget; }
 
 HostObject GetControlGraphics(ControlInstance instance) {
@@ -105,7 +105,7 @@ HostString BuildStringWithEncoding(const char* bytes, int32_t count, uint32_t) {
 }
 uint32_t GetStringEncoding(HostString) { return abi::kEncodingUTF8; }
 
-BooleanResult GetStringData(HostString string, uint32_t, void* stringData) {
+HostBooleanResult GetStringData(HostString string, uint32_t, void* stringData) {
   const char* text = StringOf(string).bytes.c_str();
   std::memcpy(static_cast<char*>(stringData) + abi::string_data::kText, &text, sizeof text);
   return 1;
@@ -194,7 +194,7 @@ void* LoadGlobalMethod(const char*, const char* declaration) {
 
 // Graphics properties. A font setting that changes nothing keeps the cached
 // font.
-BooleanResult SetPropValueString(HostObject object, const char* name, HostString value) {
+HostBooleanResult SetPropValueString(HostObject object, const char* name, HostString value) {
   LeanGraphics& graphics = GraphicsOf(object);
   if (!Is(name, n::kFontName)) return 0;
   const std::string& font = StringOf(value).bytes;
@@ -205,7 +205,7 @@ BooleanResult SetPropValueString(HostObject object, const char* name, HostString
   return 1;
 }
 
-BooleanResult SetPropValueInteger(HostObject object, const char* name, int64_t value) {
+HostBooleanResult SetPropValueInteger(HostObject object, const char* name, int64_t value) {
   LeanGraphics& graphics = GraphicsOf(object);
   if (!Is(name, n::kTextUnit)) return 0;
   if (graphics.textUnit != value) {
@@ -215,7 +215,7 @@ BooleanResult SetPropValueInteger(HostObject object, const char* name, int64_t v
   return 1;
 }
 
-BooleanResult SetPropValueBoolean(HostObject object, const char* name, BooleanArg value) {
+HostBooleanResult SetPropValueBoolean(HostObject object, const char* name, BooleanArg value) {
   LeanGraphics& graphics = GraphicsOf(object);
   bool* field = Is(name, n::kBold) ? &graphics.bold : Is(name, n::kItalic) ? &graphics.italic : nullptr;
   if (field == nullptr) return 0;
@@ -226,7 +226,7 @@ BooleanResult SetPropValueBoolean(HostObject object, const char* name, BooleanAr
   return 1;
 }
 
-BooleanResult SetPropValueSingle(HostObject object, const char* name, float value) {
+HostBooleanResult SetPropValueSingle(HostObject object, const char* name, float value) {
   LeanGraphics& graphics = GraphicsOf(object);
   if (!Is(name, n::kTextSize)) return 0;
   if (graphics.textSize != value) {
@@ -236,17 +236,17 @@ BooleanResult SetPropValueSingle(HostObject object, const char* name, float valu
   return 1;
 }
 
-BooleanResult SetPropValueColor(HostObject object, const char*, Color value) {
+HostBooleanResult SetPropValueColor(HostObject object, const char*, Color value) {
   GraphicsOf(object).foreColor = value;
   return 1;
 }
 
-BooleanResult GetPropValueColor(HostObject object, const char*, Color* value) {
+HostBooleanResult GetPropValueColor(HostObject object, const char*, Color* value) {
   *value = GraphicsOf(object).foreColor;
   return 1;
 }
 
-BooleanResult GetPropValueInteger(HostObject object, const char* name, int64_t* value) {
+HostBooleanResult GetPropValueInteger(HostObject object, const char* name, int64_t* value) {
   LeanGraphics& graphics = GraphicsOf(object);
   if (Is(name, n::kTextAscent)) {
     *value = graphics.Ascent();

@@ -31,18 +31,18 @@ void* LookupEvent(ControlInstance instance, const EventDefinition& desktop, cons
 void InvalidateControl(ControlInstance instance, bool erase) {
   HostObject control = AsObject(instance);
   if (void* invalidate = host::REALLoadObjectMethod(control, kInvalidateDeclaration)) {
-    reinterpret_cast<InvalidateMethod>(invalidate)(control, erase ? 1 : 0);
+    reinterpret_cast<InvalidateMethod>(invalidate)(instance, erase ? 1 : 0);
     return;
   }
   if (void* refresh = host::REALLoadObjectMethod(control, kRefreshDeclaration)) {
-    reinterpret_cast<RefreshMethod>(refresh)(control, 0);
+    reinterpret_cast<RefreshMethod>(refresh)(instance, 0);
   }
 }
 
 cairo_t* GetCairoContext(HostObject graphics, int32_t type) {
   void* handle = host::REALLoadObjectMethod(graphics, kHandleDeclaration);
   if (handle == nullptr) return nullptr;
-  int64_t context = reinterpret_cast<HandleMethod>(handle)(graphics, type);
+  int64_t context = reinterpret_cast<GraphicsHandleMethod>(handle)(graphics, type);
   return reinterpret_cast<cairo_t*>(static_cast<intptr_t>(context));
 }
 
@@ -64,7 +64,7 @@ void CallEventHandler(void* handler, ControlInstance instance, HostObject argume
 
 bool CallBooleanEventHandler(void* handler, ControlInstance instance, int64_t x, int64_t y) {
   if (handler == nullptr) return false;
-  using BooleanHandler = uint64_t (*)(ControlInstance, int64_t, int64_t);
+  using BooleanHandler = HostBooleanResult (*)(ControlInstance, int64_t, int64_t);
   return HostBoolean(reinterpret_cast<BooleanHandler>(handler)(instance, x, y));
 }
 

@@ -10,6 +10,62 @@
 // seals read-only once it has relocated the library; the host is handed all
 // of them as the library's own writable data, and a host that writes into
 // any of them (as it does into the records and event tables) would fault.
+//
+// Life cycle of a control, as the host drives it. Every step runs on the
+// host's GUI thread, one call at a time. A handle is "lent" when the caller
+// keeps its hold for the length of the call and the callee takes none unless
+// it keeps the handle; "owned" when it comes with one hold for the receiver.
+//
+//  1. Load. The host calls REALPluginMain(resolver) once. The plug-in keeps
+//     the resolver, declares its API version through "RegisterPluginVersion",
+//     looks up the class "DesktopUIControl" and hands each ControlDefinition
+//     to "PluginRegisterControl". The host writes the record's `dataOffset`
+//     and every event's `token`, and keeps using the records, static data of
+//     the library, for as long as the library is loaded.
+//  2. construct(instance). The host has reserved `dataSize` zero bytes at
+//     `dataOffset` inside the instance. The plug-in sets up its data: every
+//     handle it keeps there it holds (the default caption and font come
+//     owned), and the GTK objects it makes for itself are its own.
+//  3. nativeHandle(instance), after construct: the GtkWidget the host is to
+//     show for the control, or null. A widget is handed over: the host places
+//     it and destroys it with the instance. "REALGetControlHandle" answers
+//     the widget the host shows.
+//  4. Properties and methods, at any time between 2 and 8. A getter returns
+//     a handle with one hold for the host; a setter gets a lent handle, ends
+//     its hold on the old value and takes its own on the new one.
+//  5. redraw(instance, graphics) and redrawAt(instance, graphics), whenever
+//     the host draws the control, and after the plug-in asked it to. The
+//     Graphics is lent for the one call; neither it nor its cairo context is
+//     kept past the call. redraw treats the Graphics as the control's own and
+//     draws from its (0, 0) or from the native widget's allocation, the
+//     bounds being in the parent's coordinates; redrawAt draws at the bounds
+//     as the Graphics' own coordinates (two controls first shift them by the
+//     Graphics' origin).
+//  6. Input: mouseDown, mouseDrag while the press lasts, mouseUp at its
+//     release; mouseEnter, mouseMove and mouseExit; focusGained and
+//     focusLost; keyDown; actionRequested. Feedback is drawn at once into a
+//     Graphics from "REALGetControlGraphics", owned by the plug-in, which
+//     gives its hold back before the callback returns. Any other change asks
+//     for a redraw through "Invalidate(EraseBackground As Boolean)" (or else
+//     "Refresh(immediately As Boolean = False)"), and the host calls redraw
+//     later. The program's event handlers run inside the callback and may
+//     call into the host and the plug-in again, destroying the instance
+//     included; the bevel button's legacy menu runs a nested GTK loop inside
+//     mouseDown.
+//  7. idle(instance), periodically: the progress wheels' animation step,
+//     drawn at once as in 6.
+//  8. destruct(instance). The plug-in gives back every hold the instance
+//     keeps and destroys the GTK objects it made for itself, but not the
+//     widget it handed over in 3. The host then ends the instance; no later
+//     call names it.
+//  9. Unload. Nothing is unregistered or released.
+//
+// Every function pointer below says what it returns, who owns what it takes
+// or returns, and on which thread it runs:
+//   returns  what the function gives back, and how it is read
+//   owns     who owns a handle it takes or returns, and how many holds come
+//            with it; a handle passed in is lent unless it says otherwise
+//   thread   on which thread the function runs
 #pragma once
 
 #include <cstddef>
@@ -27,6 +83,12 @@ AnyFunction ToAnyFunction(Function function) {
   return reinterpret_cast<AnyFunction>(function);
 }
 
+// The version of the record layout: ControlDefinition and every table it
+// reaches, the behaviour slots and the forms their handlers take. Every
+// record carries it in `version`. The plug-in cannot learn what a host does
+// with a version it does not read; the workbench reports any other value as
+// a registration fault of that class and reads the record by this layout all
+// the same.
 inline constexpr int32_t kDefinitionVersion = 13;
 
 struct AttributeDefinition {
@@ -49,9 +111,18 @@ struct PropertyDefinition {
   const char* name = nullptr;
   const char* type = nullptr;
   uint64_t flags = 0;
-  AnyFunction getter = nullptr;  // (instance, param) -> value
-  AnyFunction setter = nullptr;  // (instance, param, value)
-  uint64_t param = 0;      // handed back unchanged to getter and setter
+  // Getter: (instance, param) -> value; setter: (instance, param, value) ->
+  // nothing. The value's form follows `type`: "Integer", "integer", "Color"
+  // and enumerations an int32_t; "Boolean" and "boolean" a BooleanReturn from
+  // the getter and a BooleanArg to the setter; "single" a float; "String",
+  // "string" and the object types a handle.
+  //   owns    a handle the getter returns comes with one hold for the host;
+  //           a handle the setter gets is lent, and the plug-in takes its
+  //           own hold on what it keeps.
+  //   thread  GUI thread.
+  AnyFunction getter = nullptr;
+  AnyFunction setter = nullptr;
+  uint64_t param = 0;  // handed back unchanged to getter and setter
   uint64_t reserved = 0;
   uint64_t enumEntryCount = 0;  // note: count before address here
   const char* const* enumEntries = nullptr;
@@ -59,9 +130,15 @@ struct PropertyDefinition {
   const AttributeDefinition* attributes = nullptr;
 };
 
+// function: (instance, declared parameters) -> the declared result;
+// assignFunction: (instance, declared parameters, assigned value) -> nothing.
+// Parameters and results take the forms of the property values above.
+//   owns    as for property accessors: a returned handle carries one hold for
+//           the host, handles passed in are lent.
+//   thread  GUI thread.
 struct MethodDefinition {
-  AnyFunction function = nullptr;        // (instance, declared parameters) -> declared result
-  AnyFunction assignFunction = nullptr;  // (instance, declared parameters, assigned value), or null
+  AnyFunction function = nullptr;
+  AnyFunction assignFunction = nullptr;  // or null
   const char* declaration = nullptr;
   uint64_t flags = 0;
   uint64_t attributeCount = 0;
@@ -75,36 +152,70 @@ struct EventDefinition {
   const AttributeDefinition* attributes = nullptr;
 };
 
-// Callbacks the host makes for one control class. Every handler runs on the
-// host's GUI thread and receives the instance first; a null slot means the
-// control does not handle that call. Coordinates are in the host's control
-// bounds space. Boolean results are 0 or 1 in the whole register.
+// Callbacks the host makes for one control class, by slot. Every handler
+// receives the instance first; a null slot means the control does not handle
+// that call. Coordinates are signed 32-bit values in ControlBounds
+// coordinates.
+//   thread  GUI thread, one call at a time; a handler may re-enter the host.
+//   owns    a Graphics passed in is lent for the call.
 struct ControlBehaviour {
-  void (*construct)(ControlInstance instance) = nullptr;                  // slot 0: set up instance data
-  void (*destruct)(ControlInstance instance) = nullptr;                   // slot 1: give back every hold
-  void (*redraw)(ControlInstance instance, HostObject graphics) = nullptr;  // slot 2: Graphics lent by the host
-  BooleanResult (*mouseDown)(ControlInstance instance, int32_t x, int32_t y, int32_t further) = nullptr;  // slot 3: true takes the press
-  void (*mouseDrag)(ControlInstance instance, int32_t x, int32_t y) = nullptr;  // slot 4
-  void (*mouseUp)(ControlInstance instance, int32_t x, int32_t y) = nullptr;    // slot 5
-  void (*focusGained)(ControlInstance instance) = nullptr;                // slot 6
-  void (*focusLost)(ControlInstance instance) = nullptr;                  // slot 7
-  BooleanResult (*keyDown)(ControlInstance instance, int32_t character, int32_t unused, int32_t further) = nullptr;  // slot 8: true when handled
-  void (*slot9)(ControlInstance instance) = nullptr;                      // slot 9: no effect
-  void (*slot10)(ControlInstance instance) = nullptr;                     // slot 10: no effect
-  void (*idle)(ControlInstance instance) = nullptr;                       // slot 11: periodic step
-  void (*redrawAt)(ControlInstance instance, HostObject graphics) = nullptr;  // slot 12: draw at the bounds, Graphics lent
-  void (*slot13)(ControlInstance instance) = nullptr;                     // slot 13: no effect
-  void (*slot14)(ControlInstance instance, uint64_t unused) = nullptr;    // slot 14: renew the caption accelerator
-  void (*slot15)(ControlInstance instance) = nullptr;                     // slot 15: take the host's default font
-  void (*mouseEnter)(ControlInstance instance) = nullptr;                 // slot 16
-  void (*mouseExit)(ControlInstance instance) = nullptr;                  // slot 17
-  void (*mouseMove)(ControlInstance instance, int32_t x, int32_t y) = nullptr;  // slot 18
-  void (*slot19)(ControlInstance instance, int32_t unused) = nullptr;     // slot 19: no effect
-  void (*actionRequested)(ControlInstance instance, int32_t unused) = nullptr;  // slot 20
-  void* (*nativeHandle)(ControlInstance instance) = nullptr;              // slot 21: GtkWidget* handed to the host, or null
-  AnyFunction reserved22[3] = {};                                    // slots 22-24: never filled
-  BooleanResult (*acceptsFocus)(ControlInstance instance) = nullptr;      // slot 25
-  AnyFunction reserved26[6] = {};                                    // slots 26-31: never filled
+  // Slot 0. returns nothing; sets up the instance data, which the host has
+  //   zero-filled.
+  void (*construct)(ControlInstance instance) = nullptr;
+  // Slot 1. returns nothing; gives back every hold the instance keeps. The
+  //   host ends the instance afterwards.
+  void (*destruct)(ControlInstance instance) = nullptr;
+  // Slot 2. returns nothing; draws the control into its own Graphics, the
+  //   bounds being in the parent's coordinates.
+  void (*redraw)(ControlInstance instance, HostObject graphics) = nullptr;
+  // Slot 3. returns a Boolean, 0 or 1 in the whole register: true when the
+  //   control takes the press, which is then its own until the release.
+  //   `modifiers` is not read by any control.
+  BooleanReturn (*mouseDown)(ControlInstance instance, int32_t x, int32_t y, int32_t modifiers) = nullptr;
+  // Slots 4 and 5. returns nothing.
+  void (*mouseDrag)(ControlInstance instance, int32_t x, int32_t y) = nullptr;
+  void (*mouseUp)(ControlInstance instance, int32_t x, int32_t y) = nullptr;
+  // Slots 6 and 7. returns nothing.
+  void (*focusGained)(ControlInstance instance) = nullptr;
+  void (*focusLost)(ControlInstance instance) = nullptr;
+  // Slot 8. returns a Boolean, 0 or 1 in the whole register: true when the
+  //   key was handled. `unused` is not read by any control; `modifiers` is
+  //   handed on as mouseDown's when a key press simulates a click.
+  BooleanReturn (*keyDown)(ControlInstance instance, int32_t character, int32_t unused, int32_t modifiers) = nullptr;
+  // Slots 9 and 10. returns nothing; no control does anything there.
+  void (*slot9)(ControlInstance instance) = nullptr;
+  void (*slot10)(ControlInstance instance) = nullptr;
+  // Slot 11. returns nothing; the periodic step.
+  void (*idle)(ControlInstance instance) = nullptr;
+  // Slot 12. returns nothing; draws the control at its bounds, taken as the
+  //   Graphics' own coordinates.
+  void (*redrawAt)(ControlInstance instance, HostObject graphics) = nullptr;
+  // Slot 13. returns nothing; no control does anything there.
+  void (*slot13)(ControlInstance instance) = nullptr;
+  // Slot 14. returns nothing; `unused` is not read. Bevel buttons renew the
+  //   caption's keyboard accelerator and redraw.
+  void (*slot14)(ControlInstance instance, uint64_t unused) = nullptr;
+  // Slot 15. returns nothing. Bevel buttons take the host's default font.
+  void (*slot15)(ControlInstance instance) = nullptr;
+  // Slots 16 and 17. returns nothing.
+  void (*mouseEnter)(ControlInstance instance) = nullptr;
+  void (*mouseExit)(ControlInstance instance) = nullptr;
+  // Slot 18. returns nothing.
+  void (*mouseMove)(ControlInstance instance, int32_t x, int32_t y) = nullptr;
+  // Slot 19. returns nothing; `unused` is not read and no control does
+  //   anything there.
+  void (*slot19)(ControlInstance instance, int32_t unused) = nullptr;
+  // Slot 20. returns nothing; `unused` is not read.
+  void (*actionRequested)(ControlInstance instance, int32_t unused) = nullptr;
+  // Slot 21. returns a GtkWidget* or null.
+  //   owns    the host takes the widget over and destroys it with the
+  //           instance.
+  void* (*nativeHandle)(ControlInstance instance) = nullptr;
+  AnyFunction reserved22[3] = {};  // slots 22-24: never filled
+  // Slot 25. returns a Boolean, 0 or 1 in the whole register: true when a
+  //   press may give the control the focus.
+  BooleanReturn (*acceptsFocus)(ControlInstance instance) = nullptr;
+  AnyFunction reserved26[6] = {};  // slots 26-31: never filled
 };
 
 struct ControlDefinition {

@@ -32,10 +32,10 @@ struct StandardAccessors {
     WriteInt32Field(Data(instance), param, value);
   }
   // Boolean getters: the byte, zero-extended to the whole result register.
-  static BooleanResult GetByte(ControlInstance instance, uint64_t param) {
+  static BooleanReturn GetByte(ControlInstance instance, uint64_t param) {
     return ReadByteField(Data(instance), param);
   }
-  static void SetByte(ControlInstance instance, uint64_t param, uint8_t value) {
+  static void SetByte(ControlInstance instance, uint64_t param, BooleanArg value) {
     WriteByteField(Data(instance), param, value);
   }
   static float GetSingle(ControlInstance instance, uint64_t param) { return ReadSingleField(Data(instance), param); }

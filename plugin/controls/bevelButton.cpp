@@ -328,7 +328,7 @@ void RedrawAt(ControlInstance instance, HostObject graphics) {
   DrawBevelButton(instance, graphics, GetBevelButtonData(instance), bounds, BoundsSpace::kGraphics);
 }
 
-BooleanResult MouseDown(ControlInstance instance, int32_t x, int32_t y, int32_t) {
+BooleanReturn MouseDown(ControlInstance instance, int32_t x, int32_t y, int32_t) {
   if (!host::REALGetControlEnabled(instance)) return true;
   BevelButtonData* data = GetBevelButtonData(instance);
   ControlBounds bounds = host::GetControlBounds(instance);
@@ -402,7 +402,7 @@ void FocusLost(ControlInstance instance) {
 }
 
 // Space and return click the focused button at its centre.
-BooleanResult KeyDown(ControlInstance instance, int32_t character, int32_t, int32_t further) {
+BooleanReturn KeyDown(ControlInstance instance, int32_t character, int32_t, int32_t modifiers) {
   BevelButtonData* data = GetBevelButtonData(instance);
   if (!data->hasFocus) return false;
   if (character != kSpaceKey && character != kReturnKey) return false;
@@ -410,7 +410,7 @@ BooleanResult KeyDown(ControlInstance instance, int32_t character, int32_t, int3
   int32_t cx = (bounds.left + bounds.right) / 2;
   int32_t cy = (bounds.top + bounds.bottom) / 2;
   DestructionWatch watch(data);
-  MouseDown(instance, cx, cy, further);
+  MouseDown(instance, cx, cy, modifiers);
   if (!watch.InstanceDestroyed()) MouseUp(instance, cx, cy);
   return true;
 }
@@ -485,7 +485,7 @@ void ResetDefaultFont(ControlInstance instance) {
   data->fontSize = static_cast<float>(host::PluginDefaultControlFontSize());
 }
 
-BooleanResult AcceptsFocus(ControlInstance instance) { return GetBevelButtonData(instance)->allowFocus != 0; }
+BooleanReturn AcceptsFocus(ControlInstance instance) { return GetBevelButtonData(instance)->allowFocus != 0; }
 
 // ---------------------------------------------------------------------------
 // Dedicated property accessors. They ignore the parameter.
@@ -508,7 +508,7 @@ void SetLayoutField(ControlInstance instance, uint64_t, int32_t value) {
   Invalidate(instance);
 }
 
-void SetValue(ControlInstance instance, uint64_t, uint8_t value) {
+void SetValue(ControlInstance instance, uint64_t, BooleanArg value) {
   GetBevelButtonData(instance)->value = value;
   Invalidate(instance);
 }
@@ -549,7 +549,7 @@ HostColor ConvertedColor(HostObject group, HostColor current) {
   if (group == nullptr) return current;
   void* convert = host::REALLoadObjectMethod(group, kOperatorConvertColorDeclaration);
   if (convert == nullptr) return current;
-  return reinterpret_cast<OperatorConvertColorMethod>(convert)(group);
+  return reinterpret_cast<ColorConvertMethod>(convert)(group);
 }
 
 void SetBackgroundColorGroup(ControlInstance instance, uint64_t, HostObject group) {

@@ -178,7 +178,7 @@ void SetPressedAndShow(ControlInstance instance, DisclosureTriangleData* data, b
   DrawPressStateNow(instance, *data, pressed);
 }
 
-BooleanResult MouseDown(ControlInstance instance, int32_t x, int32_t y, int32_t) {
+BooleanReturn MouseDown(ControlInstance instance, int32_t x, int32_t y, int32_t) {
   if (!host::REALGetControlEnabled(instance)) return true;
   if (!Contains(host::GetControlBounds(instance), x, y)) return false;
   SetPressedAndShow(instance, Data(instance), true);
@@ -204,7 +204,7 @@ void MouseUp(ControlInstance instance, int32_t x, int32_t y) {
 
 // Space or return with focus is a click in the control's centre; it counts
 // as handled even when the control is disabled and nothing toggles.
-BooleanResult KeyDown(ControlInstance instance, int32_t character, int32_t, int32_t further) {
+BooleanReturn KeyDown(ControlInstance instance, int32_t character, int32_t, int32_t further) {
   if (!Data(instance)->hasFocus) return false;
   if (character != kSpaceKey && character != kReturnKey) return false;
   ControlBounds bounds = host::GetControlBounds(instance);
@@ -236,7 +236,7 @@ void MouseExit(ControlInstance instance) { Data(instance)->hover = 0; }
 
 void ActionRequested(ControlInstance instance, int32_t) { RaiseEvent(instance, Data(instance), kValueEvent); }
 
-BooleanResult AcceptsFocus(ControlInstance instance) { return Data(instance)->allowFocus != 0; }
+BooleanReturn AcceptsFocus(ControlInstance instance) { return Data(instance)->allowFocus != 0; }
 
 void* NativeHandle(ControlInstance instance) { return Data(instance)->widget; }
 
@@ -257,7 +257,7 @@ void Construct(ControlInstance instance) {
 // ---- Properties ---------------------------------------------------------------
 
 // Setting Value raises the value event and redraws even when it is unchanged.
-void SetValue(ControlInstance instance, uint64_t, uint8_t value) {
+void SetValue(ControlInstance instance, uint64_t, BooleanArg value) {
   DisclosureTriangleData* data = Data(instance);
   data->value = value != 0 ? 1 : 0;
   if (!RaiseEvent(instance, data, kValueEvent)) return;
@@ -266,7 +266,7 @@ void SetValue(ControlInstance instance, uint64_t, uint8_t value) {
 
 void SetFacing(ControlInstance instance, uint64_t, int32_t facing) { Data(instance)->facing = facing; }
 
-void SetAllowFocus(ControlInstance instance, uint64_t, uint8_t allow) {
+void SetAllowFocus(ControlInstance instance, uint64_t, BooleanArg allow) {
   Data(instance)->allowFocus = allow != 0 ? 1 : 0;
 }
 

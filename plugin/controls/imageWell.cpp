@@ -191,7 +191,7 @@ void* EventHandler(ControlInstance instance, ImageViewerEvent event) {
   return LookupEvent(instance, gDesktopImageViewerEvents[event], gImageWellEvents[event]);
 }
 
-BooleanResult MouseDown(ControlInstance instance, int32_t x, int32_t y, int32_t) {
+BooleanReturn MouseDown(ControlInstance instance, int32_t x, int32_t y, int32_t) {
   if (!host::REALGetControlEnabled(instance)) return false;
   ControlBounds bounds = host::GetControlBounds(instance);
   return RaiseBooleanMouseEvent(EventHandler(instance, kMouseDownEvent), instance, bounds, x, y);

@@ -275,7 +275,7 @@ void HoldPart(ControlInstance instance, UpDownArrowsData* data, ArrowPart part) 
 
 // ---- Input ----------------------------------------------------------------------------
 
-BooleanResult MouseDown(ControlInstance instance, int32_t x, int32_t y, int32_t) {
+BooleanReturn MouseDown(ControlInstance instance, int32_t x, int32_t y, int32_t) {
   if (!host::REALGetControlEnabled(instance)) return false;
   ControlBounds bounds = host::GetControlBounds(instance);
   if (x >= bounds.left + kHitWidth || y >= bounds.top + kHitHeight) return false;
@@ -329,7 +329,7 @@ void MouseExit(ControlInstance instance) {
 
 // A key press is a press and release at once; it needs focus but not the
 // enabled state, and never repeats by itself.
-BooleanResult KeyDown(ControlInstance instance, int32_t character, int32_t, int32_t) {
+BooleanReturn KeyDown(ControlInstance instance, int32_t character, int32_t, int32_t) {
   UpDownArrowsData* data = Data(instance);
   if (!data->hasFocus) return false;
   if (character != kUpKey && character != kDownKey) return false;
@@ -359,7 +359,7 @@ void FocusLost(ControlInstance instance) {
   RaiseEvent(instance, data, kFocusLostEvent);
 }
 
-BooleanResult AcceptsFocus(ControlInstance instance) { return Data(instance)->allowFocus != 0; }
+BooleanReturn AcceptsFocus(ControlInstance instance) { return Data(instance)->allowFocus != 0; }
 
 void Construct(ControlInstance instance) {
   UpDownArrowsData* data = Data(instance);

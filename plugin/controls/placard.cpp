@@ -204,10 +204,10 @@ void RedrawAt(ControlInstance instance, HostObject graphics) {
 }
 void* NativeHandle(ControlInstance instance) { return Data(instance)->widget; }
 
-BooleanResult GetValue(ControlInstance instance, uint64_t) { return Data(instance)->value; }
+BooleanReturn GetValue(ControlInstance instance, uint64_t) { return Data(instance)->value; }
 
 // Asks for a redraw even when the value is unchanged.
-void SetValue(ControlInstance instance, uint64_t, uint8_t value) {
+void SetValue(ControlInstance instance, uint64_t, BooleanArg value) {
   Data(instance)->value = value & 1;
   InvalidateControl(instance, true);
 }
@@ -218,7 +218,7 @@ void* EventHandler(ControlInstance instance, PlacardEvent event) {
 
 // The mouse callbacks ignore the enabled state and never touch Value: the
 // pressed look belongs to the program.
-BooleanResult MouseDown(ControlInstance instance, int32_t x, int32_t y, int32_t) {
+BooleanReturn MouseDown(ControlInstance instance, int32_t x, int32_t y, int32_t) {
   ControlBounds bounds = host::GetControlBounds(instance);
   return RaiseBooleanMouseEvent(EventHandler(instance, kMouseDownEvent), instance, bounds, x, y);
 }

@@ -124,7 +124,7 @@ void* EventHandler(ControlInstance instance, PopupArrowEvent event) {
   return LookupEvent(instance, gPopupArrowEvents[event], gPopupArrowEvents[event]);
 }
 
-BooleanResult MouseDown(ControlInstance instance, int32_t x, int32_t y, int32_t) {
+BooleanReturn MouseDown(ControlInstance instance, int32_t x, int32_t y, int32_t) {
   ControlBounds bounds = host::GetControlBounds(instance);
   return RaiseBooleanMouseEvent(EventHandler(instance, kMouseDownEvent), instance, bounds, x, y);
 }

@@ -69,7 +69,7 @@ void* EventHandler(ControlInstance instance, SeparatorEvent event) {
 
 // The classic separator has no events; only Desktop instances go on to read
 // the bounds and look the handler up.
-BooleanResult MouseDown(ControlInstance instance, int32_t x, int32_t y, int32_t) {
+BooleanReturn MouseDown(ControlInstance instance, int32_t x, int32_t y, int32_t) {
   if (!host::REALGetControlEnabled(instance)) return false;
   if (!IsDesktopInstance(instance)) return false;
   ControlBounds bounds = host::GetControlBounds(instance);

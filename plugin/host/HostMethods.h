@@ -1,8 +1,8 @@
 // Host methods the plug-in looks up by their exact declaration text, spaces
 // and letter case included. Object methods are called with the object first,
-// then the declared parameters (Integer as int64_t, Boolean as 0 or 1,
+// then the declared parameters (Integer as int64_t, Boolean as a BooleanArg,
 // String as HostString, Color as HostColor); global methods get only the
-// declared parameters. Every method runs on the host's GUI thread.
+// declared parameters.
 #pragma once
 
 #include <cstdint>
@@ -32,18 +32,39 @@ inline constexpr const char kOperatorConvertColorDeclaration[] = "Operator_Conve
 inline constexpr const char kTextColorDeclaration[] = "TextColor() As Color";
 inline constexpr const char kTicksDeclaration[] = "Ticks() as Integer";
 
-// Signatures of those methods as the host implements them.
-using InvalidateMethod = void (*)(HostObject control, int32_t eraseBackground);  // no result
-using RefreshMethod = void (*)(HostObject control, int32_t immediately);         // no result
-using HandleMethod = int64_t (*)(HostObject graphics, int64_t graphicsType);     // host-owned handle
+// Signatures of those methods as the host implements them, each with what it
+// returns and who owns what it takes or returns.
+//   thread  every one runs on the host's GUI thread, inside the plug-in's
+//           callback that calls it.
+//   owns    handles passed in are lent: the caller keeps its hold for the
+//           call, and the method takes its own if it keeps one.
+
+//   returns nothing; asks for a redraw of the control: the host calls its
+//           redraw later, never from inside this call.
+using InvalidateMethod = void (*)(ControlInstance instance, BooleanArg eraseBackground);
+using RefreshMethod = void (*)(ControlInstance instance, BooleanArg immediately);
+//   returns an Integer; for type 7 the address of the Graphics' cairo_t.
+//   owns    the host; never destroyed by the caller, valid while the
+//           Graphics is.
+using GraphicsHandleMethod = int64_t (*)(HostObject graphics, int64_t graphicsType);
+//   returns nothing; draws the text in the Graphics' coordinates. The string
+//           is lent.
 using DrawStringMethod = void (*)(HostObject graphics, HostString text, int64_t x, int64_t y, int64_t width,
-                                  int32_t condense);                             // text lent
-using StringWidthMethod = double (*)(HostObject graphics, HostString text);      // text lent
+                                  BooleanArg condense);
+//   returns the text's width in pixels. The string is lent.
+using StringWidthMethod = double (*)(HostObject graphics, HostString text);
+//   returns nothing; fills an oval in the current ForeColor.
 using FillOvalMethod = void (*)(HostObject graphics, int64_t x, int64_t y, int64_t w, int64_t h);
+//   returns nothing; tells the receiver that the control acted.
 using PerformActionMethod = void (*)(HostObject receiver);
-using PopupMethod = HostObject (*)(HostObject menu);                             // chosen item or null
-using OperatorConvertColorMethod = HostColor (*)(HostObject colorGroup);
+//   returns the chosen item or null.
+//   owns    the host; no hold comes with it.
+using PopupMethod = HostObject (*)(HostObject menu);
+//   returns the colour the group stands for now.
+using ColorConvertMethod = HostColor (*)(HostObject colorGroup);
+//   returns the host's default text colour.
 using TextColorMethod = HostColor (*)();
+//   returns the host's tick count (sixtieths of a second).
 using TicksMethod = int64_t (*)();
 
 // Graphics type code whose handle is the Graphics' cairo_t.

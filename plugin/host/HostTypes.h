@@ -60,10 +60,20 @@ struct PictureDescription {
 // Colours travel as 0x00RRGGBB.
 using HostColor = uint32_t;
 
+// Booleans at the boundary, named alike on the plug-in's and the host's side:
+// A Boolean passed as an argument, either way (a Boolean property setter's
+// value, the Boolean parameters of host methods and entry points): one byte,
+// 0 or 1; the bits above it are not part of the value.
+using BooleanArg = uint8_t;
 // A Boolean the plug-in returns to the host (behaviour slots, Boolean
-// property getters): 0 or 1 in the whole result register. A C++ bool
-// defines only the low byte of the register and may leave other bits set.
-using BooleanResult = uint64_t;
+// property getters, methods declared "As Boolean"): 0 or 1 in the whole
+// result register. A C++ bool defines only the low byte of the register and
+// may leave other bits set.
+using BooleanReturn = uint64_t;
+// A Boolean the host returns to the plug-in (entry points, event handlers
+// declared "As Boolean"): read as the whole register, of which only the low
+// 8 bits count, any nonzero value meaning true.
+using HostBooleanResult = uint64_t;
 
 // The host's code for UTF-8 text.
 inline constexpr uint32_t kEncodingUTF8 = 0x08000100;

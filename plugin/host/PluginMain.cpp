@@ -94,10 +94,10 @@ void CallEntryWithoutResult(Args... args) {
 // Host Booleans are read as a full register and judged by the low 8 bits.
 template <EntrySlot Slot, typename... Args>
 bool CallBooleanEntry(Args... args) {
-  return HostBoolean(CallEntry<Slot, uint64_t>(0, args...));
+  return HostBoolean(CallEntry<Slot, HostBooleanResult>(0, args...));
 }
 
-int32_t BooleanArgument(bool value) { return value ? 1 : 0; }
+BooleanArg BooleanArgument(bool value) { return value ? 1 : 0; }
 
 }  // namespace
 

@@ -21,6 +21,14 @@ using HostResolver = void* (*)(const char* name);
 
 // Looked up directly by REALPluginMain, not through a slot.
 inline constexpr const char kRegisterPluginVersion[] = "RegisterPluginVersion";
+// The version of the host's plug-in interface the library is written for
+// (the entry points and host methods with their forms, the records' meaning),
+// declared once through "RegisterPluginVersion" before registration. The
+// host answers nothing, so the plug-in cannot tell whether it accepts the
+// number; a host without the entry point is not told and gets the classes
+// all the same. The workbench records every number it is given and refuses
+// none. The layout of the records has a version of its own,
+// kDefinitionVersion.
 inline constexpr int32_t kPluginApiVersion = 13;
 
 // One slot per entry point, plus the global "LenB" method.
@@ -80,7 +88,7 @@ HostResolver StoredResolver();
 void* EntryAddress(EntrySlot slot);
 
 // Host Booleans count by their low 8 bits.
-inline bool HostBoolean(uint64_t raw) { return (raw & 0xFF) != 0; }
+inline bool HostBoolean(HostBooleanResult raw) { return (raw & 0xFF) != 0; }
 
 struct ControlDefinition;
 
@@ -130,7 +138,8 @@ bool REALGetPropValueInteger(HostObject object, const char* property, int64_t* v
 // Sets both to 0 before asking.
 void REALGetGraphicsOrigin(HostObject graphics, int32_t* x, int32_t* y);
 void REALDrawPicturePrimitive(HostObject graphics, HostObject picture, const ControlBounds* destination, int32_t option);
-// The global "LenB( s as string ) as integer"; 0 when the host has none.
+// The global "LenB( s as string ) as integer": returns the string's length
+// in bytes, 0 when the host has none. The string is lent.
 int64_t LenB(HostString string);
 
 }  // namespace host

@@ -7,11 +7,61 @@
 // failing test instead of two headers agreeing with each other by accident.
 // Everything is laid out for a 64-bit little-endian process.
 //
-// Conventions for every function-pointer type below:
-//   returns   what the function gives back, and how it is read
-//   owns      who owns a returned handle or buffer, and how many holds come
-//             with it
-//   thread    on which thread the function runs
+// Life cycle of a control, as the host drives it. Every step runs on the
+// host's GUI thread, one call at a time. A handle is "lent" when the caller
+// keeps its hold for the length of the call and the callee takes none unless
+// it keeps the handle; "owned" when it comes with one hold for the receiver.
+//
+//  1. Load. The host calls REALPluginMain(resolver) once. The plug-in keeps
+//     the resolver, declares its API version through "RegisterPluginVersion",
+//     looks up the class "DesktopUIControl" and hands each ControlDefinition
+//     to "PluginRegisterControl". The host writes the record's `dataOffset`
+//     and every event's `token`, and keeps using the records, static data of
+//     the library, for as long as the library is loaded.
+//  2. construct(instance). The host has reserved `dataSize` zero bytes at
+//     `dataOffset` inside the instance. The plug-in sets up its data: every
+//     handle it keeps there it holds (the default caption and font come
+//     owned), and the GTK objects it makes for itself are its own.
+//  3. nativeHandle(instance), after construct: the GtkWidget the host is to
+//     show for the control, or null. A widget is handed over: the host places
+//     it and destroys it with the instance. "REALGetControlHandle" answers
+//     the widget the host shows.
+//  4. Properties and methods, at any time between 2 and 8. A getter returns
+//     a handle with one hold for the host; a setter gets a lent handle, ends
+//     its hold on the old value and takes its own on the new one.
+//  5. redraw(instance, graphics) and redrawAt(instance, graphics), whenever
+//     the host draws the control, and after the plug-in asked it to. The
+//     Graphics is lent for the one call; neither it nor its cairo context is
+//     kept past the call. redraw treats the Graphics as the control's own and
+//     draws from its (0, 0) or from the native widget's allocation, the
+//     bounds being in the parent's coordinates; redrawAt draws at the bounds
+//     as the Graphics' own coordinates (two controls first shift them by the
+//     Graphics' origin).
+//  6. Input: mouseDown, mouseDrag while the press lasts, mouseUp at its
+//     release; mouseEnter, mouseMove and mouseExit; focusGained and
+//     focusLost; keyDown; actionRequested. Feedback is drawn at once into a
+//     Graphics from "REALGetControlGraphics", owned by the plug-in, which
+//     gives its hold back before the callback returns. Any other change asks
+//     for a redraw through "Invalidate(EraseBackground As Boolean)" (or else
+//     "Refresh(immediately As Boolean = False)"), and the host calls redraw
+//     later. The program's event handlers run inside the callback and may
+//     call into the host and the plug-in again, destroying the instance
+//     included; the bevel button's legacy menu runs a nested GTK loop inside
+//     mouseDown.
+//  7. idle(instance), periodically: the progress wheels' animation step,
+//     drawn at once as in 6.
+//  8. destruct(instance). The plug-in gives back every hold the instance
+//     keeps and destroys the GTK objects it made for itself, but not the
+//     widget it handed over in 3. The host then ends the instance; no later
+//     call names it.
+//  9. Unload. Nothing is unregistered or released.
+//
+// Every function pointer below says what it returns, who owns what it takes
+// or returns, and on which thread it runs:
+//   returns  what the function gives back, and how it is read
+//   owns     who owns a handle it takes or returns, and how many holds come
+//            with it; a handle passed in is lent unless it says otherwise
+//   thread   on which thread the function runs
 #pragma once
 
 #include <array>
@@ -39,17 +89,23 @@ static_assert(sizeof(HostObject) == 8);
 static_assert(sizeof(HostString) == 8);
 static_assert(sizeof(HostClass) == 8);
 
-// A Boolean that the host returns: only the low 8 bits count. The workbench
-// returns a full 32-bit value so that tests can answer 0x100 (false) or
-// 0x101 (true) and check that the plug-in masks.
-using BooleanResult = uint32_t;
-// A Boolean that the plug-in passes to the host: one byte, 0 or 1.
+// Booleans at the boundary, named alike on the plug-in's and the host's side:
+// A Boolean passed as an argument, either way (a Boolean property setter's
+// value, the Boolean parameters of host methods and entry points): one byte,
+// 0 or 1; the bits above it are not part of the value.
 using BooleanArg = uint8_t;
-// A Boolean that the plug-in returns to the host (behaviour slots, Boolean
-// getters and methods): the whole register, which must hold 0 or 1. The
-// workbench reads all 64 bits, so a plug-in that returns a C++ bool (only
-// its low byte is defined) and leaves other bits behind is caught.
+// A Boolean the plug-in returns to the host (behaviour slots, Boolean
+// property getters, methods declared "As Boolean"): 0 or 1 in the whole
+// result register. The workbench reads all 64 bits, so a plug-in that
+// returns a C++ bool (only its low byte is defined) and leaves other bits
+// behind is caught.
 using BooleanReturn = uint64_t;
+// A Boolean the host returns to the plug-in (entry points, event handlers
+// declared "As Boolean"): read as the whole register, of which only the low
+// 8 bits count, any nonzero value meaning true. The workbench answers with
+// 32-bit values (HostOptions::trueValue, falseValue), so that tests can
+// answer 0x100 (false) or 0x101 (true) and check that the plug-in masks.
+using HostBooleanResult = uint64_t;
 // Colours travel as 0x00RRGGBB.
 using Color = uint32_t;
 
@@ -132,6 +188,12 @@ inline constexpr size_t kReserved152Size = 64;
 inline constexpr size_t kEnums = 216;             // EnumDefinition*
 inline constexpr size_t kEnumCount = 224;         // uint64
 inline constexpr size_t kSize = 232;
+// The version of the record layout: ControlDefinition and every table it
+// reaches, the behaviour slots and the forms their handlers take. Every
+// record carries it in `version`. The plug-in cannot learn what a host does
+// with a version it does not read; the workbench reports any other value as
+// a registration fault of that class and reads the record by this layout all
+// the same.
 inline constexpr int32_t kExpectedVersion = 13;
 // Flag bit of the Desktop generation of a control class.
 inline constexpr uint32_t kDesktopFlag = 0x1000;
@@ -252,53 +314,81 @@ using Resolver = void* (*)(const char* name);
 //   thread  GUI thread, once per load.
 using PluginMain = void (*)(Resolver resolver);
 
-// Behaviour slots. Every handler takes the instance first.
+// Callbacks the host makes for one control class, by slot. Every handler
+// receives the instance first; a null slot means the control does not handle
+// that call. Coordinates are signed 32-bit values in ControlBounds
+// coordinates.
 //   thread  GUI thread, one call at a time; a handler may re-enter the host.
+//   owns    a Graphics passed in is lent for the call.
 // Narrow integer arguments (the 32-bit coordinates and values, a setter's
 // Boolean byte) occupy only the low bits of their register; both the x86_64
 // and the AArch64 calling conventions leave the bits above unspecified, and
 // the workbench fills them with garbage.
-// Slots 0, 1, 9, 10, 11, 13, 15, 16, 17: returns nothing.
+//
+// Slot 0 (construct). returns nothing; sets up the instance data, which the
+//   host has zero-filled.
+// Slot 1 (destruct). returns nothing; gives back every hold the instance
+//   keeps. The host ends the instance afterwards.
+// Slots 6 and 7 (focusGained, focusLost). returns nothing.
+// Slots 9 and 10. returns nothing; no control does anything there.
+// Slot 11 (idle). returns nothing; the periodic step.
+// Slot 13. returns nothing; no control does anything there.
+// Slot 15. returns nothing. Bevel buttons take the host's default font.
+// Slots 16 and 17 (mouseEnter, mouseExit). returns nothing.
 using SlotVoid = void (*)(ControlInstance instance);
-// Slots 2 (redraw) and 12 (redrawAt): returns nothing. The Graphics is lent;
-//   the host keeps its own hold for the length of the call.
+// Slot 2 (redraw). returns nothing; draws the control into its own Graphics,
+//   the bounds being in the parent's coordinates.
+// Slot 12 (redrawAt). returns nothing; draws the control at its bounds,
+//   taken as the Graphics' own coordinates.
 using SlotGraphics = void (*)(ControlInstance instance, HostObject graphics);
-// Slot 3 (mouseDown): returns a Boolean, 0 or 1 in the whole register, true
-//   when the press is taken.
+// Slot 3 (mouseDown). returns a Boolean, 0 or 1 in the whole register: true
+//   when the control takes the press, which is then its own until the
+//   release. `modifiers` is not read by any control.
 using SlotMouseDown = BooleanReturn (*)(ControlInstance instance, int32_t x, int32_t y,
-                                        int32_t further);
-// Slots 4, 5, 18 (mouseDrag, mouseUp, mouseMove): returns nothing.
+                                        int32_t modifiers);
+// Slots 4 and 5 (mouseDrag, mouseUp). returns nothing.
+// Slot 18 (mouseMove). returns nothing.
 using SlotPoint = void (*)(ControlInstance instance, int32_t x, int32_t y);
-// Slot 8 (keyDown): returns a Boolean, 0 or 1 in the whole register, true
-//   when the key was handled.
-using SlotKeyDown = BooleanReturn (*)(ControlInstance instance, int32_t code, int32_t first,
-                                      int32_t second);
-// Slot 14: returns nothing; the 64-bit argument is not read by the plug-in.
-using SlotUInt64 = void (*)(ControlInstance instance, uint64_t value);
-// Slots 19 and 20 (actionRequested): returns nothing.
-using SlotInt32 = void (*)(ControlInstance instance, int32_t value);
-// Slot 21 (nativeHandle): returns a GtkWidget* or null.
-//   owns    the host takes the widget over and destroys it with the instance.
+// Slot 8 (keyDown). returns a Boolean, 0 or 1 in the whole register: true
+//   when the key was handled. `unused` is not read by any control;
+//   `modifiers` is handed on as mouseDown's when a key press simulates a
+//   click.
+using SlotKeyDown = BooleanReturn (*)(ControlInstance instance, int32_t character, int32_t unused,
+                                      int32_t modifiers);
+// Slot 14. returns nothing; `unused` is not read. Bevel buttons renew the
+//   caption's keyboard accelerator and redraw.
+using SlotUInt64 = void (*)(ControlInstance instance, uint64_t unused);
+// Slot 19. returns nothing; `unused` is not read and no control does
+//   anything there.
+// Slot 20 (actionRequested). returns nothing; `unused` is not read.
+using SlotInt32 = void (*)(ControlInstance instance, int32_t unused);
+// Slot 21 (nativeHandle). returns a GtkWidget* or null.
+//   owns    the host takes the widget over and destroys it with the
+//           instance.
 using SlotNativeHandle = void* (*)(ControlInstance instance);
-// Slot 25 (acceptsFocus): returns a Boolean, 0 or 1 in the whole register.
+// Slot 25 (acceptsFocus). returns a Boolean, 0 or 1 in the whole register:
+//   true when a press may give the control the focus.
 using SlotBoolean = BooleanReturn (*)(ControlInstance instance);
 
 // Property accessors. `param` is the property's own 64-bit value.
+// Getter: (instance, param) -> value; setter: (instance, param, value) ->
+// nothing. The value's form follows `type`: "Integer", "integer", "Color"
+// and enumerations an int32_t; "Boolean" and "boolean" a BooleanReturn from
+// the getter and a BooleanArg to the setter; "single" a float; "String",
+// "string" and the object types a handle.
+//   owns    a handle the getter returns comes with one hold for the host;
+//           a handle the setter gets is lent, and the plug-in takes its
+//           own hold on what it keeps.
 //   thread  GUI thread.
-// Integer, integer, Color and enumeration types: 32-bit integer.
+// Method functions take the instance, the declared parameters in the same
+// forms and, for an assignment, the assigned value; a returned handle
+// carries one hold for the host.
 using GetterInt32 = int32_t (*)(ControlInstance instance, uint64_t param);
 using SetterInt32 = void (*)(ControlInstance instance, uint64_t param, int32_t value);
-// Boolean, boolean: the getter returns 0 or 1 in the whole register; the
-// setter receives one byte, 0 or 1.
 using GetterBoolean = BooleanReturn (*)(ControlInstance instance, uint64_t param);
-using SetterBoolean = void (*)(ControlInstance instance, uint64_t param, uint8_t value);
-// single: 32-bit float.
+using SetterBoolean = void (*)(ControlInstance instance, uint64_t param, BooleanArg value);
 using GetterSingle = float (*)(ControlInstance instance, uint64_t param);
 using SetterSingle = void (*)(ControlInstance instance, uint64_t param, float value);
-// String, string, Picture, MenuItem, DesktopMenuItem, ColorGroup: a handle.
-//   getter owns: the returned handle comes with one hold for the host.
-//   setter owns: the handle is lent; the plug-in takes its own hold on what
-//                it keeps.
 using GetterHandle = void* (*)(ControlInstance instance, uint64_t param);
 using SetterHandle = void (*)(ControlInstance instance, uint64_t param, void* value);
 
@@ -306,7 +396,12 @@ using SetterHandle = void (*)(ControlInstance instance, uint64_t param, void* va
 // Entry points the host provides, by name. All run on the GUI thread; the
 // workbench records an error for a call from any other thread.
 
-//   returns nothing; records the plug-in's API version.
+//   returns nothing. The version is that of the host's plug-in interface the
+//   library is written for (the entry points and host methods with their
+//   forms, the records' meaning): 13, declared once before registration.
+//   The plug-in is not told whether the host accepts it; the workbench
+//   records every number it is given (Host::pluginVersions, shown by
+//   `vantrel catalog`) and refuses none.
 using RegisterPluginVersionFn = void (*)(int32_t version);
 //   returns nothing; the host reads the record, writes `dataOffset` and every
 //   event `token`, and keeps using the record for the life of the library.
@@ -314,7 +409,7 @@ using PluginRegisterControlFn = void (*)(void* definition);
 //   returns the class of that name or null. owns: classes are never held.
 using PluginObjectTypeFn = HostClass (*)(const char* name);
 //   returns a Boolean (low 8 bits): the object is an instance of the class.
-using RuntimeObjectIsaFn = BooleanResult (*)(HostObject object, HostClass cls);
+using RuntimeObjectIsaFn = HostBooleanResult (*)(HostObject object, HostClass cls);
 //   returns a new instance. owns: one hold for the caller.
 using CreateInstanceFn = HostObject (*)(HostClass cls);
 //   returns nothing; the host raises the exception in the program. The
@@ -324,7 +419,7 @@ using RuntimeRaiseExceptionFn = void (*)(HostObject exception);
 using GetControlBoundsFn = void (*)(ControlInstance instance, ControlBounds* bounds);
 //   returns a Boolean (low 8 bits). Used for "REALGetControlEnabled",
 //   "GetControlVisible" and "GetTabPanelVisible".
-using ControlStateFn = BooleanResult (*)(ControlInstance instance);
+using ControlStateFn = HostBooleanResult (*)(ControlInstance instance);
 //   returns the GtkWidget* the host shows for the control, or null.
 //   owns: the host.
 using GetControlHandleFn = void* (*)(ControlInstance instance);
@@ -355,7 +450,7 @@ using BuildStringWithEncodingFn = HostString (*)(const char* bytes, int32_t coun
 using GetStringEncodingFn = uint32_t (*)(HostString string);
 //   returns a Boolean (low 8 bits); on true the first 8 bytes of the record
 //   point to the text. owns: the host, until "PluginDisposeStringData".
-using GetStringDataFn = BooleanResult (*)(HostString string, uint32_t encoding,
+using GetStringDataFn = HostBooleanResult (*)(HostString string, uint32_t encoding,
                                           void* stringData);
 //   returns nothing; releases what "PluginGetStringData" put in the record.
 using DisposeStringDataFn = void (*)(void* stringData);
@@ -369,20 +464,20 @@ using LoadObjectMethodFn = void* (*)(HostObject object, const char* declaration)
 //   first argument is always null.
 using LoadGlobalMethodFn = void* (*)(const char* className, const char* declaration);
 //   return a Boolean that the plug-in does not read. The string is lent.
-using SetPropValueStringFn = BooleanResult (*)(HostObject object, const char* name,
+using SetPropValueStringFn = HostBooleanResult (*)(HostObject object, const char* name,
                                                HostString value);
-using SetPropValueIntegerFn = BooleanResult (*)(HostObject object, const char* name,
+using SetPropValueIntegerFn = HostBooleanResult (*)(HostObject object, const char* name,
                                                 int64_t value);
-using SetPropValueBooleanFn = BooleanResult (*)(HostObject object, const char* name,
+using SetPropValueBooleanFn = HostBooleanResult (*)(HostObject object, const char* name,
                                                 BooleanArg value);
-using SetPropValueSingleFn = BooleanResult (*)(HostObject object, const char* name,
+using SetPropValueSingleFn = HostBooleanResult (*)(HostObject object, const char* name,
                                                float value);
-using SetPropValueColorFn = BooleanResult (*)(HostObject object, const char* name,
+using SetPropValueColorFn = HostBooleanResult (*)(HostObject object, const char* name,
                                               Color value);
 //   return a Boolean that the plug-in does not read; write the value.
-using GetPropValueColorFn = BooleanResult (*)(HostObject object, const char* name,
+using GetPropValueColorFn = HostBooleanResult (*)(HostObject object, const char* name,
                                               Color* value);
-using GetPropValueIntegerFn = BooleanResult (*)(HostObject object, const char* name,
+using GetPropValueIntegerFn = HostBooleanResult (*)(HostObject object, const char* name,
                                                 int64_t* value);
 //   returns nothing; writes the Graphics' origin in ControlBounds coordinates.
 using GetGraphicsOriginFn = void (*)(HostObject graphics, int32_t* x, int32_t* y);
@@ -394,25 +489,34 @@ using DrawPicturePrimitiveFn = void (*)(HostObject graphics, HostObject picture,
 
 // ---------------------------------------------------------------------------
 // Host methods, found by declaration. Object methods take the object first.
-// All run on the GUI thread.
+// Signatures of those methods as the host implements them, each with what it
+// returns and who owns what it takes or returns.
+//   thread  every one runs on the host's GUI thread, inside the plug-in's
+//           callback that calls it.
+//   owns    handles passed in are lent: the caller keeps its hold for the
+//           call, and the method takes its own if it keeps one.
 
-//   returns nothing; asks for a redraw of the control.
+//   returns nothing; asks for a redraw of the control: the host calls its
+//           redraw later, never from inside this call.
 using InvalidateMethod = void (*)(ControlInstance instance, BooleanArg eraseBackground);
 using RefreshMethod = void (*)(ControlInstance instance, BooleanArg immediately);
 //   returns an Integer; for type 7 the address of the Graphics' cairo_t.
-//   owns: the host; never destroyed by the caller.
+//   owns    the host; never destroyed by the caller, valid while the
+//           Graphics is.
 using GraphicsHandleMethod = int64_t (*)(HostObject graphics, int64_t graphicsType);
-//   returns nothing. The string is lent.
+//   returns nothing; draws the text in the Graphics' coordinates. The string
+//           is lent.
 using DrawStringMethod = void (*)(HostObject graphics, HostString text, int64_t x,
                                   int64_t y, int64_t width, BooleanArg condense);
-//   returns the text's width in pixels.
+//   returns the text's width in pixels. The string is lent.
 using StringWidthMethod = double (*)(HostObject graphics, HostString text);
 //   returns nothing; fills an oval in the current ForeColor.
 using FillOvalMethod = void (*)(HostObject graphics, int64_t x, int64_t y, int64_t w,
                                 int64_t h);
 //   returns nothing; tells the receiver that the control acted.
 using PerformActionMethod = void (*)(HostObject receiver);
-//   returns the chosen item or null. owns: the host; no hold comes with it.
+//   returns the chosen item or null.
+//   owns    the host; no hold comes with it.
 using PopupMethod = HostObject (*)(HostObject menu);
 //   returns the colour the group stands for now.
 using ColorConvertMethod = Color (*)(HostObject colorGroup);

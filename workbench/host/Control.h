@@ -209,12 +209,12 @@ class Control : public HostItem {
   // Usage error: the host makes them as Host::MakeRedrawGraphics does.
   void Redraw(Graphics& canvas);
   void Redraw(abi::HostObject graphics);
-  bool MouseDown(int32_t x, int32_t y, int32_t further = 0);
+  bool MouseDown(int32_t x, int32_t y, int32_t modifiers = 0);
   void MouseDrag(int32_t x, int32_t y);
   void MouseUp(int32_t x, int32_t y);
   void FocusGained();
   void FocusLost();
-  bool KeyDown(int32_t code, int32_t first = 0, int32_t second = 0);
+  bool KeyDown(int32_t character, int32_t unused = 0, int32_t modifiers = 0);
   void Slot9();
   void Slot10();
   void Idle();

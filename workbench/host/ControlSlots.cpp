@@ -84,12 +84,12 @@ void Control::Redraw(Graphics& canvas) {
 void Control::Redraw(abi::HostObject graphics) {
   CallVoidSlot<abi::SlotGraphics>(abi::behaviour::kRedraw, graphics);
 }
-bool Control::MouseDown(int32_t x, int32_t y, int32_t further) {
+bool Control::MouseDown(int32_t x, int32_t y, int32_t modifiers) {
   void* slot = Slot(abi::behaviour::kMouseDown);
   if (!slot) return false;
   internal::CallbackScope scope(host(), *this, SlotName(abi::behaviour::kMouseDown));
   const abi::BooleanReturn raw = reinterpret_cast<WideSlotThree>(slot)(handle(), DirtyInt32(x), DirtyInt32(y),
-                                                                         DirtyInt32(further));
+                                                                         DirtyInt32(modifiers));
   return ReadBooleanReturn(raw, "mouseDown");
 }
 void Control::MouseDrag(int32_t x, int32_t y) {
@@ -100,12 +100,12 @@ void Control::MouseUp(int32_t x, int32_t y) {
 }
 void Control::FocusGained() { CallVoidSlot<abi::SlotVoid>(abi::behaviour::kFocusGained); }
 void Control::FocusLost() { CallVoidSlot<abi::SlotVoid>(abi::behaviour::kFocusLost); }
-bool Control::KeyDown(int32_t code, int32_t first, int32_t second) {
+bool Control::KeyDown(int32_t character, int32_t unused, int32_t modifiers) {
   void* slot = Slot(abi::behaviour::kKeyDown);
   if (!slot) return false;
   internal::CallbackScope scope(host(), *this, SlotName(abi::behaviour::kKeyDown));
-  const abi::BooleanReturn raw = reinterpret_cast<WideSlotThree>(slot)(handle(), DirtyInt32(code), DirtyInt32(first),
-                                                                         DirtyInt32(second));
+  const abi::BooleanReturn raw = reinterpret_cast<WideSlotThree>(slot)(handle(), DirtyInt32(character),
+                                                                         DirtyInt32(unused), DirtyInt32(modifiers));
   return ReadBooleanReturn(raw, "keyDown");
 }
 void Control::Slot9() { CallVoidSlot<abi::SlotVoid>(abi::behaviour::kSlot9); }

@@ -16,7 +16,7 @@ namespace workbench::entry {
 
 namespace n = abi::names;
 using abi::BooleanArg;
-using abi::BooleanResult;
+using abi::HostBooleanResult;
 using abi::Color;
 using abi::ControlInstance;
 using abi::HostClass;

@@ -34,7 +34,7 @@ HostClass PluginObjectType(const char* name) {
   return host->ClassHandle(name);
 }
 
-BooleanResult RuntimeObjectIsa(HostObject object, HostClass cls) {
+HostBooleanResult RuntimeObjectIsa(HostObject object, HostClass cls) {
   Host* host = Begin(n::kRuntimeObjectIsa);
   if (!host) return 0;
   if (!Wired(*host).ledger().Check(object, AnyObject(), n::kRuntimeObjectIsa, true)) {
@@ -83,21 +83,21 @@ void GetControlBounds(ControlInstance instance, abi::ControlBounds* bounds) {
   *bounds = control->bounds();
 }
 
-BooleanResult GetControlEnabled(ControlInstance instance) {
+HostBooleanResult GetControlEnabled(ControlInstance instance) {
   Host* host = Begin(n::kGetControlEnabled);
   if (!host) return 0;
   Control* control = ControlOf(*host, instance, n::kGetControlEnabled);
   return control ? control->enabledRaw() : Wired(*host).BooleanValue(false);
 }
 
-BooleanResult GetControlVisible(ControlInstance instance) {
+HostBooleanResult GetControlVisible(ControlInstance instance) {
   Host* host = Begin(n::kGetControlVisible);
   if (!host) return 0;
   Control* control = ControlOf(*host, instance, n::kGetControlVisible);
   return control ? control->visibleRaw() : Wired(*host).BooleanValue(false);
 }
 
-BooleanResult GetTabPanelVisible(ControlInstance instance) {
+HostBooleanResult GetTabPanelVisible(ControlInstance instance) {
   Host* host = Begin(n::kGetTabPanelVisible);
   if (!host) return 0;
   Control* control = ControlOf(*host, instance, n::kGetTabPanelVisible);

@@ -78,7 +78,7 @@ Graphics* PropertyTarget(Host& host, HostObject object, const char* where) {
   return GraphicsOf(host, object, where);
 }
 
-BooleanResult UnknownProperty(Host& host, const char* where, const char* name) {
+HostBooleanResult UnknownProperty(Host& host, const char* where, const char* name) {
   host.ReportError(ErrorKind::UnknownProperty, where,
                    std::string("a Graphics has no property \"") + (name ? name : "(null)") + "\" of this type");
   return Wired(host).BooleanValue(false);
@@ -86,7 +86,7 @@ BooleanResult UnknownProperty(Host& host, const char* where, const char* name) {
 
 bool Is(const char* name, const char* expected) { return name && std::strcmp(name, expected) == 0; }
 
-BooleanResult SetPropValueString(HostObject object, const char* name, HostString value) {
+HostBooleanResult SetPropValueString(HostObject object, const char* name, HostString value) {
   Host* host = Begin(n::kSetPropValueString);
   if (!host) return 0;
   Graphics* graphics = PropertyTarget(*host, object, n::kSetPropValueString);
@@ -98,7 +98,7 @@ BooleanResult SetPropValueString(HostObject object, const char* name, HostString
   return Wired(*host).BooleanValue(true);
 }
 
-BooleanResult SetPropValueInteger(HostObject object, const char* name, int64_t value) {
+HostBooleanResult SetPropValueInteger(HostObject object, const char* name, int64_t value) {
   Host* host = Begin(n::kSetPropValueInteger);
   if (!host) return 0;
   Graphics* graphics = PropertyTarget(*host, object, n::kSetPropValueInteger);
@@ -108,7 +108,7 @@ BooleanResult SetPropValueInteger(HostObject object, const char* name, int64_t v
   return Wired(*host).BooleanValue(true);
 }
 
-BooleanResult SetPropValueBoolean(HostObject object, const char* name, BooleanArg value) {
+HostBooleanResult SetPropValueBoolean(HostObject object, const char* name, BooleanArg value) {
   Host* host = Begin(n::kSetPropValueBoolean);
   if (!host) return 0;
   Graphics* graphics = PropertyTarget(*host, object, n::kSetPropValueBoolean);
@@ -124,7 +124,7 @@ BooleanResult SetPropValueBoolean(HostObject object, const char* name, BooleanAr
   return Wired(*host).BooleanValue(true);
 }
 
-BooleanResult SetPropValueSingle(HostObject object, const char* name, float value) {
+HostBooleanResult SetPropValueSingle(HostObject object, const char* name, float value) {
   Host* host = Begin(n::kSetPropValueSingle);
   if (!host) return 0;
   Graphics* graphics = PropertyTarget(*host, object, n::kSetPropValueSingle);
@@ -134,7 +134,7 @@ BooleanResult SetPropValueSingle(HostObject object, const char* name, float valu
   return Wired(*host).BooleanValue(true);
 }
 
-BooleanResult SetPropValueColor(HostObject object, const char* name, Color value) {
+HostBooleanResult SetPropValueColor(HostObject object, const char* name, Color value) {
   Host* host = Begin(n::kSetPropValueColor);
   if (!host) return 0;
   Graphics* graphics = PropertyTarget(*host, object, n::kSetPropValueColor);
@@ -144,7 +144,7 @@ BooleanResult SetPropValueColor(HostObject object, const char* name, Color value
   return Wired(*host).BooleanValue(true);
 }
 
-BooleanResult GetPropValueColor(HostObject object, const char* name, Color* value) {
+HostBooleanResult GetPropValueColor(HostObject object, const char* name, Color* value) {
   Host* host = Begin(n::kGetPropValueColor);
   if (!host) return 0;
   Graphics* graphics = PropertyTarget(*host, object, n::kGetPropValueColor);
@@ -154,7 +154,7 @@ BooleanResult GetPropValueColor(HostObject object, const char* name, Color* valu
   return Wired(*host).BooleanValue(true);
 }
 
-BooleanResult GetPropValueInteger(HostObject object, const char* name, int64_t* value) {
+HostBooleanResult GetPropValueInteger(HostObject object, const char* name, int64_t* value) {
   Host* host = Begin(n::kGetPropValueInteger);
   if (!host) return 0;
   Graphics* graphics = PropertyTarget(*host, object, n::kGetPropValueInteger);

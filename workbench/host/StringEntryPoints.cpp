@@ -72,7 +72,7 @@ bool EncodingsMatch(uint32_t wanted, uint32_t own) {
   return wanted == own || (wanted == abi::kEncodingUTF8 && own == abi::kEncodingASCII);
 }
 
-BooleanResult GetStringData(HostString string, uint32_t encoding, void* stringData) {
+HostBooleanResult GetStringData(HostString string, uint32_t encoding, void* stringData) {
   Host* host = Begin(n::kGetStringData);
   if (!host) return 0;
   StringObject* object = StringOf(*host, string, n::kGetStringData);
