@@ -23,6 +23,10 @@
 
 namespace workbench {
 
+namespace internal {
+class HostWiring;
+}  // namespace internal
+
 // One argument of an event as the handler received it.
 struct EventArg {
   ParamKind kind = ParamKind::Integer;
@@ -281,11 +285,18 @@ class Control : public HostItem {
 
   std::string Describe() const override;
 
-  // Used by the Host.
-  // Takes over `owned` widgets (one reference each) and reports `shown`.
+  // The control's widget, which the Host (and the playground's stage)
+  // gives it: takes over `owned` widgets (one reference each) and reports
+  // `shown`.
   void AttachWidget(GtkWidget* shown, bool fromPlugin, GtkWidget* nativeResult,
                     std::vector<GtkWidget*> owned);
   void DetachWidget();
+  uint64_t dataOffset() const { return dataOffset_; }
+
+ private:
+  // The Host's side of the instance's life, and the host methods' notes.
+  friend class Host;
+  friend class internal::HostWiring;
   void NoteInvalidation(Invalidation invalidation) { invalidations_.push_back(std::move(invalidation)); }
   void NoteScreenGraphics(Graphics* graphics) { screenGraphics_.push_back(graphics); }
   void MarkDestroyed() { alive_ = false; }
@@ -297,9 +308,7 @@ class Control : public HostItem {
   std::string PoisonDamage() const;
   void FreeInstanceBlock() { FreeBlock(); }
   void ResizeScreen();
-  uint64_t dataOffset() const { return dataOffset_; }
 
- private:
   // Per byte of the block: whether it is data (`data`) or a guard byte
   // (`!data`); the header is neither.
   std::vector<bool> DataMask(bool data) const;

@@ -53,7 +53,7 @@ void InvalidateMethod(ControlInstance instance, BooleanArg erase) {
   Control* control = ControlOf(*host, instance, n::kInvalidate);
   if (!control) return;
   CheckBoolean(*host, erase, n::kInvalidate);
-  control->NoteInvalidation({n::kInvalidate, erase != 0});
+  Wired(*host).NoteInvalidation(*control, {n::kInvalidate, erase != 0});
 }
 
 void RefreshMethod(ControlInstance instance, BooleanArg immediately) {
@@ -62,7 +62,7 @@ void RefreshMethod(ControlInstance instance, BooleanArg immediately) {
   Control* control = ControlOf(*host, instance, n::kRefresh);
   if (!control) return;
   CheckBoolean(*host, immediately, n::kRefresh);
-  control->NoteInvalidation({n::kRefresh, immediately != 0});
+  Wired(*host).NoteInvalidation(*control, {n::kRefresh, immediately != 0});
 }
 
 int64_t GraphicsHandleMethod(HostObject object, int64_t graphicsType) {

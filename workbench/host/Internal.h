@@ -100,6 +100,10 @@ class HostWiring {
   void NoteException(RaisedException exception) const { host_.raisedExceptions_.push_back(std::move(exception)); }
   void NoteAccelerator(AcceleratorCall call) const { host_.acceleratorCalls_.push_back(std::move(call)); }
   void NoteTicksCall() const { ++host_.ticksCalls_; }
+  // A redraw request made through the control's "Invalidate" or "Refresh".
+  void NoteInvalidation(Control& control, Invalidation invalidation) const {
+    control.NoteInvalidation(std::move(invalidation));
+  }
 
  private:
   Host& host_;
