@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "host/EventHandlers.h"
 #include "support/FakeControl.h"
@@ -18,6 +22,8 @@ using vantrel_test::FakeClass;
 using workbench::Control;
 using workbench::ErrorKind;
 using workbench::EventScript;
+using workbench::HoldAccount;
+using workbench::ObjectKind;
 using workbench::RaisedEvent;
 using workbench::WidgetMode;
 
@@ -149,6 +155,9 @@ void RaiseActionThenPoke(abi::ControlInstance instance, int64_t offset, int64_t 
   }
   Data(instance)[offset] = static_cast<char>(value);
 }
+// Answers its argument as the whole result register.
+uint64_t Answer(abi::ControlInstance, uint64_t raw) { return raw; }
+void Label(abi::ControlInstance, abi::HostString, int64_t) {}
 abi::HostString Echo(abi::ControlInstance, abi::HostString text) {
   HostEntry<abi::StringHoldFn>(n::kLockString)(text);
   return text;
@@ -167,6 +176,8 @@ std::unique_ptr<FakeClass> CounterClass(const std::string& name, uint32_t flags,
   fake->AddMethod("Add(a As Integer, b As Integer) As Integer", Fn(Add));
   fake->AddMethod("Echo(text As String) As String", Fn(Echo));
   fake->AddMethod("Poke(offset As Integer, value As Integer)", Fn(Poke));
+  fake->AddMethod("Answer(raw As Integer) As Boolean", Fn(Answer));
+  fake->AddMethod("Label(text As String, count As Integer)", Fn(Label));
   fake->AddMethod("RaiseActionThenPoke(offset As Integer, value As Integer)", Fn(RaiseActionThenPoke));
   fake->AddEvent("MouseDown(X As Integer, Y As Integer) As Boolean");
   fake->AddEvent("Action");
@@ -321,15 +332,25 @@ TEST_F(FakeHostTest, ABooleanResultCountsByItsLow8BitsAndMustBe0Or1) {
   const Case cases[] = {
       {0, false, true}, {1, true, true}, {0x100, false, false}, {0x101, true, false}, {0xDEAD000000000001, true, false},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.raw);
-    g_plugin.mouseDownAnswer = c.raw;
-    bool taken = !c.taken;
-    auto errors = CaptureErrors([&] { taken = counter.MouseDown(3, 4); });
-    EXPECT_EQ(taken, c.taken);
-    ASSERT_EQ(errors.size(), c.clean ? 0u : 1u);
-    if (!c.clean) {
-      EXPECT_EQ(errors[0].kind, ErrorKind::BadBoolean);
+  const std::vector<std::pair<const char*, std::function<bool(uint64_t)>>> readers = {
+      {"mouseDown", [&](uint64_t raw) {
+         g_plugin.mouseDownAnswer = raw;
+         return counter.MouseDown(3, 4);
+       }},
+      {"a method", [&](uint64_t raw) {
+         return counter.Call("Answer(raw As Integer) As Boolean", {static_cast<long long>(raw)}).boolean;
+       }},
+  };
+  for (const auto& [name, read] : readers) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(name) + " " + std::to_string(c.raw));
+      bool taken = !c.taken;
+      auto errors = CaptureErrors([&] { taken = read(c.raw); });
+      EXPECT_EQ(taken, c.taken);
+      ASSERT_EQ(errors.size(), c.clean ? 0u : 1u);
+      if (!c.clean) {
+        EXPECT_EQ(errors[0].kind, ErrorKind::BadBoolean);
+      }
     }
   }
 }
@@ -396,6 +417,24 @@ TEST_F(FakeHostTest, MethodsAreCalledByDeclarationAndTheirResultsAdopted) {
     counter.Call("Subtract(a As Integer)", {1});
   });
   EXPECT_EQ(errors.size(), 2u);
+}
+
+// A call refused for its second argument has already made a string for its
+// first: the host gives that string back instead of keeping it alive.
+TEST_F(FakeHostTest, ACallRefusedForAnArgumentKeepsNoStringItMadeForIt) {
+  Control& counter = host().Create("Counter");
+  auto liveStrings = [&] {
+    size_t live = 0;
+    for (const HoldAccount* account : host().ledger().Accounts()) {
+      if (account->kind == ObjectKind::String && !account->dead) ++live;
+    }
+    return live;
+  };
+  const size_t before = liveStrings();
+  auto errors = CaptureErrors([&] { counter.Call("Label(text As String, count As Integer)", {"made", "refused"}); });
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].kind, ErrorKind::Usage);
+  EXPECT_EQ(liveStrings(), before);
 }
 
 TEST_F(FakeHostTest, AHandlerExistsOnlyForScriptedEventsAndLogsEveryCall) {

@@ -87,6 +87,7 @@ Control::CallResult Control::Call(const std::string& declaration, std::vector<Ar
       host().ReportError(ErrorKind::Usage, where,
                          "argument " + std::to_string(i) + " is not a " +
                              ParamKindName(signature.params[i]));
+      ReleaseTemporaries(host(), call);
       return result;
     }
     AddWord(host(), args[i], call);
