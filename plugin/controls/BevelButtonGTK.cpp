@@ -13,6 +13,7 @@
 
 #include "common/ControlServices.h"
 #include "common/OwnedHold.h"
+#include "common/StylePainting.h"
 #include "controls/bevelButton.h"
 #include "controls/popupArrow.h"
 #include "host/HostMethods.h"
@@ -136,15 +137,6 @@ void UpdateBackgroundProvider(BevelButtonData* data, GtkStyleContext* style) {
   std::string css = BackgroundCss(data->backgroundColor);
   gtk_css_provider_load_from_data(data->cssProvider, css.c_str(), -1, nullptr);
   gtk_style_context_add_provider(style, GTK_STYLE_PROVIDER(data->cssProvider), GTK_STYLE_PROVIDER_PRIORITY_USER);
-}
-
-// The hidden button is the instance's own and never shown, so nothing else
-// looks at its state: it keeps the state it was last drawn in, and GTK
-// restyles it only when the state to draw differs, as it does for a widget
-// of its own. A theme or stylesheet change invalidates the style, which is
-// computed again at the next render.
-void ShowState(GtkStyleContext* style, GtkStateFlags state) {
-  if (gtk_style_context_get_state(style) != state) gtk_style_context_set_state(style, state);
 }
 
 void PaintButtonFace(GtkStyleContext* style, cairo_t* cr, const FrameRect& frame, bool focus) {
@@ -297,20 +289,25 @@ GtkBorder NormalPadding(GtkStyleContext* style) {
   return padding;
 }
 
+bool HasMenuArrow(const BevelButtonData* data) {
+  return data->menuStyle == kMenuDown || data->menuStyle == kMenuRight;
+}
+
 // The menu arrow sits at the right end of the content rectangle, inside the
-// button's padding. On the redraw path its box is in bounds coordinates and
-// the arrow routine makes it relative to the control; on the redrawAt path
-// the bounds already are the Graphics' coordinates and the box is drawn as is.
-void PaintMenuArrow(ControlInstance instance, HostObject graphics, const BevelButtonData* data,
-                    GtkStyleContext* style, const ControlBounds& content, BoundsSpace space) {
-  if (data->menuStyle != kMenuDown && data->menuStyle != kMenuRight) return;
-  const GtkBorder padding = NormalPadding(style);
+// button's padding, styled by the control's native widget. Its box is placed
+// in bounds coordinates and drawn relative to the frame's origin: at the
+// control's corner on the redraw path, where the bounds already are the
+// Graphics' coordinates on the redrawAt path.
+void PaintMenuArrow(cairo_t* cr, GtkStyleContext* buttonStyle, GtkStyleContext* arrowStyle, GtkStateFlags arrowState,
+                    int32_t menuStyle, const ControlBounds& content, const ControlBounds& bounds,
+                    BoundsSpace space) {
+  const GtkBorder padding = NormalPadding(buttonStyle);
   const int32_t left = content.right - kMenuArrowSize - padding.right;
   const int32_t top = static_cast<int32_t>(content.top + (content.bottom - content.top - kMenuArrowSize) / 2.0);
-  ControlBounds box{static_cast<int16_t>(top), static_cast<int16_t>(left), static_cast<int16_t>(top + kMenuArrowSize),
-                    static_cast<int16_t>(left + kMenuArrowSize)};
-  const int32_t direction = data->menuStyle == kMenuDown ? kFacingSouth : kFacingEast;
-  DrawControlArrow(instance, graphics, box, direction, space);
+  const bool inGraphics = space == BoundsSpace::kGraphics;
+  const int32_t x = inGraphics ? left : left - bounds.left;
+  const int32_t y = inGraphics ? top : top - bounds.top;
+  PaintArrow(cr, arrowStyle, arrowState, menuStyle == kMenuDown ? kFacingSouth : kFacingEast, x, y);
 }
 
 int32_t IconFlag(const BevelButtonData* data) {
@@ -517,7 +514,11 @@ void DrawBevelButton(ControlInstance instance, HostObject graphics, BevelButtonD
 
   cairo_save(cr);
   UpdateBackgroundProvider(data, style);
-  ShowState(style, ButtonState(data, enabled));
+  // The hidden button is the instance's own and never shown: it keeps the
+  // state it was last drawn in, so GTK restyles it only when the state to
+  // draw differs, as for a widget of its own. A theme or stylesheet change
+  // invalidates its style, which is computed again at the next render.
+  KeepStyleState(style, ButtonState(data, enabled));
   PaintButtonFace(style, cr, frame, data->hasFocus);
 
   const ControlBounds content = ContentRect(bounds);
@@ -535,7 +536,13 @@ void DrawBevelButton(ControlInstance instance, HostObject graphics, BevelButtonD
   if (caption.handle() != nullptr) {
     PaintCaption(text, data, caption.handle(), content, hasIcon ? &icon : nullptr, bounds, space);
   }
-  PaintMenuArrow(instance, target, data, style, content, space);
+  if (HasMenuArrow(data)) {
+    GtkWidget* native = NativeControlHandle(instance);
+    GtkStyleContext* arrowStyle = native != nullptr ? gtk_widget_get_style_context(native) : nullptr;
+    if (arrowStyle != nullptr) {
+      PaintMenuArrow(cr, style, arrowStyle, ArrowState(enabled), data->menuStyle, content, bounds, space);
+    }
+  }
   cairo_restore(cr);
   // The Graphics obtained here goes back first, before the caption's string
   // and the text's own hold on the Graphics.
