@@ -1061,6 +1061,30 @@ TEST_F(BevelButtonRenderingTest, MenuArrowKeepsTheNormalPaddingInEveryState) {
   }
 }
 
+// A disabled button's arrow takes the theme's insensitive look, here made
+// red so that it cannot pass for the normal one; the button itself is set
+// and keeps its active look.
+TEST_F(BevelButtonRenderingTest, DisabledButtonsArrowIsDrawnInsensitive) {
+  ScreenStylesheet sheet("*:disabled { color: rgb(255, 0, 0); }", GTK_STYLE_PROVIDER_PRIORITY_USER);
+  Control& button = Button();
+  button.SetInteger("MenuStyle", 1);
+  button.SetBoolean("Value", true);
+  button.SetEnabled(false);
+  Graphics& graphics = Draw(button, kPaths[0]);
+  ASSERT_NE(button.widget(), nullptr);
+  const int x = 78 - 10 - ButtonPaddingRight() - kLeft;
+  const int y = 16 - kTop;
+  Surface reference(100, 40);
+  RenderButtonLook(reference, {kSetState}, 0, 0, 60, 22);
+  RenderArrow(reference, button.widget(), kPi, x, y, GTK_STATE_FLAG_INSENSITIVE);
+  Surface normalArrow(100, 40);
+  RenderButtonLook(normalArrow, {kSetState}, 0, 0, 60, 22);
+  RenderArrow(normalArrow, button.widget(), kPi, x, y, GTK_STATE_FLAG_NORMAL);
+  ASSERT_GT(Compare(reference.surface, normalArrow, "arrow_look_apart").differing, 0)
+      << "the stylesheet must tell the insensitive arrow from the normal one";
+  ExpectSamePixels(graphics.surface(), reference, "arrow_insensitive");
+}
+
 TEST_F(BevelButtonRenderingTest, OtherMenuStylesDrawNoArrow) {
   for (int32_t menuStyle : {5, 3, -1}) {
     SCOPED_TRACE(menuStyle);
