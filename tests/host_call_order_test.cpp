@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -160,5 +161,82 @@ TEST_P(GenerationQueryTest, EachCallbackFindsItsDataOnceAndEachEventOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Callbacks, GenerationQueryTest, ::testing::ValuesIn(kGenerationQueryCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Every drawing that shows an arrow goes through the one arrow routine, which
+// asks the host for the Graphics' cairo context, the control's native
+// widget, its bounds and its enabled state each time it runs: the popup
+// arrow once (after reading its facing, then its bounds), the up/down
+// arrows once per glyph, the bevel button once for its menu arrow. Only
+// these queries are kept from the trace. What a drawing reads before the
+// arrows is compared in order only where the code fixes the order (not
+// where two reads are arguments of one call).
+struct ArrowCallerCase {
+  const char* name;
+  const char* className;
+  std::function<void(workbench::Control&)> prepare;
+  std::vector<std::string> before;
+  bool beforeInOrder;
+  int arrows;
+};
+
+const ArrowCallerCase kArrowCallerCases[] = {
+    {"PopupArrow", "PopupArrow", [](workbench::Control&) {}, {n::kRuntimeObjectIsa, n::kGetControlBounds}, true, 1},
+    {"DesktopPopupArrow", "DesktopPopupArrow", [](workbench::Control&) {},
+     {n::kRuntimeObjectIsa, n::kGetControlBounds}, true, 1},
+    {"UpDownArrows", "UpDownArrows", [](workbench::Control&) {},
+     {n::kRuntimeObjectIsa, n::kGetControlEnabled, n::kGetControlBounds, n::kGraphicsHandle}, false, 2},
+    {"FocusedDesktopUpDownArrows", "DesktopUpDownArrows", [](workbench::Control& c) { c.FocusGained(); },
+     {n::kRuntimeObjectIsa, n::kGetControlEnabled, n::kGetControlBounds, n::kGraphicsHandle}, false, 2},
+    {"BevelButtonWithMenu", "BevelButton", [](workbench::Control& c) { c.SetInteger("MenuStyle", 1); },
+     {n::kGetControlBounds, n::kRuntimeObjectIsa, n::kGraphicsHandle, n::kGetControlEnabled}, false, 1},
+    {"DesktopBevelButtonWithMenu", "DesktopBevelButton", [](workbench::Control& c) { c.SetInteger("MenuStyle", 1); },
+     {n::kGetControlBounds, n::kRuntimeObjectIsa, n::kGraphicsHandle, n::kGetControlEnabled}, false, 1},
+};
+
+void PrintTo(const ArrowCallerCase& c, std::ostream* out) { *out << c.name; }
+
+std::vector<std::string> Sorted(std::vector<std::string> names) {
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class ArrowCallerTest : public vantrel_test::HostTestWithParam<std::tuple<ArrowCallerCase, bool>> {};
+
+TEST_P(ArrowCallerTest, TheArrowRoutineAsksTheHostForWhatItDrawsWith) {
+  const auto& [c, redrawAt] = GetParam();
+  workbench::Control& control = Create(c.className, 10, 20, 40, 80);
+  c.prepare(control);
+
+  host().SetCallTracing(true);
+  DrawOnPath(control, redrawAt, 100, 60);
+  host().SetCallTracing(false);
+
+  const std::vector<std::string> routine = {n::kGraphicsHandle, n::kGetControlHandle, n::kGetControlBounds,
+                                            n::kGetControlEnabled};
+  const std::vector<std::string> kept = {n::kRuntimeObjectIsa, n::kGraphicsHandle, n::kGetControlHandle,
+                                         n::kGetControlBounds, n::kGetControlEnabled};
+  std::vector<std::string> seen;
+  for (const std::string& name : host().callTrace()) {
+    if (std::find(kept.begin(), kept.end(), name) != kept.end()) seen.push_back(name);
+  }
+  std::vector<std::string> arrows;
+  for (int i = 0; i < c.arrows; ++i) arrows.insert(arrows.end(), routine.begin(), routine.end());
+  ASSERT_EQ(seen.size(), c.before.size() + arrows.size()) << ::testing::PrintToString(seen);
+  const std::vector<std::string> before(seen.begin(), seen.begin() + c.before.size());
+  const std::vector<std::string> after(seen.begin() + c.before.size(), seen.end());
+  if (c.beforeInOrder) {
+    EXPECT_EQ(before, c.before);
+  } else {
+    EXPECT_EQ(Sorted(before), Sorted(c.before));
+  }
+  EXPECT_EQ(after, arrows);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawings, ArrowCallerTest,
+                         ::testing::Combine(::testing::ValuesIn(kArrowCallerCases), ::testing::Bool()),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) +
+                                  (std::get<1>(info.param) ? "RedrawAt" : "Redraw");
+                         });
 
 }  // namespace

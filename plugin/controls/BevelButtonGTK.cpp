@@ -294,20 +294,18 @@ bool HasMenuArrow(const BevelButtonData* data) {
 }
 
 // The menu arrow sits at the right end of the content rectangle, inside the
-// button's padding, styled by the control's native widget. Its box is placed
-// in bounds coordinates and drawn relative to the frame's origin: at the
-// control's corner on the redraw path, where the bounds already are the
-// Graphics' coordinates on the redrawAt path.
-void PaintMenuArrow(cairo_t* cr, GtkStyleContext* buttonStyle, GtkStyleContext* arrowStyle, GtkStateFlags arrowState,
-                    int32_t menuStyle, const ControlBounds& content, const ControlBounds& bounds,
-                    BoundsSpace space) {
+// button's padding, styled by the control's native widget. Its box is in
+// bounds coordinates; the arrow routine asks the host for its own Graphics
+// context, native widget, bounds and enabled state, as every caller of it
+// does, and places the box relative to the frame's origin.
+void DrawMenuArrow(ControlInstance instance, HostObject graphics, GtkStyleContext* buttonStyle, int32_t menuStyle,
+                   const ControlBounds& content, BoundsSpace space) {
   const GtkBorder padding = NormalPadding(buttonStyle);
   const int32_t left = content.right - kMenuArrowSize - padding.right;
   const int32_t top = static_cast<int32_t>(content.top + (content.bottom - content.top - kMenuArrowSize) / 2.0);
-  const bool inGraphics = space == BoundsSpace::kGraphics;
-  const int32_t x = inGraphics ? left : left - bounds.left;
-  const int32_t y = inGraphics ? top : top - bounds.top;
-  PaintArrow(cr, arrowStyle, arrowState, menuStyle == kMenuDown ? kFacingSouth : kFacingEast, x, y);
+  const ControlBounds box{static_cast<int16_t>(top), static_cast<int16_t>(left),
+                          static_cast<int16_t>(top + kMenuArrowSize), static_cast<int16_t>(left + kMenuArrowSize)};
+  DrawControlArrow(instance, graphics, box, menuStyle == kMenuDown ? kFacingSouth : kFacingEast, space);
 }
 
 int32_t IconFlag(const BevelButtonData* data) {
@@ -536,13 +534,7 @@ void DrawBevelButton(ControlInstance instance, HostObject graphics, BevelButtonD
   if (caption.handle() != nullptr) {
     PaintCaption(text, data, caption.handle(), content, hasIcon ? &icon : nullptr, bounds, space);
   }
-  if (HasMenuArrow(data)) {
-    GtkWidget* native = NativeControlHandle(instance);
-    GtkStyleContext* arrowStyle = native != nullptr ? gtk_widget_get_style_context(native) : nullptr;
-    if (arrowStyle != nullptr) {
-      PaintMenuArrow(cr, style, arrowStyle, ArrowState(enabled), data->menuStyle, content, bounds, space);
-    }
-  }
+  if (HasMenuArrow(data)) DrawMenuArrow(instance, target, style, data->menuStyle, content, space);
   cairo_restore(cr);
   // The Graphics obtained here goes back first, before the caption's string
   // and the text's own hold on the Graphics.

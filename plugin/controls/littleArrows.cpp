@@ -168,11 +168,18 @@ void PaintFocusRing(cairo_t* cr, GtkStyleContext* button, bool enabled, double x
 }
 
 // The glyph's box is placed in the Graphics' coordinates directly, as a
-// 16-bit rectangle's corner. As bounds plus origin, to be taken off again,
-// it would land on the same pixels, but on the redrawAt path that sum
-// overflows the 16-bit rectangle for a control placed beyond 16383.
-void PaintGlyph(cairo_t* cr, GtkStyleContext* arrowStyle, GtkStateFlags state, int x, int y, int32_t direction) {
-  PaintArrow(cr, arrowStyle, state, direction, static_cast<int16_t>(x), static_cast<int16_t>(y));
+// 16-bit rectangle's corner. As bounds plus origin, to be taken off again by
+// the arrow routine, it would land on the same pixels, but on the redrawAt
+// path that sum overflows the 16-bit rectangle for a control placed beyond
+// 16383. The arrow routine asks the host for its own Graphics context,
+// native widget, bounds and enabled state, as every caller of it does.
+void DrawGlyph(ControlInstance instance, HostObject graphics, int x, int y, int32_t direction) {
+  ControlBounds position{};
+  position.left = static_cast<int16_t>(x);
+  position.top = static_cast<int16_t>(y);
+  position.right = static_cast<int16_t>(x + kFaceWidth);
+  position.bottom = static_cast<int16_t>(y + kFaceHeight);
+  DrawControlArrow(instance, graphics, position, direction, BoundsSpace::kGraphics);
 }
 
 // Everything the drawing needs, read from the host and the instance once.
@@ -183,17 +190,10 @@ struct UpDownArrowsLook {
   bool enabled;
 };
 
-void PaintUpDownArrows(cairo_t* cr, GtkStyleContext* button, GtkStyleContext* arrowStyle, const UpDownArrowsLook& look,
-                       int originX, int originY) {
-  // Faces, focus, then glyphs, the order of a themed button.
+void PaintUpDownArrows(cairo_t* cr, GtkStyleContext* button, const UpDownArrowsLook& look, int originX, int originY) {
+  // Faces, then focus; the glyphs follow, the order of a themed button.
   PaintFaces(cr, button, look.upper, look.lower, originX, originY);
   if (look.focused) PaintFocusRing(cr, button, look.enabled, originX, originY);
-  // The glyphs are styled from the control's native widget; without one
-  // there are none.
-  if (arrowStyle == nullptr) return;
-  const GtkStateFlags glyphState = ArrowState(look.enabled);
-  PaintGlyph(cr, arrowStyle, glyphState, originX + kGlyphLeft, originY + kGlyphTop, kFacingSmallNorth);
-  PaintGlyph(cr, arrowStyle, glyphState, originX + kGlyphLeft, originY + kSplit + kGlyphTop, kFacingSmallSouth);
 }
 
 GtkStyleContext* StyleOf(GtkWidget* widget) {
@@ -207,12 +207,15 @@ void DrawInto(ControlInstance instance, HostObject graphics, const UpDownArrowsD
   if (cr == nullptr) return;
   GtkStyleContext* button = StyleOf(data->button.get());
   if (button == nullptr) return;
-  GtkStyleContext* arrowStyle = StyleOf(NativeControlHandle(instance));
   const UpDownArrowsLook look{FaceState(kUpperPart, pressedPart, data->hoverPart, enabled),
                               FaceState(kLowerPart, pressedPart, data->hoverPart, enabled), data->hasFocus != 0,
                               enabled};
   const bool inGraphics = space == BoundsSpace::kGraphics;
-  PaintUpDownArrows(cr, button, arrowStyle, look, inGraphics ? bounds.left : 0, inGraphics ? bounds.top : 0);
+  const int originX = inGraphics ? bounds.left : 0;
+  const int originY = inGraphics ? bounds.top : 0;
+  PaintUpDownArrows(cr, button, look, originX, originY);
+  DrawGlyph(instance, graphics, originX + kGlyphLeft, originY + kGlyphTop, kFacingSmallNorth);
+  DrawGlyph(instance, graphics, originX + kGlyphLeft, originY + kSplit + kGlyphTop, kFacingSmallSouth);
 }
 
 // Draws the whole control. Without a Graphics, the control's own is taken

@@ -100,18 +100,13 @@ GtkStyleContext* ArrowStyle(ControlInstance instance) {
   return widget != nullptr ? gtk_widget_get_style_context(widget) : nullptr;
 }
 
-// The popup arrow's own redraw: everything read from the host once, the box
-// at the control's top-left corner.
+// The popup arrow's own redraw: the facing first, then the bounds as the
+// arrow's box, which the arrow routine places at the control's top-left
+// corner on the redraw path.
 void DrawPopupArrow(ControlInstance instance, HostObject graphics, BoundsSpace space) {
-  const ControlBounds bounds = host::GetControlBounds(instance);
   const int32_t facing = Data(instance)->facing;
-  cairo_t* cr = GetCairoContext(graphics, kCairoGraphicsType);
-  if (cr == nullptr) return;
-  GtkStyleContext* style = ArrowStyle(instance);
-  if (style == nullptr) return;
-  const bool inGraphics = space == BoundsSpace::kGraphics;
-  PaintArrow(cr, style, ArrowState(host::REALGetControlEnabled(instance)), facing, inGraphics ? bounds.left : 0,
-             inGraphics ? bounds.top : 0);
+  const ControlBounds bounds = host::GetControlBounds(instance);
+  DrawControlArrow(instance, graphics, bounds, facing, space);
 }
 
 void Redraw(ControlInstance instance, HostObject graphics) { DrawPopupArrow(instance, graphics, BoundsSpace::kParent); }
