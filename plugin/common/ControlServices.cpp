@@ -15,8 +15,18 @@ ApiGeneration GenerationOf(ControlInstance instance) {
   return IsDesktopInstance(instance) ? ApiGeneration::Desktop : ApiGeneration::Classic;
 }
 
+namespace {
+
+// Of a control's two records, the one of that generation.
+template <typename Record>
+const Record& OfGeneration(ApiGeneration generation, const Record& desktop, const Record& classic) {
+  return generation == ApiGeneration::Desktop ? desktop : classic;
+}
+
+}  // namespace
+
 void* GetControlData(ControlInstance instance, const ControlDefinition& desktop, const ControlDefinition& classic) {
-  return GetControlData(instance, IsDesktopInstance(instance) ? desktop : classic);
+  return GetControlData(instance, OfGeneration(GenerationOf(instance), desktop, classic));
 }
 
 void* GetControlData(ControlInstance instance, const ControlDefinition& only) {
@@ -24,7 +34,7 @@ void* GetControlData(ControlInstance instance, const ControlDefinition& only) {
 }
 
 void* LookupEvent(ControlInstance instance, const EventDefinition& desktop, const EventDefinition& classic) {
-  const EventDefinition& chosen = IsDesktopInstance(instance) ? desktop : classic;
+  const EventDefinition& chosen = OfGeneration(GenerationOf(instance), desktop, classic);
   return host::GetEventInstance(instance, chosen.token);
 }
 

@@ -18,6 +18,8 @@ enum class ApiGeneration { Classic, Desktop };
 // True when the host has "DesktopUIControl" and the instance is one; asked
 // of the host at every call.
 bool IsDesktopInstance(ControlInstance instance);
+// Desktop exactly when IsDesktopInstance; GetControlData and LookupEvent
+// choose their record by it.
 ApiGeneration GenerationOf(ControlInstance instance);
 
 // The instance data, at the dataOffset of the definition of the instance's

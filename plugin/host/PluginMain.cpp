@@ -103,7 +103,6 @@ BooleanArg BooleanArgument(bool value) { return value ? 1 : 0; }
 
 
 void StoreResolver(HostResolver resolver) { gResolver = resolver; }
-HostResolver StoredResolver() { return gResolver; }
 
 void* EntryAddress(EntrySlot slot) {
   void*& entry = gEntryTable[static_cast<size_t>(slot)];

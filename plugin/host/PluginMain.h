@@ -82,7 +82,6 @@ inline constexpr const char kLenBDeclaration[] = "LenB( s as string ) as integer
 
 // Stores the resolver; called once by REALPluginMain before anything else.
 void StoreResolver(HostResolver resolver);
-HostResolver StoredResolver();
 
 // Resolves the slot if needed and returns its address, or null.
 void* EntryAddress(EntrySlot slot);

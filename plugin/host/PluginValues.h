@@ -8,8 +8,10 @@
 
 namespace vantrel {
 
-// A host string made from a zero-terminated byte string, with the string's
-// text fetched in its own encoding. Owns one hold; not copied.
+// A host string made from a zero-terminated byte string. Its text is fetched
+// in the string's own encoding when it is made and given back when it goes;
+// the host sees both calls, though nothing in the plug-in reads that text.
+// Owns one hold and the text's record; not copied.
 class PluginString {
  public:
   explicit PluginString(const char* text);
@@ -19,7 +21,6 @@ class PluginString {
 
   // The caller must not use the handle after this PluginString is gone.
   HostString handle() const { return handle_; }
-  const StringData& data() const { return data_; }
 
  private:
   HostString handle_;

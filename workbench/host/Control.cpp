@@ -119,12 +119,6 @@ void Control::ClearScreen(uint32_t argb) {
   cairo_destroy(cr);
 }
 
-bool Control::WriteScreenPng(const std::string& path) const {
-  if (!screen_) return false;
-  cairo_surface_flush(screen_);
-  return cairo_surface_write_to_png(screen_, path.c_str()) == CAIRO_STATUS_SUCCESS;
-}
-
 int Control::invalidateCount() const {
   int count = 0;
   for (const Invalidation& entry : invalidations_) count += entry.method == abi::names::kInvalidate;

@@ -189,7 +189,6 @@ class Control : public HostItem {
   cairo_surface_t* screen() const { return screen_; }
   uint32_t ScreenPixel(int x, int y) const;
   void ClearScreen(uint32_t argb = 0);
-  bool WriteScreenPng(const std::string& path) const;
   // Every Graphics "REALGetControlGraphics" handed out for this control.
   const std::vector<Graphics*>& screenGraphics() const { return screenGraphics_; }
 

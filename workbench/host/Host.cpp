@@ -162,12 +162,6 @@ int Host::ResolveCount(std::string_view name) const {
   return it == resolveCounts_.end() ? 0 : it->second;
 }
 
-int Host::TotalResolveCount() const {
-  int total = 0;
-  for (const auto& [name, count] : resolveCounts_) total += count;
-  return total;
-}
-
 int Host::ClassLookupCount(std::string_view className) const {
   auto it = classLookups_.find(className);
   return it == classLookups_.end() ? 0 : it->second;

@@ -197,7 +197,6 @@ class Host {
 
   // ---- Errors and the final check -------------------------------------------
   const std::vector<HostError>& errors() const { return errors_; }
-  bool HasErrors() const { return !errors_.empty(); }
   void ClearErrors() { errors_.clear(); }
   // Removes and returns the errors recorded from `index` on.
   std::vector<HostError> TakeErrorsFrom(size_t index);
@@ -275,7 +274,6 @@ class Host {
     return reinterpret_cast<F>(EntryPoint(name));
   }
   int ResolveCount(std::string_view name) const;
-  int TotalResolveCount() const;
   const std::vector<std::string>& unknownNames() const { return unknownNames_; }
   // "REALLoadObjectMethod" / "REALLoadGlobalMethod" lookups by declaration.
   int MethodLookupCount(std::string_view declaration) const;

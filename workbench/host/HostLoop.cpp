@@ -170,11 +170,6 @@ bool HostLoop::PressAt(int32_t x, int32_t y) {
   return PointerPress(x, y);
 }
 
-void HostLoop::ReleaseAt(int32_t x, int32_t y) {
-  MovePointerTo(x, y);
-  PointerRelease(x, y);
-}
-
 bool HostLoop::ClickAt(int32_t x, int32_t y) {
   const bool taken = PressAt(x, y);
   PointerRelease(x, y);

@@ -83,7 +83,6 @@ class HostLoop {
   // the move.
   void MovePointerTo(int32_t x, int32_t y);
   bool PressAt(int32_t x, int32_t y);
-  void ReleaseAt(int32_t x, int32_t y);
   // Press and release at one point.
   bool ClickAt(int32_t x, int32_t y);
   // Press at `from`, move through `path`, release at the last point (or at

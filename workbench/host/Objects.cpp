@@ -451,8 +451,6 @@ Picture::Picture(Host& host, int width, int height, uint32_t argb)
 
 Picture::~Picture() { cairo_surface_destroy(surface_); }
 
-void Picture::Fill(uint32_t argb) { FillSurface(surface_, argb); }
-
 bool Picture::NoteDescriptionUnlock() {
   ++unlockCalls_;
   if (descriptionLocks_ <= 0) return false;

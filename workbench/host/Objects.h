@@ -87,7 +87,6 @@ class HostItem {
 
   // Declarations this object pretends not to have.
   void OmitMethod(const std::string& declaration) { omittedMethods_.insert(declaration); }
-  void RestoreMethod(const std::string& declaration) { omittedMethods_.erase(declaration); }
   bool HasMethodOmitted(const std::string& declaration) const {
     return omittedMethods_.count(declaration) != 0;
   }
@@ -211,8 +210,6 @@ struct Surroundings {
   double zoom = 1.0;
   // The context's clip, as insets from the area's edges; none when unset.
   std::optional<Insets> clip{};
-
-  bool Degenerate() const { return offsetX == 0 && offsetY == 0 && zoom == 1.0 && !clip; }
 };
 
 // "OX,OY[,ZOOM[,LEFT,TOP,RIGHT,BOTTOM]]": offsets, zoom and clip insets, as
@@ -360,7 +357,6 @@ class Picture : public HostItem {
   int64_t descriptionLockCalls() const { return lockCalls_; }
   int64_t descriptionUnlockCalls() const { return unlockCalls_; }
 
-  void Fill(uint32_t argb);
   void NoteDescriptionLock() { ++descriptionLocks_; ++lockCalls_; }
   bool NoteDescriptionUnlock();  // false when none was outstanding
   std::string Describe() const override;

@@ -553,18 +553,4 @@ const char* ParamKindName(ParamKind kind) {
   return "?";
 }
 
-const char* ResultKindName(ResultKind kind) {
-  switch (kind) {
-    case ResultKind::None: return "none";
-    case ResultKind::Integer: return "Integer";
-    case ResultKind::Boolean: return "Boolean";
-    case ResultKind::String: return "String";
-    case ResultKind::Object: return "Object";
-    case ResultKind::Single: return "Single";
-    case ResultKind::Double: return "Double";
-    case ResultKind::Color: return "Color";
-  }
-  return "?";
-}
-
 }  // namespace workbench

@@ -184,6 +184,5 @@ struct Signature {
 Signature ParseDeclaration(const std::string& declaration);
 
 const char* ParamKindName(ParamKind kind);
-const char* ResultKindName(ResultKind kind);
 
 }  // namespace workbench
