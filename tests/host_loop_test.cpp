@@ -424,5 +424,89 @@ TEST_F(HostLoopTest, FocusAndCrossingsMoveBetweenControls) {
             (std::vector<std::string>{"FocusReceived", "MouseDown", "Pressed", "MouseDown", "Pressed"}));
 }
 
+// A hidden control is not there for the host: the press, the drag, the key
+// and the focus go to the control beneath it, and it is not redrawn however
+// it asks; shown again, it is redrawn on the next turn. Hiding the focused,
+// hovered control tells it of both losses first and nothing after.
+TEST_F(HostLoopTest, AHiddenControlHearsNothingAndIsNotDrawn) {
+  Control& beneath = Place("DesktopBevelButton", 30, 40);
+  Control& hidden = Place("DesktopBevelButton", 30, 40);
+  names_ = {{&beneath, "beneath"}, {&hidden, "hidden"}};
+  loop_->Turn();
+  loop_->ClickAt(40, 45);
+  ASSERT_EQ(loop_->focused(), &hidden);
+  loop_->ClearCalls();
+  host().ClearEventLog();
+
+  loop_->SetVisible(hidden, false);
+  EXPECT_EQ(loop_->CallsTo(hidden), (std::vector<std::string>{"focusLost", "mouseExit"}));
+  loop_->ClearCalls();
+  EXPECT_EQ(loop_->ControlAt(40, 45), &beneath);
+  loop_->Drag({41, 46}, {{50, 50}});
+  loop_->SetFocus(&hidden);
+  loop_->Key(32);
+  loop_->Invalidate(hidden);
+  loop_->Tick();
+  loop_->Turn();
+  EXPECT_EQ(loop_->CallsTo(hidden), std::vector<std::string>{});
+  EXPECT_EQ(host().EventNamesFor(hidden), (std::vector<std::string>{"FocusLost"}));
+  EXPECT_EQ(loop_->focused(), &beneath) << "the press did not reach the control beneath";
+  EXPECT_EQ(CallsOf({"mouseDown", "keyDown"}),
+            (std::vector<std::string>{"beneath.mouseDown(41, 46) = true", "beneath.keyDown(32) = true"}));
+  for (int y = 0; y < hidden.height(); ++y) {
+    for (int x = 0; x < hidden.width(); ++x) ASSERT_EQ(hidden.ScreenPixel(x, y), 0u) << "a hidden control shows";
+  }
+
+  loop_->ClearCalls();
+  loop_->SetVisible(hidden, true);
+  loop_->Turn();
+  EXPECT_EQ(loop_->RedrawCount(hidden), 1) << "shown again, the control is not redrawn";
+  loop_->ClickAt(40, 45);
+  EXPECT_EQ(loop_->focused(), &hidden);
+}
+
+// Hidden by the program behind the loop's back (its Visible or its tab
+// panel's off), the control still hears nothing.
+TEST_F(HostLoopTest, AControlHiddenOutsideTheLoopHearsNothing) {
+  using Hide = void (Control::*)(bool);
+  for (Hide hide : {&Control::SetVisible, &Control::SetTabPanelVisible}) {
+    Control& control = Place("DesktopBevelButton", 30, 40);
+    (control.*hide)(false);
+    loop_->ClearCalls();
+    loop_->MovePointerTo(40, 45);
+    loop_->ClickAt(40, 45);
+    loop_->SetFocus(&control);
+    loop_->Key(32);
+    loop_->Turn();
+    EXPECT_EQ(loop_->CallsTo(control), std::vector<std::string>{});
+    EXPECT_EQ(host().EventNamesFor(control), std::vector<std::string>{});
+    loop_->Remove(control);
+    host().Destroy(control);
+  }
+}
+
+// A disabled control gets no focus, neither from a press nor when the host
+// moves the focus to it (Tab), and loses the focus it has when disabled.
+TEST_F(HostLoopTest, ADisabledControlGetsNoFocus) {
+  Control& control = Place("DesktopDisclosureTriangle", 30, 40);
+  control.SetBoolean("AllowFocus", true);
+  loop_->SetEnabled(control, false);
+  loop_->ClickAt(39, 49);
+  loop_->SetFocus(&control);
+  EXPECT_EQ(loop_->focused(), nullptr);
+  EXPECT_FALSE(loop_->Key(32));
+  EXPECT_EQ(loop_->CallsTo(control, kNotListed),
+            (std::vector<std::string>{"mouseEnter", "mouseDown(39, 49) = true", "mouseUp(39, 49)"}));
+
+  loop_->SetEnabled(control, true);
+  loop_->SetFocus(&control);
+  ASSERT_EQ(loop_->focused(), &control);
+  loop_->ClearCalls();
+  loop_->SetEnabled(control, false);
+  EXPECT_EQ(loop_->focused(), nullptr);
+  EXPECT_EQ(loop_->CallsTo(control, kNotListed), std::vector<std::string>{"focusLost"});
+  EXPECT_EQ(host().EventNamesFor(control), (std::vector<std::string>{"FocusReceived", "FocusLost"}));
+}
+
 }  // namespace
 }  // namespace vantrel_test

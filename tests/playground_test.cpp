@@ -396,5 +396,159 @@ TEST_F(PlaygroundTest, ScreenshotShowsEveryClassAsDrawn) {
   EXPECT_EQ(shown, host().ClassNames());
 }
 
+// The window as the X server shows it, and where a control's box lies in it.
+struct WindowShot {
+  explicit WindowShot(GtkWidget* window) {
+    GdkWindow* gdk = gtk_widget_get_window(window);
+    pixbuf = gdk_pixbuf_get_from_window(gdk, 0, 0, gdk_window_get_width(gdk), gdk_window_get_height(gdk));
+  }
+  ~WindowShot() {
+    if (pixbuf) g_object_unref(pixbuf);
+  }
+  WindowShot(const WindowShot&) = delete;
+  WindowShot& operator=(const WindowShot&) = delete;
+  GdkPixbuf* pixbuf = nullptr;
+};
+
+// Where the box's (0, 0) lies in the window.
+std::pair<int, int> BoxInWindow(const Hosted& hosted, GtkWidget* window) {
+  int x = 0, y = 0;
+  gtk_widget_translate_coordinates(hosted.area, window, 0, 0, &x, &y);
+  return {x, y};
+}
+
+// Pixels of the control's box that differ from `background`.
+int PixelsUnlike(const WindowShot& shot, const Hosted& hosted, GtkWidget* window, uint32_t background) {
+  const auto [x, y] = BoxInWindow(hosted, window);
+  int unlike = 0;
+  for (int row = 0; row < hosted.control->height(); ++row) {
+    for (int column = 0; column < hosted.control->width(); ++column) {
+      unlike += !Near(PixbufPixel(shot.pixbuf, x + column, y + row), background);
+    }
+  }
+  return unlike;
+}
+
+std::vector<std::string> LinesAfter(const std::vector<std::string>& log, size_t first) {
+  return {log.begin() + static_cast<std::ptrdiff_t>(std::min(first, log.size())), log.end()};
+}
+
+// Unchecking Visible takes the control off the window: its box shows what
+// lies around it, and a click, a key and the ticks reach it no more.
+TEST_F(PlaygroundTest, AHiddenControlIsNotDrawnAndHearsNothing) {
+  Hosted& button = Find("DesktopBevelButton");
+  playground_->Select(button);
+  GtkWidget* visible = playground_->HostEditorOf("Visible");
+  ASSERT_NE(visible, nullptr);
+  gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(visible), FALSE);
+  ASSERT_EQ(button.control->visibleRaw() & 0xFF, 0u);
+  PumpFor(0.2);
+  playground_->loop().ClearCalls();
+  const size_t logged = log().size();
+
+  Click(button, 30, 11);
+  PressKey(XK_space);
+  PumpFor(0.3);
+  EXPECT_EQ(playground_->loop().CallsTo(*button.control), std::vector<std::string>{});
+  EXPECT_EQ(CountLines(LinesAfter(log(), logged), "DesktopBevelButton:"), 0u) << Joined(log());
+
+  playground_->PauseTicks(true);
+  gtk_widget_queue_draw(playground_->window());
+  PumpFor(0.2);
+  WindowShot shot(playground_->window());
+  ASSERT_NE(shot.pixbuf, nullptr);
+  const auto [x, y] = BoxInWindow(button, playground_->window());
+  const uint32_t around = PixbufPixel(shot.pixbuf, x - 4, y - 4);
+  EXPECT_EQ(PixelsUnlike(shot, button, playground_->window(), around), 0) << "the hidden control is drawn";
+
+  // Shown again, it is drawn and hears the click.
+  gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(visible), TRUE);
+  Click(button, 30, 11);
+  EXPECT_TRUE(PumpUntil([&] { return CountLines(log(), "DesktopBevelButton: MouseDown") >= 1; })) << Joined(log());
+}
+
+// A disabled control takes the focus neither from a click nor from Tab,
+// which reaches it while it is enabled.
+TEST_F(PlaygroundTest, ADisabledControlGetsNoFocus) {
+  Hosted& button = Find("DesktopBevelButton");
+  Hosted& start = Find("BevelButton");
+  const auto tabReaches = [&](const Hosted& target) {
+    gtk_widget_grab_focus(start.area);
+    PumpFor(0.05);
+    for (int presses = 0; presses < 16; ++presses) {
+      PressKey(XK_Tab);
+      PumpFor(0.05);
+      if (gtk_widget_has_focus(target.area) || playground_->loop().focused() == target.control) return true;
+    }
+    return false;
+  };
+  MovePointerTo(start, 2, 2);
+  ASSERT_TRUE(tabReaches(button)) << "Tab does not reach the enabled button";
+  gtk_widget_grab_focus(start.area);
+  PumpFor(0.05);
+
+  playground_->Select(button);
+  GtkWidget* enabled = playground_->HostEditorOf("Enabled");
+  ASSERT_NE(enabled, nullptr);
+  gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(enabled), FALSE);
+  const size_t logged = log().size();
+  Click(button, 30, 11);
+  PumpFor(0.2);
+  EXPECT_NE(playground_->loop().focused(), button.control) << "the click focused the disabled button";
+  EXPECT_FALSE(tabReaches(button)) << "Tab focused the disabled button";
+  EXPECT_EQ(CountLines(LinesAfter(log(), logged), "DesktopBevelButton: FocusReceived"), 0u) << Joined(log());
+}
+
+// The classic bevel button draws the rounded styles as Small and keeps that
+// in its data at the next redraw: the inspector shows what the getter then
+// answers without the control being selected again.
+TEST_F(PlaygroundTest, TheInspectorShowsWhatTheGetterAnswersAfterTheRedraw) {
+  Hosted& button = Find("BevelButton");
+  playground_->Select(button);
+  GtkWidget* style = playground_->EditorOf("BevelStyle");
+  ASSERT_NE(style, nullptr);
+  const int largeRound = EntryIndex(*button.control, "BevelStyle", "LargeRound");
+  const int small = EntryIndex(*button.control, "BevelStyle", "Small");
+  gtk_combo_box_set_active(GTK_COMBO_BOX(style), largeRound);
+  ASSERT_TRUE(PumpUntil([&] { return !Dirty(button); }));
+  PumpFor(0.1);
+  ASSERT_EQ(button.control->GetInteger("BevelStyle"), small) << "the redraw no longer normalises the style";
+  EXPECT_EQ(gtk_combo_box_get_active(GTK_COMBO_BOX(style)), small);
+}
+
+// A control that paints no background shows what lies under it in the
+// window, here a frame painted in a colour no theme uses, as the gallery's
+// transparent cells show the page under them.
+TEST_F(PlaygroundTest, WhereAControlDrawsNothingTheFrameAroundItShows) {
+  GtkCssProvider* css = gtk_css_provider_new();
+  ASSERT_TRUE(gtk_css_provider_load_from_data(css, "frame { background-color: rgb(0, 128, 255); }", -1, nullptr));
+  gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(css),
+                                            GTK_STYLE_PROVIDER_PRIORITY_USER);
+  playground_->PauseTicks(true);
+  gtk_widget_queue_draw(playground_->window());
+  PumpFor(0.3);
+  {
+    WindowShot shot(playground_->window());
+    ASSERT_NE(shot.pixbuf, nullptr);
+    for (const char* className : {"DesktopDisclosureTriangle", "DesktopSeparator", "DesktopPopupArrow"}) {
+      SCOPED_TRACE(className);
+      const Hosted& hosted = Find(className);
+      const auto [x, y] = BoxInWindow(hosted, playground_->window());
+      int blank = 0, showing = 0;
+      for (int row = 0; row < hosted.control->height(); ++row) {
+        for (int column = 0; column < hosted.control->width(); ++column) {
+          if (hosted.control->ScreenPixel(column, row) >> 24 != 0) continue;
+          ++blank;
+          showing += Near(PixbufPixel(shot.pixbuf, x + column, y + row), 0x0080FF);
+        }
+      }
+      EXPECT_GT(blank, 0);
+      EXPECT_EQ(showing, blank) << "the box paints over the frame where the control drew nothing";
+    }
+  }
+  gtk_style_context_remove_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(css));
+  g_object_unref(css);
+}
+
 }  // namespace
 }  // namespace vantrel_test

@@ -43,6 +43,36 @@ bool HostLoop::Drives(const Control* control) const {
   return control && control->alive() && std::find(controls_.begin(), controls_.end(), control) != controls_.end();
 }
 
+bool HostLoop::Shown(const Control* control) const {
+  return Drives(control) && (control->visibleRaw() & 0xFF) != 0 && (control->tabPanelVisibleRaw() & 0xFF) != 0;
+}
+
+bool HostLoop::Focusable(const Control* control) const {
+  return Shown(control) && (control->enabledRaw() & 0xFF) != 0;
+}
+
+Control* HostLoop::ShownUnderPointer() const { return Shown(over_) ? over_ : nullptr; }
+
+// ---------------------------------------------------------------------------
+// The host's state of a control
+
+void HostLoop::SetVisible(Control& control, bool visible) {
+  if (!visible && Shown(&control)) {
+    if (focused_ == &control) SetFocus(nullptr);
+    if (captured_ == &control) captured_ = nullptr;
+    if (hovered_ == &control) Hover(nullptr);
+    if (control.screen()) control.ClearScreen(0);
+  }
+  control.SetVisible(visible);
+  if (visible) Invalidate(control);
+}
+
+void HostLoop::SetEnabled(Control& control, bool enabled) {
+  if (!enabled && focused_ == &control) SetFocus(nullptr);
+  control.SetEnabled(enabled);
+  Invalidate(control);
+}
+
 // ---------------------------------------------------------------------------
 // Calls into the controls
 
@@ -79,8 +109,8 @@ void HostLoop::Hover(Control* control) {
   if (hovered_ == control) return;
   Control* left = hovered_;
   hovered_ = control;
-  if (Drives(left)) Deliver(*left, abi::behaviour::kMouseExit, "mouseExit", [left] { return left->MouseExit(), false; });
-  if (Drives(control)) {
+  if (Shown(left)) Deliver(*left, abi::behaviour::kMouseExit, "mouseExit", [left] { return left->MouseExit(), false; });
+  if (Shown(control)) {
     Deliver(*control, abi::behaviour::kMouseEnter, "mouseEnter", [control] { return control->MouseEnter(), false; });
   }
 }
@@ -91,7 +121,7 @@ void HostLoop::Hover(Control* control) {
 void HostLoop::PointerEnter(Control& control) {
   if (!Drives(&control)) return;
   over_ = &control;
-  if (!captured_) Hover(over_);
+  if (!captured_) Hover(ShownUnderPointer());
 }
 
 void HostLoop::PointerLeave(Control& control) {
@@ -103,13 +133,13 @@ void HostLoop::PointerLeave(Control& control) {
 void HostLoop::PointerMove(int32_t x, int32_t y) {
   lastX_ = x;
   lastY_ = y;
-  if (Drives(captured_)) {
-    DeliverDrag(*captured_, x, y);
+  if (captured_) {
+    if (Shown(captured_)) DeliverDrag(*captured_, x, y);
     return;
   }
-  Hover(over_);
-  if (!Drives(over_)) return;
-  Control& control = *over_;
+  Hover(ShownUnderPointer());
+  if (!hovered_) return;
+  Control& control = *hovered_;
   Deliver(control, abi::behaviour::kMouseMove, "mouseMove", [&] { return control.MouseMove(x, y), false; }, x, y);
 }
 
@@ -120,11 +150,12 @@ void HostLoop::DeliverDrag(Control& control, int32_t x, int32_t y) {
 bool HostLoop::PointerPress(int32_t x, int32_t y, int32_t modifiers) {
   lastX_ = x;
   lastY_ = y;
-  if (captured_ || !Drives(over_)) return false;
+  if (captured_ || !Shown(over_)) return false;
   Control& control = *over_;
   Hover(&control);
-  const bool accepts = Deliver(control, abi::behaviour::kAcceptsFocus, "acceptsFocus",
-                               [&] { return control.AcceptsFocus(); }, {}, {}, true);
+  // A disabled control is not asked: it cannot have the focus.
+  const bool accepts = Focusable(&control) && Deliver(control, abi::behaviour::kAcceptsFocus, "acceptsFocus",
+                                                      [&] { return control.AcceptsFocus(); }, {}, {}, true);
   if (accepts) SetFocus(&control);
   // The capture starts inside the call, before the bookkeeping after it: a
   // nested loop run from there must already see the press as held.
@@ -143,15 +174,16 @@ void HostLoop::PointerRelease(int32_t x, int32_t y) {
   lastY_ = y;
   Control* control = captured_;
   captured_ = nullptr;
-  if (Drives(control)) {
+  if (Shown(control)) {
     Deliver(*control, abi::behaviour::kMouseUp, "mouseUp", [&] { return control->MouseUp(x, y), false; }, x, y);
   }
   // The crossings held back during the capture take effect now.
-  Hover(over_);
+  Hover(ShownUnderPointer());
 }
 
 Control* HostLoop::ControlAt(int32_t x, int32_t y) const {
   for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
+    if (!Shown(*it)) continue;
     const abi::ControlBounds bounds = (*it)->bounds();
     if (x >= bounds.left && x < bounds.right && y >= bounds.top && y < bounds.bottom) return *it;
   }
@@ -188,11 +220,11 @@ bool HostLoop::Drag(Point from, const std::vector<Point>& path) {
 // Keyboard
 
 void HostLoop::SetFocus(Control* control) {
-  if (control && !Drives(control)) return;
+  if (control && !Focusable(control)) return;
   if (focused_ == control) return;
   Control* old = focused_;
   focused_ = control;
-  if (Drives(old)) Deliver(*old, abi::behaviour::kFocusLost, "focusLost", [old] { return old->FocusLost(), false; });
+  if (Shown(old)) Deliver(*old, abi::behaviour::kFocusLost, "focusLost", [old] { return old->FocusLost(), false; });
   if (control) {
     Deliver(*control, abi::behaviour::kFocusGained, "focusGained", [control] { return control->FocusGained(), false; });
   }
@@ -203,7 +235,7 @@ void HostLoop::Blur(Control& control) {
 }
 
 bool HostLoop::Key(int32_t code) {
-  if (!Drives(focused_)) return false;
+  if (!Focusable(focused_)) return false;
   Control& control = *focused_;
   return Deliver(control, abi::behaviour::kKeyDown, "keyDown", [&] { return control.KeyDown(code, 0, 0); }, code, {},
                  true);
@@ -221,7 +253,7 @@ void HostLoop::TickAt(int64_t now) {
   for (Control* control : controls) {
     if (Drives(control)) Deliver(*control, abi::behaviour::kIdle, "idle", [control] { return control->Idle(), false; });
   }
-  if (Drives(captured_)) DeliverDrag(*captured_, lastX_, lastY_);
+  if (Shown(captured_)) DeliverDrag(*captured_, lastX_, lastY_);
 }
 
 // ---------------------------------------------------------------------------
@@ -239,14 +271,14 @@ bool HostLoop::RedrawPending(const Control& control) const {
 void HostLoop::Turn() {
   std::vector<Control*> due;
   for (Control* control : controls_) {
-    if (RedrawPending(*control)) due.push_back(control);
+    if (Shown(control) && RedrawPending(*control)) due.push_back(control);
   }
   for (Control* control : due) pending_[control] = false;
   for (Control* control : due) Redraw(*control);
 }
 
 bool HostLoop::RedrawIfPending(Control& control) {
-  if (!RedrawPending(control)) return false;
+  if (!Shown(&control) || !RedrawPending(control)) return false;
   pending_[&control] = false;
   Redraw(control);
   return true;

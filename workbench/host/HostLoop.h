@@ -11,9 +11,15 @@
 //     until the release (crossings are held back and settled then). A press
 //     the control does not take gets no drags and no release.
 //   - Keyboard: keys go to the focused control only; with none focused a
-//     key reaches nobody. A press on a control that accepts focus gives it
-//     the focus before the mouseDown; a press on one that does not leaves
-//     the focus where it is.
+//     key reaches nobody. A press on an enabled control that accepts focus
+//     gives it the focus before the mouseDown; a press on one that does not,
+//     or on a disabled one, leaves the focus where it is. A disabled control
+//     never gets the focus.
+//   - Visibility: a hidden control (Visible or its tab panel's visibility
+//     off) is not there for the pointer, the keyboard or the screen: the hit
+//     test passes through it, it gets no crossing, press, drag, release, key
+//     or focus and it is not redrawn. Idle still reaches it, as the plug-in
+//     asks for its visibility there itself. Shown again, it is redrawn.
 //   - Time: each tick advances the host's tick clock, calls idle on every
 //     control and, while the pointer is captured, repeats mouseDrag at the
 //     last position (a held button keeps reporting where it is).
@@ -75,9 +81,23 @@ class HostLoop {
   bool PointerPress(int32_t x, int32_t y, int32_t modifiers = 0);
   void PointerRelease(int32_t x, int32_t y);
 
+  // ---- The host's state of a control ---------------------------------------
+  // Sets Visible or Enabled as the host does when the program changes it:
+  // a control that is hidden or disabled first loses the focus (focusLost)
+  // and, when hidden, the pointer (mouseExit; a held press on it is
+  // dropped without a mouseUp); a control shown again is redrawn on the
+  // next turn.
+  void SetVisible(Control& control, bool visible);
+  void SetEnabled(Control& control, bool enabled);
+  // Whether the control is in the loop and shown (Visible and its tab
+  // panel visible, by their low 8 bits as the plug-in reads them), and
+  // whether it can take the focus (shown and enabled).
+  bool Shown(const Control* control) const;
+  bool Focusable(const Control* control) const;
+
   // ---- Pointer, placed by position ----------------------------------------
-  // The topmost control whose bounds hold (x, y) (right and bottom edges
-  // outside), or null.
+  // The topmost shown control whose bounds hold (x, y) (right and bottom
+  // edges outside), or null.
   Control* ControlAt(int32_t x, int32_t y) const;
   // Moves the pointer to (x, y): the crossings the hit test implies, then
   // the move.
@@ -102,7 +122,8 @@ class HostLoop {
 
   // ---- Keyboard -------------------------------------------------------------
   // Moves the focus (null: none): focusLost to the old control, then
-  // focusGained to the new. Focusing the focused control again does nothing.
+  // focusGained to the new. Focusing the focused control again does
+  // nothing, and so does focusing a hidden or disabled one.
   void SetFocus(Control* control);
   // The focused control lost the focus without another gaining it (the
   // window was deactivated, the keyboard focus left the controls).
@@ -122,8 +143,8 @@ class HostLoop {
   // The host decided itself that the control must be redrawn.
   void Invalidate(Control& control);
   bool RedrawPending(const Control& control) const;
-  // One turn: redraws every control noted since the last turn, once each,
-  // in stacking order.
+  // One turn: redraws every shown control noted since the last turn, once
+  // each, in stacking order; a hidden one stays noted until it is shown.
   void Turn();
   // Redraws one control if it is noted (for a window that paints one
   // control at a time). True when it redrew.
@@ -151,6 +172,8 @@ class HostLoop {
   void NoteInvalidations();
   void Finish(Control& control);
   void Hover(Control* control);
+  // The pointer's control if the host shows it, else none.
+  Control* ShownUnderPointer() const;
   void Redraw(Control& control);
 
   Host& host_;

@@ -16,17 +16,19 @@ int64_t MonotonicTicks() {
 }  // namespace
 
 // A frame of the widget is a turn of the host loop for its control: a
-// redraw it asked for since the last frame happens now.
+// redraw it asked for since the last frame happens now. The box paints no
+// background of its own: where the control draws nothing, what lies under
+// it in the window (the frame around it) shows through, as in a host's
+// window. A hidden control shows nothing.
 void Playground::Paint(Hosted& hosted, cairo_t* cr) {
   loop_.RedrawIfPending(*hosted.control);
-  gtk_render_background(gtk_widget_get_style_context(window_), cr, 0, 0, gtk_widget_get_allocated_width(hosted.area),
-                        gtk_widget_get_allocated_height(hosted.area));
+  hosted.painted = true;
+  if (!loop_.Shown(hosted.control)) return;
   if (cairo_surface_t* screen = hosted.control->screen()) {
     cairo_surface_flush(screen);
     cairo_set_source_surface(cr, screen, 0, 0);
     cairo_paint(cr);
   }
-  hosted.painted = true;
 }
 
 void Playground::AfterCall(Hosted& hosted) {
@@ -39,8 +41,10 @@ void Playground::AfterCall(Hosted& hosted) {
   const size_t logged = log_.size();
   TakeNewEvents();
   changed = changed || log_.size() != logged;
-  if (!changed) return;
-  gtk_widget_queue_draw(hosted.area);
+  if (changed) gtk_widget_queue_draw(hosted.area);
+  // Any callback may change what the getters answer (a redraw that
+  // normalises a style, say), so the inspector asks them again after each;
+  // its editors change only where the answer did.
   if (selected_ == &hosted) RefreshInspector();
 }
 
@@ -52,10 +56,27 @@ void Playground::AfterLoopCall(Control& control) {
 
 void Playground::RequestRedraw(Hosted& hosted) {
   loop_.Invalidate(*hosted.control);
-  gtk_widget_set_can_focus(hosted.area, hosted.control->AcceptsFocus());
+  UpdateFocusability(hosted);
   AfterCall(hosted);
   gtk_widget_queue_draw(hosted.area);
   if (selected_ == &hosted) RefreshInspector();
+}
+
+// Tab and clicks reach only a control that can have the focus: shown,
+// enabled and accepting it.
+void Playground::UpdateFocusability(Hosted& hosted) {
+  Control& control = *hosted.control;
+  const bool focusable = loop_.Focusable(&control) && control.AcceptsFocus();
+  gtk_widget_set_can_focus(hosted.area, focusable);
+}
+
+void Playground::SetHostState(Hosted& hosted, HostState state, bool on) {
+  if (state == HostState::Visible) {
+    loop_.SetVisible(*hosted.control, on);
+  } else {
+    loop_.SetEnabled(*hosted.control, on);
+  }
+  RequestRedraw(hosted);
 }
 
 void Playground::Tick() {

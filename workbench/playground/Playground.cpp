@@ -149,9 +149,9 @@ Playground::Hosted& Playground::HostControl(const ClassInfo& info) {
   EmbedControlWidget(*h);
   HandleEveryEvent(*h);
   ConfigureInitialState(*h);
-  gtk_widget_set_can_focus(h->area, h->control->AcceptsFocus());
   hosted_.push_back(std::move(hosted));
   loop_.Add(*h->control);
+  UpdateFocusability(*h);
   return *h;
 }
 

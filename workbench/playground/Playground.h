@@ -70,6 +70,9 @@ class Playground {
   // order, and the editor of one of them (null when not listed).
   std::vector<std::string> InspectedProperties() const;
   GtkWidget* EditorOf(const std::string& property) const;
+  // The editor of one of the host's own rows ("Enabled", "Visible",
+  // "Width", "Height").
+  GtkWidget* HostEditorOf(const std::string& name) const;
 
   // The host loop every input, tick and redraw goes through.
   HostLoop& loop() { return loop_; }
@@ -80,6 +83,11 @@ class Playground {
   void AfterCall(Hosted& hosted);
   // A redraw the host decides on itself (after a property change).
   void RequestRedraw(Hosted& hosted);
+  // The host's Visible and Enabled of a control, as the inspector sets
+  // them: a hidden control is not drawn and hears nothing, a disabled one
+  // gets no focus (HostLoop::SetVisible, SetEnabled).
+  enum class HostState { Visible, Enabled };
+  void SetHostState(Hosted& hosted, HostState state, bool on);
   // One step of the 60 Hz tick.
   void Tick();
   // Stops and restarts the tick (a screenshot wants a still picture).
@@ -96,6 +104,7 @@ class Playground {
   void Paint(Hosted& hosted, cairo_t* cr);
   void AfterLoopCall(Control& control);
   void ApplyBounds(Hosted& hosted, int width, int height);
+  void UpdateFocusability(Hosted& hosted);
 
   void BuildControls(GtkWidget* grid);
   GtkWidget* BuildSidePanel();

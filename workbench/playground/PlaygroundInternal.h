@@ -16,7 +16,8 @@ namespace workbench {
 // property and how it shows the current value.
 struct Playground::PropertyRow {
   Playground* playground = nullptr;
-  const PropertyInfo* info = nullptr;
+  const PropertyInfo* info = nullptr;  // null for the host's own rows
+  std::string hostName{};              // the host's rows: "Visible", "Width" ...
   GtkWidget* editor = nullptr;
   std::function<void()> apply{};
   std::function<void()> refresh{};

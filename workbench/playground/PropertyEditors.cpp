@@ -65,6 +65,31 @@ bool IsPicture(const PropertyInfo& p) { return IsObjectOf(p, "picture"); }
 bool IsMenuItem(const PropertyInfo& p) { return IsObjectOf(p, "menuitem") || IsObjectOf(p, "desktopmenuitem"); }
 bool IsColourGroup(const PropertyInfo& p) { return IsObjectOf(p, "colorgroup"); }
 
+// The editors are refreshed after every callback: each shows a new answer
+// and leaves an unchanged one alone, so that a spin button being typed in or
+// a chooser being opened is not reset under the user.
+void SetActiveIfChanged(GtkWidget* combo, int index) {
+  if (gtk_combo_box_get_active(GTK_COMBO_BOX(combo)) != index) gtk_combo_box_set_active(GTK_COMBO_BOX(combo), index);
+}
+
+void SetCheckedIfChanged(GtkWidget* check, bool checked) {
+  if ((gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(check)) != FALSE) != checked) {
+    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(check), checked);
+  }
+}
+
+void SetValueIfChanged(GtkWidget* spin, double value) {
+  if (gtk_spin_button_get_value(GTK_SPIN_BUTTON(spin)) != value) gtk_spin_button_set_value(GTK_SPIN_BUTTON(spin), value);
+}
+
+void SetColourIfChanged(GtkWidget* button, uint32_t color) {
+  GdkRGBA shown;
+  gtk_color_chooser_get_rgba(GTK_COLOR_CHOOSER(button), &shown);
+  if (FromRgba(shown) == (color & 0xFFFFFF)) return;
+  const GdkRGBA rgba = ToRgba(color);
+  gtk_color_chooser_set_rgba(GTK_COLOR_CHOOSER(button), &rgba);
+}
+
 struct EditorKind {
   bool (*fits)(const PropertyInfo& property);
   GtkWidget* (*make)(PropertyEditors::Context& context);
@@ -95,7 +120,7 @@ GtkWidget* PropertyEditors::Enumeration(Context& c) {
   c.row.refresh = [&control = c.control, name = c.name, combo] {
     const int value = control.GetInteger(name);
     const int count = static_cast<int>(control.cls().FindProperty(name)->enumEntries.size());
-    gtk_combo_box_set_active(GTK_COMBO_BOX(combo), value >= 0 && value < count ? value : -1);
+    SetActiveIfChanged(combo, value >= 0 && value < count ? value : -1);
   };
   c.Connect(combo, "changed");
   return combo;
@@ -108,7 +133,7 @@ GtkWidget* PropertyEditors::Boolean(Context& c) {
     written();
   };
   c.row.refresh = [&control = c.control, name = c.name, check] {
-    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(check), control.GetBoolean(name));
+    SetCheckedIfChanged(check, control.GetBoolean(name));
   };
   c.Connect(check, "toggled");
   return check;
@@ -123,8 +148,7 @@ GtkWidget* PropertyEditors::Colour(Context& c) {
     written();
   };
   c.row.refresh = [&control = c.control, name = c.name, button] {
-    const GdkRGBA rgba = ToRgba(static_cast<uint32_t>(control.GetInteger(name)));
-    gtk_color_chooser_set_rgba(GTK_COLOR_CHOOSER(button), &rgba);
+    SetColourIfChanged(button, static_cast<uint32_t>(control.GetInteger(name)));
   };
   c.Connect(button, "color-set");
   return button;
@@ -137,7 +161,7 @@ GtkWidget* PropertyEditors::Integer(Context& c) {
     written();
   };
   c.row.refresh = [&control = c.control, name = c.name, spin] {
-    gtk_spin_button_set_value(GTK_SPIN_BUTTON(spin), control.GetInteger(name));
+    SetValueIfChanged(spin, control.GetInteger(name));
   };
   c.Connect(spin, "value-changed");
   return spin;
@@ -151,7 +175,7 @@ GtkWidget* PropertyEditors::Single(Context& c) {
     written();
   };
   c.row.refresh = [&control = c.control, name = c.name, spin] {
-    gtk_spin_button_set_value(GTK_SPIN_BUTTON(spin), control.GetSingle(name));
+    SetValueIfChanged(spin, control.GetSingle(name));
   };
   c.Connect(spin, "value-changed");
   return spin;
@@ -166,7 +190,10 @@ GtkWidget* PropertyEditors::Text(Context& c) {
     written();
   };
   c.row.refresh = [&control = c.control, name = c.name, entry] {
-    if (!gtk_widget_has_focus(entry)) gtk_entry_set_text(GTK_ENTRY(entry), control.GetString(name).c_str());
+    const std::string text = control.GetString(name);
+    if (!gtk_widget_has_focus(entry) && text != gtk_entry_get_text(GTK_ENTRY(entry))) {
+      gtk_entry_set_text(GTK_ENTRY(entry), text.c_str());
+    }
   };
   c.Connect(entry, "activate");
   g_signal_connect(entry, "focus-out-event", G_CALLBACK(PlaygroundSignals::EditorLeft), &c.row);
@@ -194,7 +221,7 @@ GtkWidget* PropertyEditors::Picture(Context& c) {
     for (size_t i = 0; i < samples.size(); ++i) {
       if (current && samples[i]->object() == current.object()) index = static_cast<int>(i) + 1;
     }
-    gtk_combo_box_set_active(GTK_COMBO_BOX(combo), index);
+    SetActiveIfChanged(combo, index);
   };
   c.Connect(combo, "changed");
   return combo;
@@ -214,7 +241,7 @@ GtkWidget* PropertyEditors::MenuItem(Context& c) {
     written();
   };
   c.row.refresh = [&control = c.control, name = c.name, combo] {
-    gtk_combo_box_set_active(GTK_COMBO_BOX(combo), control.GetObject(name) ? 1 : 0);
+    SetActiveIfChanged(combo, control.GetObject(name) ? 1 : 0);
   };
   c.Connect(combo, "changed");
   return combo;
@@ -234,10 +261,7 @@ GtkWidget* PropertyEditors::ColourGroup(Context& c) {
   c.row.refresh = [&host, &control = c.control, name = c.name, button] {
     HostRef current = control.GetObject(name);
     HostItem* item = host.FindItem(current.get());
-    if (item && item->kind() == ObjectKind::ColorGroup) {
-      const GdkRGBA rgba = ToRgba(static_cast<ColorGroup*>(item)->color());
-      gtk_color_chooser_set_rgba(GTK_COLOR_CHOOSER(button), &rgba);
-    }
+    if (item && item->kind() == ObjectKind::ColorGroup) SetColourIfChanged(button, static_cast<ColorGroup*>(item)->color());
   };
   c.Connect(button, "color-set");
   return button;

@@ -60,6 +60,13 @@ GtkWidget* Playground::EditorOf(const std::string& property) const {
   return nullptr;
 }
 
+GtkWidget* Playground::HostEditorOf(const std::string& name) const {
+  for (const auto& row : rows_) {
+    if (!row->info && row->hostName == name) return row->editor;
+  }
+  return nullptr;
+}
+
 void Playground::RefreshInspector() {
   refreshing_ = true;
   for (const auto& row : rows_) {
@@ -74,13 +81,15 @@ void Playground::AddHostRows(GtkWidget* grid, int& row) {
   const auto addCheck = [&](const char* name, std::function<bool()> read, std::function<void(bool)> write) {
     auto entry = std::make_unique<PropertyRow>();
     entry->playground = this;
+    entry->hostName = name;
     entry->editor = gtk_check_button_new();
     GtkWidget* check = entry->editor;
-    entry->apply = [this, &hosted, check, write] {
-      write(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(check)));
-      RequestRedraw(hosted);
+    entry->apply = [check, write] { write(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(check))); };
+    entry->refresh = [check, read] {
+      if ((gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(check)) != FALSE) != read()) {
+        gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(check), read());
+      }
     };
-    entry->refresh = [check, read] { gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(check), read()); };
     g_signal_connect(check, "toggled", G_CALLBACK(PlaygroundSignals::EditorChanged), entry.get());
     gtk_grid_attach(GTK_GRID(grid), NameLabel(name, ""), 0, row, 1, 1);
     gtk_grid_attach(GTK_GRID(grid), check, 1, row++, 1, 1);
@@ -88,12 +97,13 @@ void Playground::AddHostRows(GtkWidget* grid, int& row) {
   };
   Control& control = *hosted.control;
   addCheck("Enabled", [&control] { return (control.enabledRaw() & 0xFF) != 0; },
-           [&control](bool value) { control.SetEnabled(value); });
+           [this, &hosted](bool value) { SetHostState(hosted, HostState::Enabled, value); });
   addCheck("Visible", [&control] { return (control.visibleRaw() & 0xFF) != 0; },
-           [&control](bool value) { control.SetVisible(value); });
+           [this, &hosted](bool value) { SetHostState(hosted, HostState::Visible, value); });
   const auto addSize = [&](const char* name, bool width) {
     auto entry = std::make_unique<PropertyRow>();
     entry->playground = this;
+    entry->hostName = name;
     entry->editor = gtk_spin_button_new_with_range(1, 400, 1);
     GtkWidget* spin = entry->editor;
     entry->apply = [this, &hosted, spin, width] {
@@ -101,7 +111,10 @@ void Playground::AddHostRows(GtkWidget* grid, int& row) {
       ApplyBounds(hosted, width ? value : hosted.control->width(), width ? hosted.control->height() : value);
     };
     entry->refresh = [spin, &control, width] {
-      gtk_spin_button_set_value(GTK_SPIN_BUTTON(spin), width ? control.width() : control.height());
+      const int value = width ? control.width() : control.height();
+      if (gtk_spin_button_get_value_as_int(GTK_SPIN_BUTTON(spin)) != value) {
+        gtk_spin_button_set_value(GTK_SPIN_BUTTON(spin), value);
+      }
     };
     g_signal_connect(spin, "value-changed", G_CALLBACK(PlaygroundSignals::EditorChanged), entry.get());
     gtk_grid_attach(GTK_GRID(grid), NameLabel(name, ""), 0, row, 1, 1);
