@@ -315,28 +315,39 @@ static_assert(offsetof(ControlDefinition, enums) == 216);
 static_assert(offsetof(ControlDefinition, enumCount) == 224);
 
 // ---------------------------------------------------------------------------
-// The bits of the flag words. The host gives every bit its meaning; the
-// plug-in hands the words over as they are, so the bits it sets are named by
-// their position, and each record composes its word from them.
+// The bits of the flag words. The host gives every bit its meaning and
+// documents one of them: bit 12 of a class's word, the Desktop generation.
+// A bit whose meaning is not documented is named by its position, with what
+// is known of it: the records it is set in. Each record composes its word
+// from these names.
 
 // ControlDefinition::flags.
-inline constexpr uint32_t kClassFlagBit3 = 1u << 3;
+// The class is of the Desktop generation: the host makes it a subclass of
+// "DesktopUIControl", so that IsDesktopInstance holds for its instances. Set
+// in every Desktop record and in no classic one; the two records of a pair
+// differ in this bit only.
+inline constexpr uint32_t kDesktopClassFlag = 1u << 12;
+// Bits 4 and 6 are set in every class; what the host makes of them is not
+// documented.
 inline constexpr uint32_t kClassFlagBit4 = 1u << 4;
 inline constexpr uint32_t kClassFlagBit6 = 1u << 6;
-inline constexpr uint32_t kClassFlagBit7 = 1u << 7;
-inline constexpr uint32_t kClassFlagBit8 = 1u << 8;
-// Set in every Desktop-generation record and in no classic one; the two
-// records of a pair differ in this bit only.
-inline constexpr uint32_t kDesktopClassFlag = 1u << 12;
-
-// The bits every class sets.
 inline constexpr uint32_t kEveryClassFlags = kClassFlagBit4 | kClassFlagBit6;
+// Bit 7 is set in every class but the placard; what the host makes of it is
+// not documented.
+inline constexpr uint32_t kClassFlagBit7 = 1u << 7;
+// Bits 3 and 8 are set together, in the bevel buttons, the placard and the
+// image viewers and in no other class; what the host makes of them is not
+// documented.
+inline constexpr uint32_t kClassFlagBit3 = 1u << 3;
+inline constexpr uint32_t kClassFlagBit8 = 1u << 8;
 
-// PropertyDefinition::flags: bit 0 or nothing.
+// PropertyDefinition::flags: bit 0 or nothing, as each property's row says;
+// what the host makes of the bit is not documented.
 inline constexpr uint64_t kNoPropertyFlags = 0;
 inline constexpr uint64_t kPropertyFlagBit0 = 1u << 0;
 
-// EnumDefinition::flags: bit 5, the same in every enumeration.
+// EnumDefinition::flags: bit 5, set in every enumeration; what the host
+// makes of it is not documented.
 inline constexpr uint64_t kEnumFlagBit5 = 1u << 5;
 inline constexpr uint64_t kEnumFlags = kEnumFlagBit5;
 

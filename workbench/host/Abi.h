@@ -195,8 +195,12 @@ inline constexpr size_t kSize = 232;
 // a registration fault of that class and reads the record by this layout all
 // the same.
 inline constexpr int32_t kExpectedVersion = 13;
-// Flag bit of the Desktop generation of a control class.
-inline constexpr uint32_t kDesktopFlag = 0x1000;
+// The flag bit of a class of the Desktop generation: the host makes such a
+// class a subclass of "DesktopUIControl", so "RuntimeObjectIsa" holds for its
+// instances against that class. The host documents no meaning for the
+// word's other bits; the workbench reads none of them and reports the word
+// as it is.
+inline constexpr uint32_t kDesktopClassFlag = 0x1000;
 }  // namespace control_definition
 static_assert(control_definition::kReserved112 + control_definition::kReserved112Size ==
               control_definition::kAttributes);
@@ -209,7 +213,7 @@ namespace property_definition {
 inline constexpr size_t kGroup = 0;            // const char*
 inline constexpr size_t kName = 8;             // const char*
 inline constexpr size_t kType = 16;            // const char*
-inline constexpr size_t kFlags = 24;           // uint64
+inline constexpr size_t kFlags = 24;           // uint64, 0 or 1: bit 0, meaning not documented
 inline constexpr size_t kGetter = 32;          // function address
 inline constexpr size_t kSetter = 40;          // function address
 inline constexpr size_t kParam = 48;           // uint64, handed back to getter/setter
@@ -248,7 +252,7 @@ static_assert(event_definition::kAttributes + 8 == event_definition::kSize);
 namespace enum_definition {
 inline constexpr size_t kName = 0;             // const char*
 inline constexpr size_t kType = 8;             // const char*
-inline constexpr size_t kFlags = 16;           // uint64
+inline constexpr size_t kFlags = 16;           // uint64, 32: bit 5, meaning not documented
 inline constexpr size_t kEntries = 24;         // const char* const* (address before count)
 inline constexpr size_t kEntryCount = 32;      // uint64
 inline constexpr size_t kAttributeCount = 40;  // uint64

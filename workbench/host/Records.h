@@ -137,7 +137,7 @@ struct ClassInfo {
   // Everything read, as read.
   std::vector<RecordSpan> spans{};
 
-  bool IsDesktop() const { return (flags & abi::control_definition::kDesktopFlag) != 0; }
+  bool IsDesktop() const { return (flags & abi::control_definition::kDesktopClassFlag) != 0; }
   const PropertyInfo* FindProperty(const std::string& propertyName) const;
   const MethodInfo* FindMethod(const std::string& declaration) const;
   const EventInfo* FindEvent(const std::string& eventName) const;  // by name
