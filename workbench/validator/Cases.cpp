@@ -17,8 +17,14 @@ namespace workbench::validate {
 // Levels
 
 std::optional<Level> FindLevel(const std::string& name) {
-  if (name == "quick") return Level{"quick", 100000, 150, 20, false, false, 300};
-  if (name == "deep") return Level{"deep", 2000000, 400, 20, true, true, 1500};
+  if (name == "quick") {
+    return Level{.name = "quick", .totalOps = 100000, .sequenceLength = 150, .sequencesPerHost = 20,
+                 .destroyAnyInCallbacks = false, .hugeTexts = false, .shrinkTries = 300};
+  }
+  if (name == "deep") {
+    return Level{.name = "deep", .totalOps = 2000000, .sequenceLength = 400, .sequencesPerHost = 20,
+                 .destroyAnyInCallbacks = true, .hugeTexts = true, .shrinkTries = 1500};
+  }
   return std::nullopt;
 }
 
