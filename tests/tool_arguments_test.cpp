@@ -1,6 +1,8 @@
 // The tool's argument parser: the words of a command read in order into
-// one plug-in path, flags and options, and every way a command line is a
-// usage error.
+// one plug-in path, flags and options; every way a command line is a usage
+// error, each with a line saying what was given and what is allowed; and
+// the help written from the same declarations.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,12 +13,15 @@
 
 namespace {
 
+using ::testing::HasSubstr;
 using workbench::tool::Arguments;
+using workbench::tool::Parsed;
 using workbench::tool::PathWords;
 
 // What a command with every kind of option reads from its words.
 struct Read {
-  bool parsed = false;
+  Parsed parsed = Parsed::Error;
+  std::string error{};
   std::string plugin;
   bool verbose = false;
   std::string output = "default.png";
@@ -26,16 +31,27 @@ struct Read {
   int path = 0;
 };
 
+size_t g_jobs = 0;
+double g_factor = 1.0;
+
+void Describe(Arguments& arguments, Read& read) {
+  arguments.Flag("--verbose", "say more", read.verbose);
+  arguments.Option({"-o", "--output"}, "FILE", "where to write", workbench::tool::Text(read.output));
+  arguments.Repeated({"--group"}, "NAME", "one group", workbench::tool::Texts(read.groups));
+  arguments.Option({"--scale"}, "N", "the scale", workbench::tool::Real(read.scale, 1.0, 4.0));
+  arguments.Option({"--seed"}, "N", "the seed", workbench::tool::Unsigned(read.seed));
+  arguments.Option({"--path"}, "redraw|redrawat", "the slot",
+                   workbench::tool::Choice<int>({{"redraw", 1}, {"redrawat", 2}}, read.path));
+  arguments.Option({"--jobs"}, "N", "at once", workbench::tool::Count(g_jobs, 1));
+  arguments.Option({"--timeout-scale"}, "F", "slower", workbench::tool::PositiveReal(g_factor));
+}
+
 Read ParseWords(const std::vector<std::string>& words, PathWords pathWords) {
   Read read;
-  Arguments arguments("usage\n", pathWords);
-  arguments.Flag("--verbose", read.verbose);
-  arguments.Option({"-o", "--output"}, workbench::tool::Text(read.output));
-  arguments.Option({"--group"}, workbench::tool::Texts(read.groups));
-  arguments.Option({"--scale"}, workbench::tool::Real(read.scale, 1.0, 4.0));
-  arguments.Option({"--seed"}, workbench::tool::Unsigned(read.seed));
-  arguments.Option({"--path"}, workbench::tool::Choice<int>({{"redraw", 1}, {"redrawat", 2}}, read.path));
+  Arguments arguments("thing", "Does a thing.", pathWords);
+  Describe(arguments, read);
   read.parsed = arguments.Parse(words);
+  read.error = arguments.error();
   read.plugin = arguments.plugin();
   return read;
 }
@@ -62,7 +78,7 @@ TEST(ToolArgumentsTest, ReadsThePathFlagsAndOptionsInOrder) {
   };
   for (const AcceptedCase& c : cases) {
     const Read read = ParseWords(c.words, PathWords::NotStartingWithDash);
-    EXPECT_TRUE(read.parsed) << c.name;
+    EXPECT_EQ(read.parsed, Parsed::Run) << c.name << ": " << read.error;
     EXPECT_EQ(read.plugin, c.expected.plugin) << c.name;
     EXPECT_EQ(read.verbose, c.expected.verbose) << c.name;
     EXPECT_EQ(read.output, c.expected.output) << c.name;
@@ -76,42 +92,91 @@ TEST(ToolArgumentsTest, ReadsThePathFlagsAndOptionsInOrder) {
 struct RefusedCase {
   const char* name;
   std::vector<std::string> words;
+  const char* message;  // the whole line Parse gives: what was given and what is allowed
 };
 
-TEST(ToolArgumentsTest, RefusesWhatIsAUsageError) {
+TEST(ToolArgumentsTest, RefusesWhatIsAUsageErrorSayingWhatIsWrongAndWhatIsAllowed) {
   const RefusedCase cases[] = {
-      {"no words", {}},
-      {"no path", {"--verbose", "-o", "a.png"}},
-      {"a second path", {"p.so", "q.so"}},
-      {"an unknown option", {"p.so", "--colour", "red"}},
-      {"an unknown short option", {"p.so", "-x"}},
-      {"an option without its value", {"p.so", "-o"}},
-      {"a number below its range", {"p.so", "--scale", "0.5"}},
-      {"a number above its range", {"p.so", "--scale", "4.5"}},
-      {"a number with more after it", {"p.so", "--scale", "2x"}},
-      {"a count that is not a number", {"p.so", "--seed", "seven"}},
-      {"a count with more after it", {"p.so", "--seed", "7 "}},
-      {"a choice not offered", {"p.so", "--path", "sideways"}},
+      {"no words", {}, "no plug-in given (PLUGIN.so)"},
+      {"no path", {"--verbose", "-o", "a.png"}, "no plug-in given (PLUGIN.so)"},
+      {"a second path", {"p.so", "q.so"}, "a second plug-in path \"q.so\" (the first was \"p.so\")"},
+      {"an empty path", {""}, "the plug-in path is empty"},
+      {"an unknown option", {"p.so", "--colour", "red"}, "unknown option \"--colour\""},
+      {"an unknown short option", {"p.so", "-x"}, "unknown option \"-x\""},
+      {"an option without its value", {"p.so", "-o"}, "-o needs a value (-o FILE)"},
+      {"a number below its range", {"p.so", "--scale", "0"}, "--scale \"0\": must be a number from 1 to 4"},
+      {"a number above its range", {"p.so", "--scale", "100"}, "--scale \"100\": must be a number from 1 to 4"},
+      {"a number with more after it", {"p.so", "--scale", "2x"}, "--scale \"2x\": must be a number from 1 to 4"},
+      {"no number at all", {"p.so", "--scale", ""}, "--scale \"\": must be a number from 1 to 4"},
+      {"not a finite number", {"p.so", "--scale", "nan"}, "--scale \"nan\": must be a number from 1 to 4"},
+      {"a count that is not a number", {"p.so", "--seed", "seven"},
+       "--seed \"seven\": must be a whole number of 0 or more (decimal, or hexadecimal after 0x)"},
+      {"a prefix without digits", {"p.so", "--seed", "0x"},
+       "--seed \"0x\": must be a whole number of 0 or more (decimal, or hexadecimal after 0x)"},
+      {"a negative count, which stoull would wrap", {"p.so", "--seed", "-5"},
+       "--seed \"-5\": must be a whole number of 0 or more (decimal, or hexadecimal after 0x)"},
+      {"a count with more after it", {"p.so", "--seed", "7 "},
+       "--seed \"7 \": must be a whole number of 0 or more (decimal, or hexadecimal after 0x)"},
+      {"a count beyond 64 bits", {"p.so", "--seed", "0x10000000000000000"},
+       "--seed \"0x10000000000000000\": is too large for 64 bits"},
+      {"a count below its least", {"p.so", "--jobs", "0"}, "--jobs \"0\": must be a whole number of 1 or more"},
+      {"a negative count below its least", {"p.so", "--jobs", "-5"},
+       "--jobs \"-5\": must be a whole number of 1 or more"},
+      {"a factor of 0", {"p.so", "--timeout-scale", "0"},
+       "--timeout-scale \"0\": must be a number above 0 (1 is the usual speed; 4 for a slow machine)"},
+      {"a choice not offered", {"p.so", "--path", "bogus"}, "--path \"bogus\": must be redraw or redrawat"},
   };
   for (const RefusedCase& c : cases) {
-    EXPECT_FALSE(ParseWords(c.words, PathWords::NotStartingWithDash).parsed) << c.name;
+    const Read read = ParseWords(c.words, PathWords::NotStartingWithDash);
+    EXPECT_EQ(read.parsed, Parsed::Error) << c.name;
+    EXPECT_EQ(read.error, c.message) << c.name;
   }
 }
 
 TEST(ToolArgumentsTest, AWordOfOneDashIsAPathOnlyWhereTheCommandSaysSo) {
-  EXPECT_FALSE(ParseWords({"-p.so"}, PathWords::NotStartingWithDash).parsed);
+  EXPECT_EQ(ParseWords({"-p.so"}, PathWords::NotStartingWithDash).parsed, Parsed::Error);
   const Read read = ParseWords({"-p.so"}, PathWords::NotStartingWithTwoDashes);
-  EXPECT_TRUE(read.parsed);
+  EXPECT_EQ(read.parsed, Parsed::Run);
   EXPECT_EQ(read.plugin, "-p.so");
-  EXPECT_FALSE(ParseWords({"--p.so"}, PathWords::NotStartingWithTwoDashes).parsed);
+  EXPECT_EQ(ParseWords({"--p.so"}, PathWords::NotStartingWithTwoDashes).parsed, Parsed::Error);
 }
 
-TEST(ToolArgumentsTest, TheUsageErrorPrintsTheUsageAndReturnsTwo) {
-  Arguments arguments("usage: vantrel thing PLUGIN.so\n");
+TEST(ToolArgumentsTest, AUsageErrorIsOneLineOnStandardErrorAndStatusTwo) {
+  Read read;
+  Arguments arguments("thing", "Does a thing.");
+  Describe(arguments, read);
+  ASSERT_EQ(arguments.Parse({"p.so", "--scale", "0"}), Parsed::Error);
+  testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
-  const int status = arguments.UsageError();
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "usage: vantrel thing PLUGIN.so\n");
+  const int status = arguments.Finish(Parsed::Error);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "vantrel thing: --scale \"0\": must be a number from 1 to 4 (vantrel thing --help lists the options)\n");
   EXPECT_EQ(status, 2);
+}
+
+TEST(ToolArgumentsTest, HelpGoesToStandardOutputWithStatusZeroAndListsEveryDeclaredOption) {
+  for (const std::vector<std::string>& words :
+       {std::vector<std::string>{"--help"}, {"p.so", "-h"}, {"--scale", "0", "--help"}}) {
+    Read read;
+    Arguments arguments("thing", "Does a thing.");
+    Describe(arguments, read);
+    const Parsed parsed = arguments.Parse(words);
+    ASSERT_EQ(parsed, Parsed::Help);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(arguments.Finish(parsed), 0);
+    const std::string help = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_THAT(help, HasSubstr("usage: vantrel thing PLUGIN.so [--verbose] [-o FILE] [--group NAME]... [--scale N]"));
+    EXPECT_THAT(help, HasSubstr("Does a thing."));
+    for (const char* line : {"  --verbose", "  -o, --output FILE", "  --group NAME", "  --scale N",
+                             "  --path redraw|redrawat", "  --jobs N", "  --timeout-scale F", "  -h, --help"}) {
+      EXPECT_THAT(help, HasSubstr(line));
+    }
+    EXPECT_THAT(help, HasSubstr("one group (may be given more than once)"));
+    EXPECT_THAT(help, HasSubstr("exit status: as vantrel --help lists it"));
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace workbench {
 
@@ -11,6 +12,10 @@ namespace workbench {
 // "Adwaita:dark"), built in or installed. Asks GTK's resources, so it
 // answers only once GTK is initialised.
 bool ThemeExists(const std::string& theme);
+// Every theme ThemeExists answers true for, built in or installed, as
+// "NAME" and "NAME:VARIANT" for each variant it has, sorted. Also only once
+// GTK is initialised.
+std::vector<std::string> InstalledThemes();
 // Selects a GTK theme for the process. Before GTK is initialised it only
 // sets what initialisation reads; afterwards it also reloads the theme, and
 // controls created from then on take it. False, with a message, for a theme

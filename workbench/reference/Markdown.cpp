@@ -21,7 +21,14 @@ std::string Cell(const std::string& text) {
   return escaped;
 }
 
-std::string Code(const std::string& text) { return "`" + Cell(text) + "`"; }
+// Built by appending: GCC 12 at -O3 warns (-Wrestrict) about an overlap it
+// imagines in `"literal" + std::string&&`.
+std::string Code(const std::string& text) {
+  std::string code = "`";
+  code += Cell(text);
+  code += '`';
+  return code;
+}
 
 std::string Lowercase(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });

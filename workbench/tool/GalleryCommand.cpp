@@ -10,6 +10,7 @@
 #include "gallery/Gallery.h"
 #include "host/Host.h"
 #include "tool/Arguments.h"
+#include "tool/CommandSupport.h"
 #include "tool/Commands.h"
 
 namespace workbench::tool {
@@ -25,26 +26,46 @@ struct GalleryArgs {
   std::optional<Surroundings> surroundings{};
 };
 
-constexpr const char* kGalleryUsage =
-    "usage: vantrel gallery PLUGIN.so [-o FILE] [--theme NAME] [--scale N] [--cells DIR]\n"
-    "                       [--path redraw|redrawat] [--surroundings OX,OY[,ZOOM[,L,T,R,B]]]\n";
-
 ValueReader ReadSurroundings(std::optional<Surroundings>& out) {
   return [&out](const std::string& value) {
     out = ParseSurroundings(value);
-    return out.has_value();
+    if (out) return std::string();
+    return std::string("must be OX,OY[,ZOOM[,L,T,R,B]]: offsets and insets from 0 to 1000, ZOOM from 0.25 to 8");
   };
 }
 
-void DescribeGalleryArguments(Arguments& arguments, GalleryArgs& parsed) {
-  arguments.Option({"-o", "--output"}, Text(parsed.output));
-  arguments.Option({"--theme"}, Text(parsed.theme));
-  arguments.Option({"--cells"}, Text(parsed.cells));
-  arguments.Option({"--scale"}, Real(parsed.scale, 1.0, 4.0));
-  arguments.Option({"--path"}, Choice<gallery::DrawPath>({{"redraw", gallery::DrawPath::Redraw},
-                                                          {"redrawat", gallery::DrawPath::RedrawAt}},
-                                                         parsed.path));
-  arguments.Option({"--surroundings"}, ReadSurroundings(parsed.surroundings));
+// The image is written as PNG whatever its name says: a name that says
+// otherwise is refused.
+ValueReader PngName(std::string& out) {
+  return [&out](const std::string& value) {
+    const std::string suffix = ".png";
+    std::string tail = value.size() > suffix.size() ? value.substr(value.size() - suffix.size()) : "";
+    for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (tail != suffix) return std::string("the gallery is a PNG image: the name must end in .png");
+    out = value;
+    return std::string();
+  };
+}
+
+Arguments DescribeGalleryArguments(GalleryArgs& parsed) {
+  Arguments arguments("gallery",
+                      "Draws every class in each of its states and variants into one labelled PNG image;\n"
+                      "a cell whose drawing leaves every pixel untouched is framed in red and fails the\n"
+                      "command. Without a display it brings up an X server of its own.");
+  arguments.Option({"-o", "--output"}, "FILE", "the image to write, a .png (default gallery.png)",
+                   PngName(parsed.output));
+  arguments.Option({"--theme"}, "NAME", "any installed GTK theme, NAME:dark for its dark variant",
+                   ThemeName(parsed.theme));
+  arguments.Option({"--scale"}, "N", "the Graphics' scale, from 1 to 4 (2 for HiDPI)", Real(parsed.scale, 1.0, 4.0));
+  arguments.Option({"--cells"}, "DIR", "also write each cell as DIR/CLASS/CELL.png", NonEmptyText(parsed.cells));
+  arguments.Option({"--path"}, "redraw|redrawat",
+                   "draw through the redraw slot (default) or redrawAt into a larger Graphics",
+                   Choice<gallery::DrawPath>(
+                       {{"redraw", gallery::DrawPath::Redraw}, {"redrawat", gallery::DrawPath::RedrawAt}}, parsed.path));
+  arguments.Option({"--surroundings"}, "OX,OY[,ZOOM[,L,T,R,B]]",
+                   "draw each cell translated, scaled and clipped; any pixel outside the clip fails",
+                   ReadSurroundings(parsed.surroundings));
+  return arguments;
 }
 
 std::string ScaleText(double scale) {
@@ -81,7 +102,7 @@ int RenderGallery(const GalleryArgs& args) {
   Host host;
   if (!host.Load(args.plugin)) {
     std::cerr << "vantrel: " << host.loadError() << "\n";
-    return 1;
+    return kExitNotLoaded;
   }
   gallery::RenderOptions options;
   options.scale = args.scale;
@@ -94,12 +115,12 @@ int RenderGallery(const GalleryArgs& args) {
   SurfacePtr image = gallery::Compose(result, {});
   if (!WritePng(image.get(), args.output)) {
     std::cerr << "vantrel: cannot write " << args.output << "\n";
-    return 1;
+    return kExitCannotRun;
   }
   std::string error;
   if (!args.cells.empty() && !gallery::WriteCells(result, args.cells, &error)) {
     std::cerr << "vantrel: " << error << "\n";
-    return 1;
+    return kExitCannotRun;
   }
   host.DestroyAll();
   const size_t errorsBeforeCheck = host.errors().size();
@@ -111,40 +132,34 @@ int RenderGallery(const GalleryArgs& args) {
   std::cout << args.output << ": " << result.rows.size() << " classes, " << result.CellCount() << " cells, "
             << theme << ", scale " << ScaleText(args.scale) << ", " << cairo_image_surface_get_width(image.get())
             << " x " << cairo_image_surface_get_height(image.get()) << " pixels\n";
-  return clean ? 0 : 1;
+  return clean ? kExitSuccess : kExitCheckFailed;
 }
 
 }  // namespace
 
+std::string GallerySynopsis() {
+  GalleryArgs unused;
+  return DescribeGalleryArguments(unused).Synopsis();
+}
+
 int GalleryCommand(const std::vector<std::string>& words) {
   GalleryArgs args;
-  Arguments arguments(kGalleryUsage);
-  DescribeGalleryArguments(arguments, args);
-  if (!arguments.Parse(words)) return arguments.UsageError();
+  Arguments arguments = DescribeGalleryArguments(args);
+  if (const Parsed outcome = arguments.Parse(words); outcome != Parsed::Run) return arguments.Finish(outcome);
   args.plugin = arguments.plugin();
   SetQuietGtkEnvironment();
   std::string error;
-  if (!args.theme.empty() && !SelectTheme(args.theme, &error)) {
-    std::cerr << "vantrel: " << error << "\n";
-    return 2;
-  }
+  if (!args.theme.empty()) SelectTheme(args.theme, nullptr);
   PrivateDisplay display;
-  const char* userDisplay = std::getenv("DISPLAY");
-  if ((!userDisplay || !*userDisplay) && !display.Start(&error)) {
-    std::cerr << "vantrel: no DISPLAY, and " << error << "\n";
-    return 1;
-  }
+  if (!EnsureDisplay(display)) return kExitCannotRun;
   if (!EnsureGtk(&error)) {
     std::cerr << "vantrel: " << error << "\n";
-    return 1;
+    return kExitCannotRun;
   }
-  if (!args.theme.empty() && !ThemeExists(args.theme)) {
-    std::cerr << "vantrel: GTK has no theme \"" << args.theme << "\"\n";
-    return 2;
-  }
+  if (const int status = CheckTheme(arguments, args.theme)) return status;
   if (!ThemeTookEffect(args.theme)) {
     std::cerr << "vantrel: the theme " << args.theme << " did not take effect\n";
-    return 1;
+    return kExitCannotRun;
   }
   const int status = RenderGallery(args);
   // Let GDK go before its server does, so that nothing talks to a closed

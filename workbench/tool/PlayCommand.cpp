@@ -6,6 +6,7 @@
 #include "host/Host.h"
 #include "playground/Playground.h"
 #include "tool/Arguments.h"
+#include "tool/CommandSupport.h"
 #include "tool/Commands.h"
 
 namespace workbench::tool {
@@ -17,7 +18,17 @@ struct PlayArgs {
   std::string screenshot;
 };
 
-constexpr const char* kPlayUsage = "usage: vantrel play PLUGIN.so [--theme NAME] [--screenshot FILE]\n";
+Arguments DescribePlayArguments(PlayArgs& parsed) {
+  Arguments arguments("play",
+                      "A live window hosting one instance of every class, with an event log and a property\n"
+                      "inspector. It needs a display; with --screenshot it brings up an X server of its own\n"
+                      "when there is none, shows every control once, writes the picture and ends.");
+  arguments.Option({"--theme"}, "NAME", "any installed GTK theme, NAME:dark for its dark variant",
+                   ThemeName(parsed.theme));
+  arguments.Option({"--screenshot"}, "FILE", "write the window as a PNG once every control has shown, and end",
+                   NonEmptyText(parsed.screenshot));
+  return arguments;
+}
 
 // Runs the main loop until every control has been shown once and the
 // window has settled, or a few seconds have passed.
@@ -49,7 +60,7 @@ int Play(Host& host, const PlayArgs& args) {
     Playground playground(host);
     if (!playground.Build(&error)) {
       std::cerr << "vantrel: " << error << "\n";
-      return 1;
+      return kExitCheckFailed;
     }
     if (args.screenshot.empty()) {
       playground.Run();
@@ -63,41 +74,55 @@ int Play(Host& host, const PlayArgs& args) {
   host.DestroyAll();
   host.FinalCheck();
   for (const HostError& hostError : host.errors()) std::cerr << "vantrel: host error: " << Describe(hostError) << "\n";
-  if (!written) std::cerr << "vantrel: cannot write " << args.screenshot << "\n";
-  return written && host.errors().empty() ? 0 : 1;
+  if (!written) {
+    std::cerr << "vantrel: cannot write " << args.screenshot << "\n";
+    return kExitCannotRun;
+  }
+  return host.errors().empty() ? kExitSuccess : kExitCheckFailed;
 }
 
 }  // namespace
 
+std::string PlaySynopsis() {
+  PlayArgs unused;
+  return DescribePlayArguments(unused).Synopsis();
+}
+
 int PlayCommand(const std::vector<std::string>& words) {
   PlayArgs args;
-  Arguments arguments(kPlayUsage);
-  arguments.Option({"--theme"}, Text(args.theme));
-  arguments.Option({"--screenshot"}, Text(args.screenshot));
-  if (!arguments.Parse(words)) return arguments.UsageError();
+  Arguments arguments = DescribePlayArguments(args);
+  if (const Parsed outcome = arguments.Parse(words); outcome != Parsed::Run) return arguments.Finish(outcome);
   args.plugin = arguments.plugin();
   SetQuietGtkEnvironment();
-  std::string error;
-  if (!args.theme.empty() && !SelectTheme(args.theme, &error)) {
-    std::cerr << "vantrel: " << error << "\n";
-    return 2;
-  }
-  const char* display = std::getenv("DISPLAY");
-  if (!display || !*display) {
+  if (!args.theme.empty()) SelectTheme(args.theme, nullptr);
+  PrivateDisplay display;
+  const char* userDisplay = std::getenv("DISPLAY");
+  const bool haveDisplay = userDisplay && *userDisplay;
+  if (!haveDisplay && args.screenshot.empty()) {
     std::cerr << "vantrel: the playground is a window and needs a display (DISPLAY is not set; "
-                 "try xvfb-run for a screenshot)\n";
-    return 1;
+                 "--screenshot FILE works without one)\n";
+    return kExitCannotRun;
   }
+  if (!EnsureDisplay(display)) return kExitCannotRun;
+  std::string error;
   if (!EnsureGtk(&error)) {
     std::cerr << "vantrel: " << error << "\n";
-    return 1;
+    return kExitCannotRun;
   }
-  Host host;
-  if (!host.Load(args.plugin)) {
-    std::cerr << "vantrel: " << host.loadError() << "\n";
-    return 1;
+  if (const int status = CheckTheme(arguments, args.theme)) return status;
+  int status = kExitNotLoaded;
+  {
+    Host host;
+    if (host.Load(args.plugin)) {
+      status = Play(host, args);
+    } else {
+      std::cerr << "vantrel: " << host.loadError() << "\n";
+    }
   }
-  return Play(host, args);
+  // GDK goes before its server does, so that nothing talks to a closed
+  // connection on the way out.
+  if (display.running() && gdk_display_get_default()) gdk_display_close(gdk_display_get_default());
+  return status;
 }
 
 }  // namespace workbench::tool

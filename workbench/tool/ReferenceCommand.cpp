@@ -21,13 +21,23 @@
 namespace workbench::tool {
 namespace {
 
-constexpr const char* kReferenceUsage = "usage: vantrel reference PLUGIN.so -o FILE [--pictures DIR]\n";
-
 struct ReferenceArgs {
   std::string plugin;
   std::string output;
   std::string pictures;
 };
+
+Arguments DescribeReferenceArguments(ReferenceArgs& parsed) {
+  Arguments arguments("reference",
+                      "Writes the reference for program authors: FILE in Markdown and one picture per class,\n"
+                      "drawn under Adwaita at scale 1 in an X server of its own (docs/controls.md and\n"
+                      "docs/controls/ are written this way).");
+  arguments.Required({"-o", "--output"}, "FILE", "the Markdown file to write", NonEmptyText(parsed.output));
+  arguments.Option({"--pictures"}, "DIR",
+                   "the folder for the pictures, created if missing (default: \"controls\" beside FILE)",
+                   NonEmptyText(parsed.pictures));
+  return arguments;
+}
 
 std::string PicturesDirectory(const ReferenceArgs& args) {
   if (!args.pictures.empty()) return args.pictures;
@@ -53,7 +63,7 @@ int WriteReference(const ReferenceArgs& args) {
   Host host;
   if (!host.Load(args.plugin)) {
     std::cerr << "vantrel: " << host.loadError() << "\n";
-    return 1;
+    return kExitNotLoaded;
   }
   std::vector<reference::ClassPage> pages = reference::ReadPages(host);
   const std::string directory = PicturesDirectory(args);
@@ -61,30 +71,36 @@ int WriteReference(const ReferenceArgs& args) {
   reference::DrawPictures(host, directory, PicturesLink(args, directory), pages, &problems);
   std::ofstream out(args.output, std::ios::binary);
   reference::WriteMarkdown(host, pages, out);
-  if (!out.flush()) problems.push_back("cannot write " + args.output);
+  const bool written = static_cast<bool>(out.flush());
+  if (!written) problems.push_back("cannot write " + args.output);
   host.DestroyAll();
   host.FinalCheck();
   for (const auto& error : host.errors()) problems.push_back("host error: " + Describe(error));
   for (const std::string& problem : problems) std::cerr << "vantrel: " << problem << "\n";
-  std::cout << args.output << ": " << pages.size() << " classes, pictures in " << directory << "\n";
-  return problems.empty() ? 0 : 1;
+  std::cout << args.output << ": " << pages.size() << " classes; their pictures are in the folder " << directory
+            << "\n";
+  if (!written) return kExitCannotRun;
+  return problems.empty() ? kExitSuccess : kExitCheckFailed;
 }
 
 }  // namespace
 
+std::string ReferenceSynopsis() {
+  ReferenceArgs unused;
+  return DescribeReferenceArguments(unused).Synopsis();
+}
+
 int ReferenceCommand(const std::vector<std::string>& words) {
   ReferenceArgs parsed;
-  Arguments arguments(kReferenceUsage);
-  arguments.Option({"-o", "--output"}, Text(parsed.output));
-  arguments.Option({"--pictures"}, Text(parsed.pictures));
-  if (!arguments.Parse(words) || parsed.output.empty()) return arguments.UsageError();
+  Arguments arguments = DescribeReferenceArguments(parsed);
+  if (const Parsed outcome = arguments.Parse(words); outcome != Parsed::Run) return arguments.Finish(outcome);
   parsed.plugin = arguments.plugin();
 
   PrivateDisplay display;
   std::string error;
   if (!PrepareDrawing(display, &error)) {
     std::cerr << "vantrel: " << error << "\n";
-    return 1;
+    return kExitCannotRun;
   }
   const int status = WriteReference(parsed);
   // GDK goes before its server does, so that nothing talks to a closed

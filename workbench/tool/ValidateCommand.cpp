@@ -1,27 +1,22 @@
 // vantrel validate: a run of every case with its reports, the replay of one
 // sequence, or the list of cases. Without a display it brings up an X
 // server of its own, which every case's child inherits.
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <optional>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "desktop/PrivateDisplay.h"
 #include "tool/Arguments.h"
+#include "tool/CommandSupport.h"
 #include "tool/Commands.h"
 #include "validator/Validate.h"
 
 namespace workbench::tool {
 namespace {
-
-constexpr const char* kValidateUsage =
-    "usage: vantrel validate PLUGIN.so [--level quick|deep] [--seed N] [--ops N]\n"
-    "         [--group host|sequences|broken-host|bad-input]... [--class NAME (sequences of it only)]...\n"
-    "         [--filter TEXT] [--jobs N] [--timeout-scale F] [--json FILE|-] [--junit FILE]\n"
-    "         [--verbose] [--echo-stderr]\n"
-    "       vantrel validate PLUGIN.so --replay FILE      run one sequence and print its trace\n"
-    "       vantrel validate PLUGIN.so --class NAME --sequence-seed N [--level L]\n"
-    "       vantrel validate --list                       every case: group, id and what it asserts\n";
 
 struct ValidateArgs {
   validate::ValidateOptions options{};
@@ -32,101 +27,168 @@ struct ValidateArgs {
   bool list = false;
 };
 
-ValueReader LevelName(std::string& out) {
-  return [&out](const std::string& value) {
-    if (!validate::FindLevel(value)) return false;
-    out = value;
-    return true;
-  };
+// The groups of cases, in the order a run makes them.
+std::vector<std::string> KnownGroups() {
+  std::vector<std::string> groups;
+  for (const validate::CaseListing& listed : validate::ListCases()) {
+    if (std::find(groups.begin(), groups.end(), listed.group) == groups.end()) groups.push_back(listed.group);
+  }
+  return groups;
 }
 
-ValueReader Count(size_t& out) {
+ValueReader LevelName(std::string& out) {
   return [&out](const std::string& value) {
-    uint64_t number = 0;
-    if (!Unsigned(number)(value)) return false;
-    out = number;
-    return true;
+    if (!validate::FindLevel(value)) return std::string("must be quick or deep");
+    out = value;
+    return std::string();
   };
 }
 
 ValueReader OptionalUnsigned(std::optional<uint64_t>& out) {
   return [&out](const std::string& value) {
     uint64_t number = 0;
-    if (!Unsigned(number)(value)) return false;
-    out = number;
-    return true;
+    const std::string refusal = Unsigned(number)(value);
+    if (refusal.empty()) out = number;
+    return refusal;
   };
 }
 
 ValueReader Groups(std::set<std::string>& out) {
   return [&out](const std::string& value) {
+    const std::vector<std::string> known = KnownGroups();
+    if (std::find(known.begin(), known.end(), value) == known.end()) return "must be " + Alternatives(known);
     out.insert(value);
-    return true;
+    return std::string();
   };
 }
 
-ValueReader PositiveScale(double& out) {
+ValueReader ClassNames(std::vector<std::string>& out) {
   return [&out](const std::string& value) {
-    out = std::atof(value.c_str());
-    return out > 0;
+    if (value.empty()) return std::string("must name a class");
+    out.push_back(value);
+    return std::string();
   };
 }
 
-void DescribeValidateArguments(Arguments& arguments, ValidateArgs& parsed) {
+Arguments DescribeValidateArguments(ValidateArgs& parsed) {
+  Arguments arguments("validate",
+                      "Drives every class through seeded random sequences of host calls, hosts that lack\n"
+                      "each entry point or host method, and a table of bad input, each case in its own\n"
+                      "process with a time limit. Without a display it brings up an X server of its own.",
+                      PathWords::NotStartingWithTwoDashes);
+  arguments.PathIsOptional();
   validate::ValidateOptions& options = parsed.options;
-  arguments.Option({"--level"}, LevelName(options.level));
-  arguments.Option({"--seed"}, OptionalUnsigned(options.seed));
-  arguments.Option({"--ops"}, Count(options.totalOps));
-  arguments.Option({"--group"}, Groups(options.groups));
-  arguments.Option({"--class"}, Texts(options.classes));
-  arguments.Option({"--filter"}, Text(options.filter));
-  arguments.Option({"--jobs"}, Count(options.jobs));
-  arguments.Option({"--timeout-scale"}, PositiveScale(options.timeoutScale));
-  arguments.Option({"--json"}, Text(parsed.jsonPath));
-  arguments.Option({"--junit"}, Text(parsed.junitPath));
-  arguments.Option({"--replay"}, Text(parsed.replayPath));
-  arguments.Option({"--sequence-seed"}, OptionalUnsigned(parsed.sequenceSeed));
-  arguments.Flag("--verbose", options.verbose);
-  arguments.Flag("--echo-stderr", options.echoStderr);
-  arguments.Flag("--list", parsed.list);
+  arguments.Option({"--level"}, "quick|deep", "how much to run (default quick)", LevelName(options.level));
+  arguments.Option({"--seed"}, "N", "the seed of the random sequences, as a run prints it (default: fresh)",
+                   OptionalUnsigned(options.seed));
+  arguments.Option({"--ops"}, "N", "random host calls over all classes, 1 or more (default: the level's)",
+                   Count(options.totalOps, 1));
+  arguments.Repeated({"--group"}, "NAME", "run only this group: " + Alternatives(KnownGroups()),
+                     Groups(options.groups));
+  arguments.Repeated({"--class"}, "NAME", "run the sequences of this class only", ClassNames(options.classes));
+  arguments.Option({"--filter"}, "TEXT", "run only the cases whose name contains TEXT", NonEmptyText(options.filter));
+  arguments.Option({"--jobs"}, "N", "cases run at once, 1 or more (default: one per processor)",
+                   Count(options.jobs, 1));
+  arguments.Option({"--timeout-scale"}, "F", "multiply every case's time limit by F, above 0 (for emulators)",
+                   PositiveReal(options.timeoutScale));
+  arguments.Option({"--json"}, "FILE|-", "write the report as JSON (\"-\": standard output)", Text(parsed.jsonPath));
+  arguments.Option({"--junit"}, "FILE", "write the report as JUnit XML", NonEmptyText(parsed.junitPath));
+  arguments.Option({"--replay"}, "FILE", "run the one sequence FILE holds and print its trace",
+                   NonEmptyText(parsed.replayPath));
+  arguments.Option({"--sequence-seed"}, "N", "with one --class: run the sequence this seed makes, with its trace",
+                   OptionalUnsigned(parsed.sequenceSeed));
+  arguments.Flag("--verbose", "print more of each case", options.verbose);
+  arguments.Flag("--echo-stderr", "pass each case's standard error through", options.echoStderr);
+  arguments.Flag("--list", "list every case (group, id, what it asserts) and end; needs no plug-in", parsed.list);
+  arguments.Form("--list");
+  return arguments;
 }
-
 int ListCases() {
   for (const validate::CaseListing& listed : validate::ListCases()) {
     std::cout << listed.group << "\t" << listed.name << "\t" << listed.asserts << "\n";
   }
-  return 0;
+  return kExitSuccess;
 }
 
-// Without a display, an X server of the command's own; false (with the
-// reason printed) when none could be started.
-bool EnsureDisplay(PrivateDisplay& display) {
-  const char* userDisplay = std::getenv("DISPLAY");
-  if (userDisplay && *userDisplay) return true;
-  std::string error;
-  if (display.Start(&error)) return true;
-  std::cerr << "vantrel: no DISPLAY, and " << error << "\n";
-  return false;
+bool Wanted(const validate::ValidateOptions& options, const std::string& group) {
+  return options.groups.empty() || options.groups.count(group);
+}
+
+bool Matches(const validate::ValidateOptions& options, const std::string& name) {
+  return options.filter.empty() || name.find(options.filter) != std::string::npos;
+}
+
+// How many cases --group and --filter select: each chosen class's
+// sequences and each listed case whose name the filter matches. (The load
+// case runs whatever the filter says, as it tells the classes; it counts
+// only when the filter names it.)
+size_t SelectedCases(const validate::ValidateOptions& options, const std::vector<std::string>& classes) {
+  size_t selected = 0;
+  for (const validate::CaseListing& listed : validate::ListCases()) {
+    if (!Wanted(options, listed.group)) continue;
+    if (listed.group != "sequences") {
+      selected += Matches(options, listed.name) ? 1 : 0;
+      continue;
+    }
+    for (const std::string& name : options.classes.empty() ? classes : options.classes) {
+      selected += Matches(options, name) ? 1 : 0;
+    }
+  }
+  return selected;
+}
+
+std::string Listed(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+  return text;
+}
+
+// The names the user gave that the plug-in and the tables do not know, as a
+// usage error; 0 when all are known.
+int CheckNames(const Arguments& arguments, const validate::ValidateOptions& options,
+               const std::vector<std::string>& classes) {
+  for (const std::string& name : options.classes) {
+    if (std::find(classes.begin(), classes.end(), name) == classes.end()) {
+      return arguments.UsageError("--class \"" + name + "\": the plug-in registers no such class; its classes: " +
+                                  Listed(classes));
+    }
+  }
+  if (!options.filter.empty() && SelectedCases(options, classes) == 0) {
+    return arguments.UsageError("--filter \"" + options.filter + "\" selects no case" +
+                                (options.groups.empty() ? "" : " of the groups chosen") +
+                                "; vantrel validate --list lists the cases, and the sequences are named by class: " +
+                                Listed(classes));
+  }
+  return kExitSuccess;
 }
 
 }  // namespace
 
+std::string ValidateSynopsis() {
+  ValidateArgs unused;
+  return DescribeValidateArguments(unused).Synopsis();
+}
+
 int ValidateCommand(const std::vector<std::string>& words) {
-  // The list needs no plug-in.
-  if (words.size() == 1 && words.front() == "--list") return ListCases();
   ValidateArgs parsed;
-  Arguments arguments(kValidateUsage, PathWords::NotStartingWithTwoDashes);
-  DescribeValidateArguments(arguments, parsed);
-  if (!arguments.Parse(words)) return arguments.UsageError();
+  Arguments arguments = DescribeValidateArguments(parsed);
+  if (const Parsed outcome = arguments.Parse(words); outcome != Parsed::Run) return arguments.Finish(outcome);
   if (parsed.list) return ListCases();
+  if (arguments.plugin().empty()) return arguments.UsageError("no plug-in given (PLUGIN.so)");
   parsed.options.pluginPath = arguments.plugin();
   const std::string& plugin = parsed.options.pluginPath;
   const validate::Level level = *validate::FindLevel(parsed.options.level);
-  if (parsed.sequenceSeed && parsed.options.classes.size() != 1) return arguments.UsageError();
+  if (parsed.sequenceSeed && parsed.options.classes.size() != 1) {
+    return arguments.UsageError("--sequence-seed needs exactly one --class NAME");
+  }
+
+  const std::vector<std::string> classes =
+      validate::NotedClasses(validate::RunInSubprocess("host", "classes", validate::LoadCase(plugin).body));
+  if (const int status = CheckNames(arguments, parsed.options, classes)) return status;
 
   SetQuietGtkEnvironment();
   PrivateDisplay display;
-  if (!EnsureDisplay(display)) return 1;
+  if (!EnsureDisplay(display)) return kExitCannotRun;
   if (!parsed.replayPath.empty()) return validate::ReplayFile(plugin, parsed.replayPath, level);
   if (parsed.sequenceSeed) {
     return validate::ReplayGeneratedSequence(plugin, parsed.options.classes.front(), *parsed.sequenceSeed, level);
