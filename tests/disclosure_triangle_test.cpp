@@ -365,7 +365,7 @@ TEST_F(DisclosureStateTest, StatesShowOnRedrawAndHoverDoesNot) {
 }
 
 struct Step {
-  enum Kind { Down, Drag, Up } kind;
+  enum Kind { Down, Drag, Up, Disable, Enable } kind;
   int x, y;
   Ink drawn;  // what is drawn at once into the control's screen
 };
@@ -374,18 +374,21 @@ struct TrackCase {
   const char* name;
   std::vector<Step> steps;
   bool toggles;
+  int invalidations;  // asked of the host; only by a release
 };
 
 // The control is 18 x 18 at the origin: x or y of 18 is outside.
 const TrackCase kTrackCases[] = {
-    {"ClickInside", {{Step::Down, 5, 5, Ink::Red}, {Step::Up, 5, 5, Ink::None}}, true},
-    {"ClickAtTheLastPixel", {{Step::Down, 17, 17, Ink::Red}, {Step::Up, 17, 17, Ink::None}}, true},
+    {"ClickInside", {{Step::Down, 5, 5, Ink::Red}, {Step::Up, 5, 5, Ink::None}}, true, 1},
+    {"ClickAtTheLastPixel", {{Step::Down, 17, 17, Ink::Red}, {Step::Up, 17, 17, Ink::None}}, true, 1},
     {"ReleasedOutside",
      {{Step::Down, 5, 5, Ink::Red}, {Step::Drag, 18, 5, Ink::Blue}, {Step::Up, 18, 5, Ink::None}},
-     false},
+     false,
+     0},
     {"ReleasedBelow",
      {{Step::Down, 5, 5, Ink::Red}, {Step::Drag, 5, 18, Ink::Blue}, {Step::Up, 5, 40, Ink::None}},
-     false},
+     false,
+     0},
     {"DraggedBackIn",
      {{Step::Down, 5, 5, Ink::Red},
       {Step::Drag, 6, 6, Ink::None},
@@ -393,7 +396,20 @@ const TrackCase kTrackCases[] = {
       {Step::Drag, 31, 6, Ink::None},
       {Step::Drag, 9, 9, Ink::Red},
       {Step::Up, 9, 9, Ink::None}},
-     true},
+     true,
+     1},
+    // The host need not report the pointer leaving before the release, and
+    // the control may be disabled while the button is held: the release
+    // still ends the pressed look, with one redraw.
+    {"ReleasedOutsideWithoutADrag", {{Step::Down, 5, 5, Ink::Red}, {Step::Up, 18, 5, Ink::None}}, false, 1},
+    {"ReleasedWhileDisabled",
+     {{Step::Down, 5, 5, Ink::Red}, {Step::Disable, 0, 0, Ink::None}, {Step::Up, 5, 5, Ink::None}, {Step::Enable, 0, 0, Ink::None}},
+     false,
+     1},
+    {"DisabledAndReleasedOutside",
+     {{Step::Down, 5, 5, Ink::Red}, {Step::Disable, 0, 0, Ink::None}, {Step::Up, 30, 5, Ink::None}, {Step::Enable, 0, 0, Ink::None}},
+     false,
+     1},
 };
 
 class DisclosureTrackingTest : public DisclosureStateTest,
@@ -411,13 +427,14 @@ TEST_P(DisclosureTrackingTest, PressFeedbackAndToggle) {
     }
     if (step.kind == Step::Drag) control.MouseDrag(step.x, step.y);
     if (step.kind == Step::Up) control.MouseUp(step.x, step.y);
+    if (step.kind == Step::Disable || step.kind == Step::Enable) control.SetEnabled(step.kind == Step::Enable);
     EXPECT_EQ(TakeScreen(control), step.drawn);
     if (step.drawn != Ink::None) ++draws;
     EXPECT_EQ(control.screenGraphics().size(), draws) << "one Graphics per immediate drawing";
   }
   EXPECT_EQ(control.GetBoolean("Value"), track.toggles);
   EXPECT_EQ(host().EventNames(), track.toggles ? std::vector<std::string>{names.value} : std::vector<std::string>{});
-  EXPECT_EQ(control.invalidateCount(), track.toggles ? 1 : 0) << "only the release goes through the host";
+  EXPECT_EQ(control.invalidateCount(), track.invalidations) << "only the release goes through the host";
   EXPECT_EQ(Redrawn(control), Ink::Blue) << "no press is left over";
 }
 

@@ -211,8 +211,8 @@ TEST_P(ImageViewerTest, RedrawDrawsWellAndPictureAtTheNativeWidgetsAllocation) {
   }
 
   // Moved away from its bounds, the widget takes the well with it, but the
-  // picture's rectangle still comes from the bounds, and the part of it
-  // that falls outside the well is cut off.
+  // picture's rectangle still comes from the bounds, and the picture shows
+  // whole where it lands, partly outside the well.
   gtk_fixed_move(GTK_FIXED(host().fixed()), viewer.widget(), 20, 4);
   LayOutWindow(host());
   workbench::Graphics& moved = NewGraphics({});
@@ -220,15 +220,15 @@ TEST_P(ImageViewerTest, RedrawDrawsWellAndPictureAtTheNativeWidgetsAllocation) {
   EXPECT_EQ(PicturesDrawnInto(moved), (std::vector<Rect>{{16, 16, 32, 32}}));
   EXPECT_TRUE(PixelIs(moved, 21, 20, kBlack));
   EXPECT_TRUE(PixelIs(moved, 28, 20, kRed));
-  EXPECT_TRUE(PixelIs(moved, 17, 20, 0)) << "outside the well";
+  EXPECT_TRUE(PixelIs(moved, 17, 20, kRed)) << "outside the well, inside the control's bounds";
+  EXPECT_TRUE(PixelIs(moved, 15, 20, 0)) << "left of the picture";
   EXPECT_TRUE(PixelIs(moved, 28, 32, kWhite)) << "inside the well, below the picture";
 }
 
 // On redrawAt the rectangle passed is the one from the bounds, in the
 // Graphics' coordinates as the rule has it, while the well is drawn at the
 // bounds; at a non-zero origin the host draws the picture at the rectangle
-// minus the origin, so it lands moved against the well, and the well's clip
-// cuts what falls outside it.
+// minus the origin, so it lands moved against the well.
 TEST_P(ImageViewerTest, RedrawAtPassesTheRectangleFromTheBoundsWhateverTheOrigin) {
   workbench::Control& viewer = NewViewer(10, 10, 42, 42);
   viewer.SetObjectTemporary("Image", host().MakePicture(16, 16, kRed));
@@ -240,6 +240,54 @@ TEST_P(ImageViewerTest, RedrawAtPassesTheRectangleFromTheBoundsWhateverTheOrigin
   EXPECT_TRUE(PixelIs(g, landX + 2, landY + 2, kRed));
   EXPECT_TRUE(PixelIs(g, landX + 16, landY + 8, kWhite));
   EXPECT_TRUE(PixelIs(g, 11, 26, kBlack)) << "the well stays at the bounds";
+}
+
+// The host draws the picture at its rectangle minus the Graphics' origin,
+// while the well stays at the bounds; the clip that keeps a large picture
+// inside the control follows the picture, so at any origin everything of
+// it that falls inside its control's rectangle shows, and nothing beyond
+// it. The frame's lines, drawn on top, are left out of the comparison.
+TEST_P(ImageViewerTest, RedrawAtShowsThePictureWhereItLandsAtAnyOrigin) {
+  struct PictureCase {
+    const char* what;
+    int width;
+    int height;
+  };
+  const PictureCase pictures[] = {{"smaller", 16, 16}, {"larger", 40, 20}};
+  const Rect bounds{10, 60, 42, 92};
+  auto inside = [](const Rect& r, int x, int y) { return r.left <= x && x < r.right && r.top <= y && y < r.bottom; };
+  auto moved = [](const Rect& r, int dx, int dy) { return Rect{r.top - dy, r.left - dx, r.bottom - dy, r.right - dx}; };
+  for (const PictureCase& picture : pictures) {
+    for (int originX : {0, 5, 20, 40}) {
+      SCOPED_TRACE(std::string(picture.what) + " picture, origin x " + std::to_string(originX));
+      workbench::Control& viewer = NewViewer(bounds.top, bounds.left, bounds.bottom, bounds.right);
+      viewer.SetObjectTemporary("Image", host().MakePicture(picture.width, picture.height, kRed));
+      workbench::GraphicsSetup setup;
+      setup.originX = originX;
+      workbench::Graphics& g = host().MakeGraphics(128, 64, setup);
+      cairo_set_line_width(g.context(), 2.0);
+      viewer.RedrawAt(g);
+      ASSERT_EQ(PicturesDrawnInto(g).size(), 1u);
+      const Rect landed = moved(PicturesDrawnInto(g)[0], originX, 0);
+      const Rect control = moved(bounds, originX, 0);
+      const Rect frameOuter{bounds.top - 1, bounds.left - 1, bounds.bottom + 1, bounds.right + 1};
+      const Rect frameInner{bounds.top + 3, bounds.left + 3, bounds.bottom - 3, bounds.right - 3};
+      int shown = 0;
+      int wrong = 0;
+      for (int y = 0; y < g.height(); ++y) {
+        for (int x = 0; x < g.width(); ++x) {
+          if (inside(frameOuter, x, y) && !inside(frameInner, x, y)) continue;
+          const bool expected = inside(landed, x, y) && inside(control, x, y);
+          const bool red = g.Pixel(x, y) == kRed;
+          if (red) ++shown;
+          if (red != expected && ++wrong <= 3) ADD_FAILURE() << "pixel (" << x << ", " << y << ") " << Hex(g.Pixel(x, y));
+        }
+      }
+      EXPECT_EQ(wrong, 0);
+      EXPECT_GT(shown, 0);
+      host().Destroy(viewer);
+    }
+  }
 }
 
 TEST_P(ImageViewerTest, ImageLocksStayBalancedAcrossSetReplaceReadNilAndDestruct) {

@@ -192,10 +192,23 @@ void MouseDrag(ControlInstance instance, int32_t x, int32_t y) {
   if (inside != (data->pressed != 0)) SetPressedAndShow(instance, data, inside);
 }
 
+// A release that does not click (outside, or while disabled) changes
+// neither Value nor raises anything, but it still ends the press: the host
+// need not have reported the pointer leaving, and a press left set would
+// show the active look at every later redraw.
+void EndPressWithoutClick(ControlInstance instance, DisclosureTriangleData* data) {
+  if (!data->pressed) return;
+  data->pressed = 0;
+  InvalidateControl(instance, true);
+}
+
 void MouseUp(ControlInstance instance, int32_t x, int32_t y) {
-  if (!host::REALGetControlEnabled(instance)) return;
-  if (!Contains(host::GetControlBounds(instance), x, y)) return;
+  const bool clicked = host::REALGetControlEnabled(instance) && Contains(host::GetControlBounds(instance), x, y);
   DisclosureTriangleData* data = Data(instance);
+  if (!clicked) {
+    EndPressWithoutClick(instance, data);
+    return;
+  }
   data->value = data->value != 0 ? 0 : 1;
   data->pressed = 0;
   InvalidateControl(instance, true);

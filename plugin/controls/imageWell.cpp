@@ -111,14 +111,26 @@ void FillWell(cairo_t* cr, const WellRect& r) {
   cairo_restore(cr);
 }
 
+// The control's rectangle where the host puts the picture: the host takes
+// the picture's rectangle in bounds coordinates and draws it at minus the
+// Graphics' origin, which need not be where the well was drawn (redrawAt at
+// a non-zero origin, a native widget placed away from the bounds).
+WellRect WhereThePictureLands(HostObject graphics, const ControlBounds& bounds) {
+  int32_t originX = 0;
+  int32_t originY = 0;
+  host::REALGetGraphicsOrigin(graphics, &originX, &originY);
+  return WellRect{bounds.left - originX, bounds.top - originY, bounds.right - bounds.left, bounds.bottom - bounds.top};
+}
+
 // A picture larger than the well is cut at the control's edges, so that it
 // never paints over its neighbours; the frame drawn afterwards covers its
-// border.
-void DrawPicture(cairo_t* cr, HostObject graphics, const ImageViewerData& data, const ControlBounds& bounds,
-                 const WellRect& r) {
+// border. The cut is made where the picture lands, so it never removes a
+// part of the picture that lies within its control.
+void DrawPicture(cairo_t* cr, HostObject graphics, const ImageViewerData& data, const ControlBounds& bounds) {
   const ControlBounds destination = PictureRect(bounds, data.description);
+  const WellRect clip = WhereThePictureLands(graphics, bounds);
   cairo_save(cr);
-  cairo_rectangle(cr, r.x, r.y, r.w, r.h);
+  cairo_rectangle(cr, clip.x, clip.y, clip.w, clip.h);
   cairo_clip(cr);
   host::REALDrawPicturePrimitive(graphics, data.image, &destination, kPictureDrawOption);
   cairo_restore(cr);
@@ -171,7 +183,7 @@ void DrawImageViewer(HostObject graphics, const ImageViewerData& data, const Con
   if (cr == nullptr) return;
   const WellRect well = WellPlacement(data, bounds, space);
   FillWell(cr, well);
-  if (data.image != nullptr) DrawPicture(cr, graphics, data, bounds, well);
+  if (data.image != nullptr) DrawPicture(cr, graphics, data, bounds);
   DrawFrame(cr, well);
 }
 
