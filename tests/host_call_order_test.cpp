@@ -168,8 +168,9 @@ INSTANTIATE_TEST_SUITE_P(Callbacks, GenerationQueryTest, ::testing::ValuesIn(kGe
 // arrow once (after reading its facing, then its bounds), the up/down
 // arrows once per glyph, the bevel button once for its menu arrow. Only
 // these queries are kept from the trace. What a drawing reads before the
-// arrows is compared in order only where the code fixes the order (not
-// where two reads are arguments of one call).
+// arrows is compared in order where the code fixes the order; the bevel
+// button's redraw and redrawAt read it in different orders, so its case
+// compares the set here and the order below.
 struct ArrowCallerCase {
   const char* name;
   const char* className;
@@ -184,9 +185,9 @@ const ArrowCallerCase kArrowCallerCases[] = {
     {"DesktopPopupArrow", "DesktopPopupArrow", [](workbench::Control&) {},
      {n::kRuntimeObjectIsa, n::kGetControlBounds}, true, 1},
     {"UpDownArrows", "UpDownArrows", [](workbench::Control&) {},
-     {n::kRuntimeObjectIsa, n::kGetControlEnabled, n::kGetControlBounds, n::kGraphicsHandle}, false, 2},
+     {n::kRuntimeObjectIsa, n::kGetControlBounds, n::kGetControlEnabled, n::kGraphicsHandle}, true, 2},
     {"FocusedDesktopUpDownArrows", "DesktopUpDownArrows", [](workbench::Control& c) { c.FocusGained(); },
-     {n::kRuntimeObjectIsa, n::kGetControlEnabled, n::kGetControlBounds, n::kGraphicsHandle}, false, 2},
+     {n::kRuntimeObjectIsa, n::kGetControlBounds, n::kGetControlEnabled, n::kGraphicsHandle}, true, 2},
     {"BevelButtonWithMenu", "BevelButton", [](workbench::Control& c) { c.SetInteger("MenuStyle", 1); },
      {n::kGetControlBounds, n::kRuntimeObjectIsa, n::kGraphicsHandle, n::kGetControlEnabled}, false, 1},
     {"DesktopBevelButtonWithMenu", "DesktopBevelButton", [](workbench::Control& c) { c.SetInteger("MenuStyle", 1); },
@@ -238,5 +239,106 @@ INSTANTIATE_TEST_SUITE_P(Drawings, ArrowCallerTest,
                            return std::string(std::get<0>(info.param).name) +
                                   (std::get<1>(info.param) ? "RedrawAt" : "Redraw");
                          });
+
+// The host queries of the drawings and the disclosure triangle's press
+// feedback, in the order they are made: each value is read in its own
+// statement, so the native and the AArch64 builds send the same sequence.
+// Only these names are kept from the trace.
+const std::vector<std::string> kDrawingQueries = {
+    n::kRuntimeObjectIsa,  n::kGetControlBounds,   n::kGetControlEnabled,   n::kGraphicsHandle,
+    n::kGetControlHandle,  n::kGetControlGraphics, n::kGetGraphicsOrigin,   n::kDrawPicturePrimitive,
+    n::kGetControlVisible, n::kGetTabPanelVisible,
+};
+
+struct QueryOrderCase {
+  const char* name;
+  const char* className;
+  std::function<void(workbench::Host&, workbench::Control&)> prepare;
+  std::function<void(workbench::Host&, workbench::Control&)> call;
+  std::vector<std::string> expected;
+  bool noControlGraphics = false;  // the host answers REALGetControlGraphics with null
+};
+
+void Redraw(workbench::Host& host, workbench::Control& control) {
+  control.Redraw(host.MakeRedrawGraphics(control, 100, 60));
+}
+void RedrawAt(workbench::Host& host, workbench::Control& control) {
+  control.RedrawAt(host.MakeGraphics(100, 60, workbench::RedrawAtSetup()));
+}
+void Nothing(workbench::Host&, workbench::Control&) {}
+
+void WithPicture(workbench::Host& host, workbench::Control& control) {
+  control.SetObjectTemporary("Image", host.MakePicture(8, 8));
+}
+
+// A first redraw takes the wheel's step, so the traced one takes none.
+void WheelStepped(workbench::Host& host, workbench::Control& control) { Redraw(host, control); }
+
+void PressInside(workbench::Host&, workbench::Control& control) { control.MouseDown(25, 15); }
+
+const QueryOrderCase kQueryOrderCases[] = {
+    {"TriangleRedraw", "DesktopDisclosureTriangle", Nothing, Redraw,
+     {n::kRuntimeObjectIsa, n::kGetControlBounds, n::kGetControlEnabled, n::kGraphicsHandle, n::kGetControlHandle}},
+    {"TriangleRedrawAt", "DisclosureTriangle", Nothing, RedrawAt,
+     {n::kRuntimeObjectIsa, n::kGetControlBounds, n::kGetControlEnabled, n::kGraphicsHandle, n::kGetControlHandle}},
+    // The press is drawn at the bounds it was tested against.
+    {"TrianglePress", "DesktopDisclosureTriangle", Nothing, PressInside,
+     {n::kGetControlEnabled, n::kGetControlBounds, n::kRuntimeObjectIsa, n::kGetControlGraphics, n::kGraphicsHandle,
+      n::kGetControlHandle}},
+    // Without a Graphics there is nothing to look "Handle" up on and nothing
+    // to draw with the native widget.
+    {"TrianglePressWithoutGraphics", "DesktopDisclosureTriangle", Nothing, PressInside,
+     {n::kGetControlEnabled, n::kGetControlBounds, n::kRuntimeObjectIsa, n::kGetControlGraphics}, true},
+    {"TriangleDragOut", "DesktopDisclosureTriangle", PressInside,
+     [](workbench::Host&, workbench::Control& c) { c.MouseDrag(5, 5); },
+     {n::kGetControlEnabled, n::kRuntimeObjectIsa, n::kGetControlBounds, n::kGetControlGraphics, n::kGraphicsHandle,
+      n::kGetControlHandle}},
+    {"PlacardRedraw", "Placard", Nothing, Redraw, {n::kGetControlBounds, n::kGetControlEnabled, n::kGraphicsHandle}},
+    {"PlacardRedrawAt", "Placard", Nothing, RedrawAt, {n::kGetControlBounds, n::kGetControlEnabled, n::kGraphicsHandle}},
+    {"WheelRedraw", "DesktopProgressWheel", WheelStepped, Redraw,
+     {n::kGetControlVisible, n::kGetTabPanelVisible, n::kRuntimeObjectIsa, n::kGetControlBounds, n::kRuntimeObjectIsa,
+      n::kGetControlEnabled}},
+    {"WheelRedrawAt", "ProgressWheel", Nothing, RedrawAt,
+     {n::kGetControlBounds, n::kGetGraphicsOrigin, n::kRuntimeObjectIsa, n::kGetControlEnabled}},
+    {"ViewerRedraw", "DesktopImageViewer", WithPicture, Redraw,
+     {n::kRuntimeObjectIsa, n::kGetControlBounds, n::kGraphicsHandle, n::kGetGraphicsOrigin, n::kDrawPicturePrimitive}},
+    {"ViewerRedrawAt", "ImageWell", WithPicture, RedrawAt,
+     {n::kRuntimeObjectIsa, n::kGetControlBounds, n::kGraphicsHandle, n::kGetGraphicsOrigin, n::kDrawPicturePrimitive}},
+    {"EmptyViewerRedraw", "ImageWell", Nothing, Redraw, {n::kRuntimeObjectIsa, n::kGetControlBounds, n::kGraphicsHandle}},
+    {"BevelRedraw", "DesktopBevelButton", Nothing, Redraw,
+     {n::kRuntimeObjectIsa, n::kGetControlBounds, n::kGraphicsHandle, n::kGetControlEnabled}},
+    {"BevelRedrawAt", "BevelButton", Nothing, RedrawAt,
+     {n::kGetControlBounds, n::kGetGraphicsOrigin, n::kRuntimeObjectIsa, n::kGraphicsHandle, n::kGetControlEnabled}},
+};
+
+void PrintTo(const QueryOrderCase& c, std::ostream* out) { *out << c.name; }
+
+class QueryOrderTest : public vantrel_test::HostTestWithParam<QueryOrderCase> {
+ protected:
+  void ConfigureHost(workbench::HostOptions& options) override {
+    if (GetParam().noControlGraphics) options.controlScreens = false;
+  }
+};
+
+TEST_P(QueryOrderTest, TheHostIsAskedInOneOrder) {
+  const QueryOrderCase& c = GetParam();
+  workbench::Control& control = Create(c.className, 10, 20, 33, 38);
+  c.prepare(host(), control);
+
+  host().SetCallTracing(true);
+  c.call(host(), control);
+  host().SetCallTracing(false);
+
+  std::vector<std::string> seen;
+  for (const std::string& name : host().callTrace()) {
+    if (std::find(kDrawingQueries.begin(), kDrawingQueries.end(), name) != kDrawingQueries.end()) {
+      seen.push_back(name);
+    }
+  }
+  EXPECT_EQ(seen, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Callers, QueryOrderTest, ::testing::ValuesIn(kQueryOrderCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

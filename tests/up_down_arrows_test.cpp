@@ -15,6 +15,8 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -584,32 +586,84 @@ struct Look {
   bool enabled;
 };
 
+// The order a stepper is drawn in. Halves: the upper face and glyph, then
+// the lower face, the focus ring in the lower face's state and the lower
+// glyph. FacesFirst is the other order a themed stepper could use (both
+// faces, a ring in the focused state, both glyphs): it serves only to show
+// that a stylesheet tells the two apart.
+enum class Order { Halves, FacesFirst };
+
 // GTK's rendering of the stepper at (x, y): faces from an unshown GtkButton,
-// the focus ring, then the glyphs from the widget the host reports.
-cairo_surface_t* ReferenceStepper(int width, int height, double x, double y, const Look& look, GtkWidget* glyphWidget) {
+// the glyphs from the widget the host reports.
+cairo_surface_t* ReferenceStepper(int width, int height, double x, double y, const Look& look, GtkWidget* glyphWidget,
+                                  Order order = Order::Halves) {
   cairo_surface_t* surface = NewSurface(width, height);
   cairo_t* cr = cairo_create(surface);
   GtkWidget* button = gtk_button_new();
   g_object_ref_sink(button);
   GtkStyleContext* style = gtk_widget_get_style_context(button);
-  RenderFace(style, cr, look.upper, x, y);
-  RenderFace(style, cr, look.lower, x, y + 12);
-  if (look.focus) {
-    RenderFocus(style, cr,
-                look.enabled ? GTK_STATE_FLAG_FOCUSED
-                             : static_cast<GtkStateFlags>(GTK_STATE_FLAG_FOCUSED | GTK_STATE_FLAG_INSENSITIVE),
-                x, y);
-  }
   GtkStyleContext* glyphStyle = gtk_widget_get_style_context(glyphWidget);
   GtkStateFlags glyphState = look.enabled ? GTK_STATE_FLAG_NORMAL : GTK_STATE_FLAG_INSENSITIVE;
-  RenderArrow(glyphStyle, cr, glyphState, 0.0, x + 3, y + 2);
-  RenderArrow(glyphStyle, cr, glyphState, kPi, x + 3, y + 14);
+  if (order == Order::Halves) {
+    RenderFace(style, cr, look.upper, x, y);
+    RenderArrow(glyphStyle, cr, glyphState, 0.0, x + 3, y + 2);
+    RenderFace(style, cr, look.lower, x, y + 12);
+    if (look.focus) RenderFocus(style, cr, look.lower, x, y);
+    RenderArrow(glyphStyle, cr, glyphState, kPi, x + 3, y + 14);
+  } else {
+    RenderFace(style, cr, look.upper, x, y);
+    RenderFace(style, cr, look.lower, x, y + 12);
+    if (look.focus) {
+      RenderFocus(style, cr,
+                  look.enabled ? GTK_STATE_FLAG_FOCUSED
+                               : static_cast<GtkStateFlags>(GTK_STATE_FLAG_FOCUSED | GTK_STATE_FLAG_INSENSITIVE),
+                  x, y);
+    }
+    RenderArrow(glyphStyle, cr, glyphState, 0.0, x + 3, y + 2);
+    RenderArrow(glyphStyle, cr, glyphState, kPi, x + 3, y + 14);
+  }
   gtk_widget_destroy(button);
   g_object_unref(button);
   cairo_destroy(cr);
   cairo_surface_flush(surface);
   return surface;
 }
+
+// A stylesheet for every button on the screen while it lives.
+class ScreenStylesheet {
+ public:
+  explicit ScreenStylesheet(const char* css) : provider_(gtk_css_provider_new()) {
+    loaded_ = gtk_css_provider_load_from_data(provider_, css, -1, nullptr) != FALSE;
+    gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(provider_),
+                                              GTK_STYLE_PROVIDER_PRIORITY_USER);
+  }
+  ~ScreenStylesheet() {
+    gtk_style_context_remove_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(provider_));
+    g_object_unref(provider_);
+  }
+  ScreenStylesheet(const ScreenStylesheet&) = delete;
+  ScreenStylesheet& operator=(const ScreenStylesheet&) = delete;
+  bool loaded() const { return loaded_; }
+
+ private:
+  GtkCssProvider* provider_;
+  bool loaded_ = false;
+};
+
+// A solid focus ring whose colour names the state it was drawn in: blue
+// normal, green prelight, red active, yellow insensitive, magenta whenever
+// the focused state is set (last, so it wins over the others).
+constexpr const char kRingColours[] =
+    "button { outline: 1px solid rgb(0, 0, 255); outline-offset: -3px; } "
+    "button:hover { outline-color: rgb(0, 255, 0); } "
+    "button:active { outline-color: rgb(255, 0, 0); } "
+    "button:disabled { outline-color: rgb(255, 255, 0); } "
+    "button:focus { outline-color: rgb(255, 0, 255); } ";
+
+// The ring colours and a face shadow cast 4 pixels up: the lower face's
+// shadow reaches over the upper glyph, so it matters which is drawn first.
+const std::string kProbeStylesheet =
+    std::string(kRingColours) + "button { box-shadow: 0 -4px 0 2px rgb(120, 120, 120); }";
 
 uint32_t SurfacePixel(cairo_surface_t* surface, int x, int y) {
   const unsigned char* data = cairo_image_surface_get_data(surface);
@@ -656,11 +710,19 @@ const LookCase kLookCases[] = {
     {"DisabledFocused", Pointer::Away, Press::None, false, true, {kInsensitive, kInsensitive, true, false}},
 };
 
+void PrintTo(const LookCase& c, std::ostream* out) { *out << c.name; }
+
+enum class Sheet { Theme, Probe };
+
 class UpDownArrowsLookTest : public UpDownArrowsTest,
-                             public ::testing::WithParamInterface<std::tuple<LookCase, bool>> {};
+                             public ::testing::WithParamInterface<std::tuple<LookCase, bool, Sheet>> {};
 
 TEST_P(UpDownArrowsLookTest, MatchesGtksRendering) {
-  const auto& [c, offscreen] = GetParam();
+  const auto& [c, offscreen, sheet] = GetParam();
+  std::optional<ScreenStylesheet> probe;
+  if (sheet == Sheet::Probe) {
+    ASSERT_TRUE(probe.emplace(kProbeStylesheet.c_str()).loaded());
+  }
   // Larger than the drawing: the reference draws only the 14 x 24 stepper in
   // the top-left corner (and the theme's shadows around it).
   Control& control = Create("DesktopUpDownArrows", 20, 10, 60, 40);
@@ -683,63 +745,93 @@ TEST_P(UpDownArrowsLookTest, MatchesGtksRendering) {
   EXPECT_GT(graphics.CountInkPixels(), 0);
   EXPECT_EQ(DifferingPixels(graphics, reference), 0);
   cairo_surface_destroy(reference);
+  host().Destroy(control);
 }
 
 INSTANTIATE_TEST_SUITE_P(States, UpDownArrowsLookTest,
-                         ::testing::Combine(::testing::ValuesIn(kLookCases), ::testing::Bool()),
+                         ::testing::Combine(::testing::ValuesIn(kLookCases), ::testing::Bool(),
+                                            ::testing::Values(Sheet::Theme, Sheet::Probe)),
                          [](const auto& info) {
                            return std::string(std::get<0>(info.param).name) +
-                                  (std::get<1>(info.param) ? "_RedrawAt" : "_Redraw");
+                                  (std::get<1>(info.param) ? "_RedrawAt" : "_Redraw") +
+                                  (std::get<2>(info.param) == Sheet::Probe ? "_Probe" : "_Theme");
                          });
 
-// Adwaita draws the focus ring alike with and without the focused state,
-// so a probe stylesheet for every button gives each state its own solid
-// ring colour: red for focused, green for focused and insensitive, blue for
-// any other state.
-TEST_F(UpDownArrowsTest, FocusRingIsDrawnInTheFocusedState) {
-  GtkCssProvider* provider = gtk_css_provider_new();
-  ASSERT_TRUE(gtk_css_provider_load_from_data(provider,
-                                              "button { outline: 1px solid rgb(0, 0, 255); outline-offset: -3px; } "
-                                              "button:focus { outline-color: rgb(255, 0, 0); } "
-                                              "button:focus:disabled { outline-color: rgb(0, 255, 0); }",
-                                              -1, nullptr));
-  gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(provider),
-                                            GTK_STYLE_PROVIDER_PRIORITY_USER);
+// Guards the comparison above: under the probe stylesheet the two orders,
+// and the two ring states, give different pixels.
+TEST_F(UpDownArrowsTest, TheProbeStylesheetTellsTheOrdersApart) {
+  ScreenStylesheet probe(kProbeStylesheet.c_str());
+  ASSERT_TRUE(probe.loaded());
+  Control& control = Create("DesktopUpDownArrows", 20, 10, 60, 40);
+  auto differing = [&](const Look& look) {
+    cairo_surface_t* halves = ReferenceStepper(30, 40, 5, 8, look, control.widget(), Order::Halves);
+    cairo_surface_t* facesFirst = ReferenceStepper(30, 40, 5, 8, look, control.widget(), Order::FacesFirst);
+    int count = 0;
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 30; ++x) count += SurfacePixel(halves, x, y) != SurfacePixel(facesFirst, x, y);
+    cairo_surface_destroy(halves);
+    cairo_surface_destroy(facesFirst);
+    return count;
+  };
+  EXPECT_GT(differing({kNormal, kActive, false, true}), 0) << "the lower face's shadow over the upper glyph";
+  EXPECT_GT(differing({kNormal, kNormal, true, true}), 0) << "the ring's state";
+}
+
+// Adwaita draws the focus ring alike in every state, so the ring colours
+// stylesheet gives each state its own: the ring takes the lower half's
+// state, never the focused one, whatever the upper half's state.
+TEST_F(UpDownArrowsTest, FocusRingIsDrawnInTheLowerHalfsState) {
+  ScreenStylesheet rings(kRingColours);
+  ASSERT_TRUE(rings.loaded());
   // The colour of the ring's pixels: the only saturated ones in the drawing.
   auto ringColour = [&](Control& control) {
     Graphics& graphics = host().MakeRedrawGraphics(control);
     control.Redraw(graphics);
-    int red = 0, green = 0, blue = 0;
+    std::string colours;
     for (int y = 0; y < 24; ++y) {
       for (int x = 0; x < 14; ++x) {
         const uint32_t pixel = graphics.Pixel(x, y);
-        const int r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
-        if (r > 150 && g < 80 && b < 80) ++red;
-        if (g > 150 && r < 80 && b < 80) ++green;
-        if (b > 150 && r < 80 && g < 80) ++blue;
+        const bool r = ((pixel >> 16) & 0xFF) > 150, g = ((pixel >> 8) & 0xFF) > 150, b = (pixel & 0xFF) > 150;
+        const bool r0 = ((pixel >> 16) & 0xFF) < 80, g0 = ((pixel >> 8) & 0xFF) < 80, b0 = (pixel & 0xFF) < 80;
+        char colour = 0;
+        if (r && g0 && b0) colour = 'r';
+        if (g && r0 && b0) colour = 'g';
+        if (b && r0 && g0) colour = 'b';
+        if (r && g && b0) colour = 'y';
+        if (r && b && g0) colour = 'm';
+        if (colour != 0 && colours.find(colour) == std::string::npos) colours += colour;
       }
     }
-    if (red > 0 && green == 0 && blue == 0) return 'r';
-    if (green > 0 && red == 0 && blue == 0) return 'g';
-    if (blue > 0 && red == 0 && green == 0) return 'b';
-    return red + green + blue == 0 ? '-' : '?';
+    return colours;
   };
   struct RingCase {
     const char* name;
+    Pointer pointer;
+    Press press;
     bool enabled;
-    char colour;
+    const char* colours;
   };
-  for (const RingCase& c : {RingCase{"enabled", true, 'r'}, RingCase{"disabled", false, 'g'}}) {
+  const RingCase cases[] = {
+      {"idle", Pointer::Away, Press::None, true, "b"},
+      {"upper half hovered", Pointer::OverUpper, Press::None, true, "b"},
+      {"upper half pressed and hovered", Pointer::OverUpper, Press::Upper, true, "b"},
+      {"lower half hovered", Pointer::OverLower, Press::None, true, "g"},
+      {"lower half pressed and hovered", Pointer::OverLower, Press::Lower, true, "r"},
+      {"disabled", Pointer::OverLower, Press::None, false, "y"},
+  };
+  for (const RingCase& c : cases) {
     SCOPED_TRACE(c.name);
     Control& control = FocusedStepper("DesktopUpDownArrows");
+    if (c.press == Press::Upper) control.MouseDown(31, 41);
+    if (c.press == Press::Lower) control.MouseDown(31, 53);
+    if (c.pointer == Pointer::OverUpper) control.MouseMove(31, 41);
+    if (c.pointer == Pointer::OverLower) control.MouseMove(31, 53);
     control.SetEnabled(c.enabled);
-    EXPECT_EQ(ringColour(control), c.colour);
+    EXPECT_EQ(ringColour(control), c.colours);
     control.FocusLost();
-    EXPECT_EQ(ringColour(control), '-') << "no ring once focus is lost";
+    EXPECT_EQ(ringColour(control), "") << "no ring once focus is lost";
     host().Destroy(control);
   }
-  gtk_style_context_remove_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(provider));
-  g_object_unref(provider);
 }
 
 TEST_F(UpDownArrowsTest, TheFaceStatesLookDifferent) {

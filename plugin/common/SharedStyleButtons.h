@@ -33,8 +33,9 @@ class SharedStyleButtons {
   GtkStyleContext* InState(GtkStateFlags state);
 
  private:
-  // The states a stepper draws in: four face states and two focus states.
-  static constexpr size_t kPlaces = 6;
+  // The states a stepper draws its faces and focus ring in: normal,
+  // prelight, active and insensitive.
+  static constexpr size_t kPlaces = 4;
   struct Place {
     GtkStateFlags state;
     WidgetHolder button;

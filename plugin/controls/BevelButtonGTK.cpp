@@ -211,6 +211,8 @@ HostColor CaptionColour(const BevelButtonData* data, GtkStyleContext* style) {
 
 void SetUpText(const PluginGraphics& text, HostColor colour, const BevelButtonData* data) {
   text.SetForeColor(PluginColor(colour));
+  // Without a font name (the host gave no default font) the Graphics keeps
+  // its own: a null string is no value to hand a host property.
   if (data->fontName != nullptr) text.SetFontName(data->fontName);
   text.SetTextSize(data->fontSize);
   text.SetTextUnit(data->fontUnit);

@@ -63,6 +63,8 @@ void* EventHandler(ControlInstance instance, BevelButtonEvent event) {
 // ---------------------------------------------------------------------------
 // Held references.
 
+// Both replacers take the new hold before the old one ends, so setting the
+// handle already held never lets its last hold go in between.
 void ReplaceHeldString(HostString& field, HostString value) {
   host::REALLockString(value);
   HostString old = field;
@@ -218,6 +220,7 @@ size_t CountReceivers(const ReceiverNode* node) {
 }
 
 void PerformAction(HostObject receiver) {
+  // A receiver added as nil has nothing to look a method up on.
   if (receiver == nullptr) return;
   if (void* method = host::REALLoadObjectMethod(receiver, kPerformActionDeclaration)) {
     reinterpret_cast<PerformActionMethod>(method)(receiver);
@@ -311,9 +314,12 @@ bool PopupMenuProperty(ControlInstance instance, BevelButtonData* data) {
   return true;
 }
 
+// The instance data, then the bounds, each read in its own statement so
+// that every build asks the host in this order.
 void Redraw(ControlInstance instance, HostObject graphics) {
-  DrawBevelButton(instance, graphics, GetBevelButtonData(instance), host::GetControlBounds(instance),
-                  BoundsSpace::kParent);
+  BevelButtonData* data = GetBevelButtonData(instance);
+  const ControlBounds bounds = host::GetControlBounds(instance);
+  DrawBevelButton(instance, graphics, data, bounds, BoundsSpace::kParent);
 }
 
 void RedrawAt(ControlInstance instance, HostObject graphics) {

@@ -116,9 +116,13 @@ void Idle(ControlInstance instance) {
   DrawProgressWheel(instance, nullptr, bounds, data->phase, BoundsSpace::kParent);
 }
 
+// The bounds, then the phase from the instance data, each read in its own
+// statement so that every build asks the host in this order.
 void Redraw(ControlInstance instance, HostObject graphics) {
   Idle(instance);
-  DrawProgressWheel(instance, graphics, host::GetControlBounds(instance), Data(instance)->phase, BoundsSpace::kParent);
+  const ControlBounds bounds = host::GetControlBounds(instance);
+  const int32_t phase = Data(instance)->phase;
+  DrawProgressWheel(instance, graphics, bounds, phase, BoundsSpace::kParent);
 }
 
 // Draws at the bounds as seen from the Graphics' own origin.

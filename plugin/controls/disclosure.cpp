@@ -151,20 +151,28 @@ void DrawDisclosureTriangle(ControlInstance instance, HostObject graphics, const
   PaintTriangle(cr, style, TriangleState(enabled, pressed), TriangleAngle(facing, value), x, y);
 }
 
+// The bounds before the enabled state, each read in its own statement so
+// that every build asks the host in this order.
 void DrawWith(ControlInstance instance, HostObject graphics, BoundsSpace space) {
   DisclosureTriangleData* data = Data(instance);
-  DrawDisclosureTriangle(instance, graphics, host::GetControlBounds(instance), data->facing, data->value != 0,
-                         host::REALGetControlEnabled(instance), data->pressed != 0, space, data->hover != 0);
+  const ControlBounds bounds = host::GetControlBounds(instance);
+  const bool enabled = host::REALGetControlEnabled(instance);
+  DrawDisclosureTriangle(instance, graphics, bounds, data->facing, data->value != 0, enabled, data->pressed != 0,
+                         space, data->hover != 0);
 }
 
 void Redraw(ControlInstance instance, HostObject graphics) { DrawWith(instance, graphics, BoundsSpace::kParent); }
 void RedrawAt(ControlInstance instance, HostObject graphics) { DrawWith(instance, graphics, BoundsSpace::kGraphics); }
 
-// Press feedback goes straight into the control's own Graphics.
-void DrawPressStateNow(ControlInstance instance, const DisclosureTriangleData& data, bool pressed) {
+// Press feedback goes straight into the control's own Graphics, at the
+// bounds the press was tested against. A host that gives no Graphics gets
+// neither a "Handle" lookup on the null object nor a native widget query,
+// which would serve no drawing, and no unlock of the null handle.
+void DrawPressStateNow(ControlInstance instance, const DisclosureTriangleData& data, const ControlBounds& bounds,
+                       bool pressed) {
   OwnedObject graphics(host::REALGetControlGraphics(instance));
-  DrawDisclosureTriangle(instance, graphics.get(), host::GetControlBounds(instance), data.facing, data.value != 0,
-                         true, pressed, BoundsSpace::kParent, data.hover != 0);
+  DrawDisclosureTriangle(instance, graphics.get(), bounds, data.facing, data.value != 0, true, pressed,
+                         BoundsSpace::kParent, data.hover != 0);
 }
 
 // ---- Input -----------------------------------------------------------------
@@ -173,23 +181,26 @@ bool Contains(const ControlBounds& bounds, int32_t x, int32_t y) {
   return bounds.left <= x && x < bounds.right && bounds.top <= y && y < bounds.bottom;
 }
 
-void SetPressedAndShow(ControlInstance instance, DisclosureTriangleData* data, bool pressed) {
+void SetPressedAndShow(ControlInstance instance, DisclosureTriangleData* data, const ControlBounds& bounds,
+                       bool pressed) {
   data->pressed = pressed ? 1 : 0;
-  DrawPressStateNow(instance, *data, pressed);
+  DrawPressStateNow(instance, *data, bounds, pressed);
 }
 
 BooleanReturn MouseDown(ControlInstance instance, int32_t x, int32_t y, int32_t) {
   if (!host::REALGetControlEnabled(instance)) return true;
-  if (!Contains(host::GetControlBounds(instance), x, y)) return false;
-  SetPressedAndShow(instance, Data(instance), true);
+  const ControlBounds bounds = host::GetControlBounds(instance);
+  if (!Contains(bounds, x, y)) return false;
+  SetPressedAndShow(instance, Data(instance), bounds, true);
   return true;
 }
 
 void MouseDrag(ControlInstance instance, int32_t x, int32_t y) {
   if (!host::REALGetControlEnabled(instance)) return;
   DisclosureTriangleData* data = Data(instance);
-  bool inside = Contains(host::GetControlBounds(instance), x, y);
-  if (inside != (data->pressed != 0)) SetPressedAndShow(instance, data, inside);
+  const ControlBounds bounds = host::GetControlBounds(instance);
+  const bool inside = Contains(bounds, x, y);
+  if (inside != (data->pressed != 0)) SetPressedAndShow(instance, data, bounds, inside);
 }
 
 // A release that does not click (outside, or while disabled) changes
@@ -272,6 +283,7 @@ void Construct(ControlInstance instance) {
 // Setting Value raises the value event and redraws even when it is unchanged.
 void SetValue(ControlInstance instance, uint64_t, BooleanArg value) {
   DisclosureTriangleData* data = Data(instance);
+  // Stored as 0 or 1: the byte reader hands it back to the host as a Boolean.
   data->value = value != 0 ? 1 : 0;
   if (!RaiseEvent(instance, data, kValueEvent)) return;
   InvalidateControl(instance, true);
@@ -279,6 +291,8 @@ void SetValue(ControlInstance instance, uint64_t, BooleanArg value) {
 
 void SetFacing(ControlInstance instance, uint64_t, int32_t facing) { Data(instance)->facing = facing; }
 
+// Stored as 0 or 1: the byte reader and acceptsFocus hand it back to the
+// host as a Boolean.
 void SetAllowFocus(ControlInstance instance, uint64_t, BooleanArg allow) {
   Data(instance)->allowFocus = allow != 0 ? 1 : 0;
 }

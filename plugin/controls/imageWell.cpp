@@ -187,13 +187,16 @@ void DrawImageViewer(HostObject graphics, const ImageViewerData& data, const Con
   DrawFrame(cr, well);
 }
 
-void Redraw(ControlInstance instance, HostObject graphics) {
-  DrawImageViewer(graphics, *Data(instance), host::GetControlBounds(instance), BoundsSpace::kParent);
+// The instance data, then the bounds, each read in its own statement so
+// that every build asks the host in this order.
+void DrawWith(ControlInstance instance, HostObject graphics, BoundsSpace space) {
+  const ImageViewerData* data = Data(instance);
+  const ControlBounds bounds = host::GetControlBounds(instance);
+  DrawImageViewer(graphics, *data, bounds, space);
 }
 
-void RedrawAt(ControlInstance instance, HostObject graphics) {
-  DrawImageViewer(graphics, *Data(instance), host::GetControlBounds(instance), BoundsSpace::kGraphics);
-}
+void Redraw(ControlInstance instance, HostObject graphics) { DrawWith(instance, graphics, BoundsSpace::kParent); }
+void RedrawAt(ControlInstance instance, HostObject graphics) { DrawWith(instance, graphics, BoundsSpace::kGraphics); }
 
 void Construct(ControlInstance instance) { Data(instance)->widget = gtk_fixed_new(); }
 void Destruct(ControlInstance instance) { ReleaseImage(Data(instance)); }

@@ -121,29 +121,26 @@ void PaintFace(cairo_t* cr, GtkStyleContext* button, double x, double y) {
   gtk_render_frame(button, cr, x, y, kFaceWidth, kFaceHeight);
 }
 
-// Every instance of both classes draws the faces and the ring that are not in
-// its own button's state from these.
+// Every instance of both classes draws the faces that are not in its own
+// button's state from these.
 SharedStyleButtons gSharedButtons;
 
-// A face or ring in a state other than the one the instance's button keeps:
-// from the shared button of that state, or, should there be none, from the
+// A face in a state other than the one the instance's button keeps: from
+// the shared button of that state, or, should there be none, from the
 // instance's button inside a save/restore pair.
-class OtherState {
+class InState {
  public:
-  OtherState(GtkStyleContext* own, GtkStateFlags state)
+  InState(GtkStyleContext* own, GtkStateFlags state)
       : shared_(gtk_style_context_get_state(own) == state ? nullptr : gSharedButtons.InState(state)),
-        drawn_(shared_ != nullptr ? shared_ : own, state) {}
-  GtkStyleContext* style() const { return shared_; }
+        drawn_(shared_ != nullptr ? shared_ : own, state),
+        style_(shared_ != nullptr ? shared_ : own) {}
+  GtkStyleContext* style() const { return style_; }
 
  private:
   GtkStyleContext* shared_;
   StateForDrawing drawn_;
+  GtkStyleContext* style_;
 };
-
-void PaintFaceInState(cairo_t* cr, GtkStyleContext* button, GtkStateFlags state, double x, double y) {
-  OtherState other(button, state);
-  PaintFace(cr, other.style() != nullptr ? other.style() : button, x, y);
-}
 
 // The hidden button is the plug-in's own and seen by no one else, so it keeps
 // a face's state from one drawing to the next: while the look does not
@@ -151,20 +148,25 @@ void PaintFaceInState(cairo_t* cr, GtkStyleContext* button, GtkStateFlags state,
 // keeps the state it already has if one face is in it, else the lower
 // face's (the upper one is the half that hover and presses usually change);
 // the other face comes from the shared button of its state.
-void PaintFaces(cairo_t* cr, GtkStyleContext* button, GtkStateFlags upper, GtkStateFlags lower, double x, double y) {
+void KeepButtonState(GtkStyleContext* button, GtkStateFlags upper, GtkStateFlags lower) {
   const GtkStateFlags current = gtk_style_context_get_state(button);
   KeepStyleState(button, current == upper ? upper : lower);
-  PaintFaceInState(cr, button, upper, x, y);
-  PaintFaceInState(cr, button, lower, x, y + kSplit);
 }
 
-void PaintFocusRing(cairo_t* cr, GtkStyleContext* button, bool enabled, double x, double y) {
-  GtkStateFlags state = enabled ? GTK_STATE_FLAG_FOCUSED
-                                : static_cast<GtkStateFlags>(GTK_STATE_FLAG_FOCUSED | GTK_STATE_FLAG_INSENSITIVE);
+void PaintUpperFace(cairo_t* cr, GtkStyleContext* button, GtkStateFlags state, double x, double y) {
+  InState face(button, state);
+  PaintFace(cr, face.style(), x, y);
+}
+
+// The focus ring goes around both halves in the state the lower face was
+// just drawn in.
+void PaintLowerFaceAndFocus(cairo_t* cr, GtkStyleContext* button, GtkStateFlags state, bool focused, double x,
+                            double y) {
+  InState face(button, state);
+  PaintFace(cr, face.style(), x, y + kSplit);
+  if (!focused) return;
   CairoSaved saved(cr);
-  OtherState other(button, state);
-  GtkStyleContext* style = other.style() != nullptr ? other.style() : button;
-  gtk_render_focus(style, cr, x, y, kFaceWidth, 2 * kFaceHeight);
+  gtk_render_focus(face.style(), cr, x, y, kFaceWidth, 2 * kFaceHeight);
 }
 
 // The glyph's box is placed in the Graphics' coordinates directly, as a
@@ -182,24 +184,14 @@ void DrawGlyph(ControlInstance instance, HostObject graphics, int x, int y, int3
   DrawControlArrow(instance, graphics, position, direction, BoundsSpace::kGraphics);
 }
 
-// Everything the drawing needs, read from the host and the instance once.
-struct UpDownArrowsLook {
-  GtkStateFlags upper;
-  GtkStateFlags lower;
-  bool focused;
-  bool enabled;
-};
-
-void PaintUpDownArrows(cairo_t* cr, GtkStyleContext* button, const UpDownArrowsLook& look, int originX, int originY) {
-  // Faces, then focus; the glyphs follow, the order of a themed button.
-  PaintFaces(cr, button, look.upper, look.lower, originX, originY);
-  if (look.focused) PaintFocusRing(cr, button, look.enabled, originX, originY);
-}
-
 GtkStyleContext* StyleOf(GtkWidget* widget) {
   return widget != nullptr ? gtk_widget_get_style_context(widget) : nullptr;
 }
 
+// Each half is finished before the next begins: the upper face and its
+// glyph, then the lower face, the focus ring and the lower glyph, so that a
+// theme whose face shadow reaches into the other half paints the lower
+// face's shadow over the upper glyph.
 void DrawInto(ControlInstance instance, HostObject graphics, const UpDownArrowsData* data, const ControlBounds& bounds,
               int32_t pressedPart, bool enabled, BoundsSpace space) {
   if (graphics == nullptr) return;
@@ -207,14 +199,15 @@ void DrawInto(ControlInstance instance, HostObject graphics, const UpDownArrowsD
   if (cr == nullptr) return;
   GtkStyleContext* button = StyleOf(data->button.get());
   if (button == nullptr) return;
-  const UpDownArrowsLook look{FaceState(kUpperPart, pressedPart, data->hoverPart, enabled),
-                              FaceState(kLowerPart, pressedPart, data->hoverPart, enabled), data->hasFocus != 0,
-                              enabled};
+  const GtkStateFlags upper = FaceState(kUpperPart, pressedPart, data->hoverPart, enabled);
+  const GtkStateFlags lower = FaceState(kLowerPart, pressedPart, data->hoverPart, enabled);
   const bool inGraphics = space == BoundsSpace::kGraphics;
   const int originX = inGraphics ? bounds.left : 0;
   const int originY = inGraphics ? bounds.top : 0;
-  PaintUpDownArrows(cr, button, look, originX, originY);
+  KeepButtonState(button, upper, lower);
+  PaintUpperFace(cr, button, upper, originX, originY);
   DrawGlyph(instance, graphics, originX + kGlyphLeft, originY + kGlyphTop, kFacingSmallNorth);
+  PaintLowerFaceAndFocus(cr, button, lower, data->hasFocus != 0, originX, originY);
   DrawGlyph(instance, graphics, originX + kGlyphLeft, originY + kSplit + kGlyphTop, kFacingSmallSouth);
 }
 
@@ -230,17 +223,21 @@ void DrawUpDownArrows(ControlInstance instance, HostObject graphics, const UpDow
   DrawInto(instance, own.get(), data, bounds, pressedPart, enabled, space);
 }
 
+// The host is asked for the bounds, then the enabled state, each in its own
+// statement so that every build asks in this order.
 void Redraw(ControlInstance instance, HostObject graphics) {
   UpDownArrowsData* data = Data(instance);
-  DrawUpDownArrows(instance, graphics, data, host::GetControlBounds(instance), data->pressedPart,
-                   host::REALGetControlEnabled(instance), BoundsSpace::kParent);
+  const ControlBounds bounds = host::GetControlBounds(instance);
+  const bool enabled = host::REALGetControlEnabled(instance);
+  DrawUpDownArrows(instance, graphics, data, bounds, data->pressedPart, enabled, BoundsSpace::kParent);
   data->shownPart = data->pressedPart;
 }
 
 void RedrawAt(ControlInstance instance, HostObject graphics) {
   const UpDownArrowsData* data = Data(instance);
-  DrawUpDownArrows(instance, graphics, data, host::GetControlBounds(instance), data->pressedPart,
-                   host::REALGetControlEnabled(instance), BoundsSpace::kGraphics);
+  const ControlBounds bounds = host::GetControlBounds(instance);
+  const bool enabled = host::REALGetControlEnabled(instance);
+  DrawUpDownArrows(instance, graphics, data, bounds, data->pressedPart, enabled, BoundsSpace::kGraphics);
 }
 
 // ---- Auto-repeat -------------------------------------------------------------------

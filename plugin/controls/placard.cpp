@@ -192,9 +192,12 @@ void DrawPlacard(HostObject graphics, const PlacardData& data, const ControlBoun
   PaintPlacard(cr, PanelPlacement(data.widget, bounds, space), data.value != 0, enabled);
 }
 
+// The bounds before the enabled state, each read in its own statement so
+// that every build asks the host in this order.
 void DrawInstance(ControlInstance instance, HostObject graphics, BoundsSpace space) {
-  DrawPlacard(graphics, *Data(instance), host::GetControlBounds(instance), host::REALGetControlEnabled(instance),
-              space);
+  const ControlBounds bounds = host::GetControlBounds(instance);
+  const bool enabled = host::REALGetControlEnabled(instance);
+  DrawPlacard(graphics, *Data(instance), bounds, enabled, space);
 }
 
 void Construct(ControlInstance instance) { Data(instance)->widget = gtk_fixed_new(); }
