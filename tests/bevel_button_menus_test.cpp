@@ -3,10 +3,13 @@
 // GTK pop-up menu under X, driven from a timeout while the button's nested
 // loop runs: check mark, separators, choice and dismissal, placement, hover
 // afterwards, and an instance that goes away while its menu is open.
+#include <gdk/gdk.h>
 #include <gtk/gtk.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -128,6 +131,43 @@ class OnScreenWindow {
   GtkWidget* fixed_ = nullptr;
 };
 
+// VANTREL_TIMEOUT_SCALE, for slow sanitizer and valgrind runs.
+double TimeoutScale() {
+  const char* scale = std::getenv("VANTREL_TIMEOUT_SCALE");
+  return scale != nullptr && std::atof(scale) > 0 ? std::atof(scale) : 1.0;
+}
+
+// Runs `work` once from the main loop after a delay, unless it is gone
+// first.
+class Later {
+ public:
+  Later() = default;
+  ~Later() {
+    if (source_ != 0) g_source_remove(source_);
+  }
+  Later(const Later&) = delete;
+  Later& operator=(const Later&) = delete;
+
+  void Run(unsigned milliseconds, std::function<void()> work) {
+    work_ = std::move(work);
+    source_ = g_timeout_add(milliseconds, &Later::Fire, this);
+  }
+  bool fired() const { return fired_; }
+
+ private:
+  static gboolean Fire(gpointer self) {
+    Later* later = static_cast<Later*>(self);
+    later->source_ = 0;
+    later->fired_ = true;
+    later->work_();
+    return G_SOURCE_REMOVE;
+  }
+
+  std::function<void()> work_;
+  guint source_ = 0;
+  bool fired_ = false;
+};
+
 // Waits, from inside the button's nested loop, for its menu to open; then
 // notes what it shows and where, and runs `act` on it. Gives up after about
 // ten seconds (times VANTREL_TIMEOUT_SCALE, for slow sanitizer and valgrind
@@ -165,11 +205,7 @@ class MenuDriver {
   static gboolean Tick(gpointer self) { return static_cast<MenuDriver*>(self)->Step(); }
 
   // Ticks of 10 ms before giving up.
-  static int GiveUpTicks() {
-    const char* scale = std::getenv("VANTREL_TIMEOUT_SCALE");
-    const double factor = scale != nullptr && std::atof(scale) > 0 ? std::atof(scale) : 1.0;
-    return static_cast<int>(1000 * factor);
-  }
+  static int GiveUpTicks() { return static_cast<int>(1000 * TimeoutScale()); }
 
   gboolean Step() {
     GtkMenu* menu = FindOpenMenu();
@@ -572,6 +608,159 @@ TEST_F(BevelButtonRowMenuTest, InstanceDestroyedWhileTheMenuIsOpen) {
   EXPECT_EQ(receiver.pluginHolds(), 0);
   EXPECT_TRUE(driver.menuGone()) << "the menu is destroyed all the same";
   EXPECT_EQ(FindOpenMenu(), nullptr);
+}
+
+// The window the open menu's pointer grab is on, which its pointer and key
+// events go to. The events below are put on GDK's queue as it would deliver
+// them from the display server (sent X events do not reach GDK's XInput 2
+// windows).
+GdkWindow* GrabWindow() {
+  GdkWindow* window = nullptr;
+  gboolean ownerEvents = FALSE;
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  gdk_device_grab_info_libgtk_only(gdk_display_get_default(), Pointer(), &window, &ownerEvents);
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  return window;
+}
+
+double ProcessCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+double WallSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// While the menu stays open, mouseDown waits for GTK to have something to
+// do instead of asking it again and again: over two seconds of an open
+// menu the whole process (every thread) uses a small part of one core.
+TEST_F(BevelButtonRowMenuTest, AnOpenMenuWaitsWithoutSpinning) {
+  Control& button = Button();
+  double cpu = -1;
+  double wall = 0;
+  Later close;
+  MenuDriver driver([&](GtkMenu* menu) {
+    const double cpuAtOpen = ProcessCpuSeconds();
+    const double wallAtOpen = WallSeconds();
+    close.Run(2000, [&, menu, cpuAtOpen, wallAtOpen] {
+      cpu = ProcessCpuSeconds() - cpuAtOpen;
+      wall = WallSeconds() - wallAtOpen;
+      gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu));
+    });
+  });
+  EXPECT_TRUE(button.MouseDown(30, 15));
+  ASSERT_TRUE(driver.opened());
+  ASSERT_TRUE(close.fired());
+  std::printf("CPU time with the menu open: %.3f s over %.3f s\n", cpu, wall);
+  RecordProperty("cpu_seconds", std::to_string(cpu));
+  RecordProperty("wall_seconds", std::to_string(wall));
+  EXPECT_GE(wall, 1.9);
+  EXPECT_LT(cpu, 0.25 * wall) << "the nested loop spins while the menu is open";
+}
+
+// The nested loop ends however the menu closes, at once: a watchdog that
+// would close a menu whose closing the loop failed to notice never fires,
+// and mouseDown returns within a fraction of a second of the close.
+TEST_F(BevelButtonRowMenuTest, TheLoopEndsHoweverTheMenuCloses) {
+  struct CloseCase {
+    const char* name;
+    std::function<void(workbench::Host&, Control&, GtkMenu*)> close;
+    bool destroysTheButton;
+  };
+  const CloseCase cases[] = {
+      {"a row chosen",
+       [](workbench::Host&, Control&, GtkMenu* menu) {
+         gtk_menu_shell_activate_item(GTK_MENU_SHELL(menu), MenuItems(menu).at(0), TRUE);
+       },
+       false},
+      {"a click outside",
+       [](workbench::Host&, Control&, GtkMenu*) {
+         for (GdkEventType type : {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
+           GdkEvent* event = gdk_event_new(type);
+           event->button.window = GDK_WINDOW(g_object_ref(GrabWindow()));
+           // Long after the menu opened: a release within half a second
+           // of the opening would keep the menu open.
+           event->button.time = 0x7FFFFFFF;
+           event->button.button = 1;
+           event->button.x_root = 5;  // far from the menu
+           event->button.y_root = 5;
+           gdk_event_set_device(event, Pointer());
+           gdk_event_put(event);
+           gdk_event_free(event);
+         }
+       },
+       false},
+      {"Escape",
+       [](workbench::Host&, Control&, GtkMenu*) {
+         GdkKeymapKey* keys = nullptr;
+         gint count = 0;
+         gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_display_get_default()), GDK_KEY_Escape, &keys,
+                                           &count);
+         ASSERT_GT(count, 0);
+         GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
+         event->key.window = GDK_WINDOW(g_object_ref(GrabWindow()));
+         event->key.time = GDK_CURRENT_TIME;
+         event->key.keyval = GDK_KEY_Escape;
+         event->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
+         event->key.group = static_cast<guint8>(keys[0].group);
+         g_free(keys);
+         gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
+         gdk_event_put(event);
+         gdk_event_free(event);
+       },
+       false},
+      {"the grab broken",
+       [](workbench::Host&, Control&, GtkMenu*) {
+         // As GDK reports a grab that another client took: no grab window.
+         GdkEvent* event = gdk_event_new(GDK_GRAB_BROKEN);
+         event->grab_broken.window = GDK_WINDOW(g_object_ref(GrabWindow()));
+         event->grab_broken.send_event = FALSE;
+         event->grab_broken.keyboard = FALSE;
+         event->grab_broken.implicit = FALSE;
+         event->grab_broken.grab_window = nullptr;
+         gdk_event_set_device(event, Pointer());
+         gdk_event_put(event);
+         gdk_event_free(event);
+       },
+       false},
+      {"hidden by a timer", [](workbench::Host&, Control&, GtkMenu* menu) { gtk_menu_popdown(menu); }, false},
+      {"the control destroyed", [](workbench::Host& host, Control& button, GtkMenu*) { host.Destroy(button); }, true},
+      {"every control of the window destroyed", [](workbench::Host& host, Control&, GtkMenu*) { host.DestroyAll(); },
+       true},
+  };
+  for (const CloseCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    OnScreenWindow screen(host());
+    Control& button = Button();
+    screen.Take(button);
+    bool watchdogFired = false;
+    double closedAt = 0;
+    Later watchdog;
+    MenuDriver driver([&](GtkMenu* menu) {
+      // Fires only while mouseDown still runs, when the menu is alive.
+      watchdog.Run(static_cast<unsigned>(5000 * TimeoutScale()), [&watchdogFired, menu] {
+        watchdogFired = true;
+        gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu));
+        gtk_widget_hide(GTK_WIDGET(menu));
+        g_signal_emit_by_name(menu, "deactivate");
+      });
+      closedAt = WallSeconds();
+      c.close(host(), button, menu);
+    });
+    EXPECT_TRUE(button.MouseDown(30, 15));
+    const double returnedAt = WallSeconds();
+    ASSERT_TRUE(driver.opened());
+    EXPECT_FALSE(watchdogFired) << "the loop did not end when the menu closed";
+    EXPECT_LT(returnedAt - closedAt, 1.0 * TimeoutScale());
+    EXPECT_TRUE(driver.menuGone());
+    EXPECT_EQ(FindOpenMenu(), nullptr);
+    EXPECT_EQ(button.alive(), !c.destroysTheButton);
+    if (button.alive()) host().Destroy(button);
+  }
 }
 
 TEST_F(BevelButtonRowMenuTest, KeyboardClickOpensTheMenu) {

@@ -444,6 +444,15 @@ bool PointerOverControl(ControlInstance instance, const ControlBounds& bounds) {
   return 0 <= px && px <= bounds.right - bounds.left && 0 <= py && py <= bounds.bottom - bounds.top;
 }
 
+// Runs GTK until the menu is hidden, sleeping while GTK has nothing to do
+// rather than asking it again and again. A menu hides only while GTK
+// dispatches something (a row chosen, a click or key, a broken grab, a
+// timer, the instance's destruct), and each blocking iteration returns
+// after such a dispatch, so the test after it sees every way a menu closes.
+void WaitUntilHidden(GtkWidget* menu) {
+  while (gtk_widget_get_visible(menu)) gtk_main_iteration_do(TRUE);
+}
+
 void FinishRowMenu(ControlInstance instance, BevelButtonData* data, const ControlBounds& bounds) {
   const int64_t chosen = gChosenRowIndex;
   data->hover = PointerOverControl(instance, bounds) ? 1 : 0;
@@ -554,7 +563,7 @@ void PopupRowMenu(ControlInstance instance, BevelButtonData* data, const Control
     DestructionWatch watch(data);
     watch.WatchMenu(menu);
     ShowRowMenu(menu, instance, data, bounds, trigger);
-    while (gtk_widget_get_visible(menu)) gtk_main_iteration_do(FALSE);
+    WaitUntilHidden(menu);
     watch.WatchMenu(nullptr);
     if (!watch.InstanceDestroyed()) FinishRowMenu(instance, data, bounds);
   }
