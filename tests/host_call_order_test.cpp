@@ -1,7 +1,7 @@
 // What the host sees a callback ask for, and in which order: the passive
-// controls read their bounds before looking up a mouse handler, and a
-// callback asks for the instance's generation once for its data and once
-// per event it raises.
+// controls read their bounds before looking up a mouse handler, a callback
+// asks for the instance's generation once for its data and once per event
+// it raises, and every drawing asks for its values in one fixed order.
 #include <gtest/gtest.h>
 
 #include <algorithm>

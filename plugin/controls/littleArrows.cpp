@@ -125,12 +125,12 @@ void PaintFace(cairo_t* cr, GtkStyleContext* button, double x, double y) {
 // button's state from these.
 SharedStyleButtons gSharedButtons;
 
-// A face in a state other than the one the instance's button keeps: from
-// the shared button of that state, or, should there be none, from the
-// instance's button inside a save/restore pair.
-class InState {
+// The style a face is drawn from in `state`: the instance's button when it
+// keeps that state; else the shared button of that state, or, should there
+// be none, the instance's button inside a save/restore pair.
+class FaceStyle {
  public:
-  InState(GtkStyleContext* own, GtkStateFlags state)
+  FaceStyle(GtkStyleContext* own, GtkStateFlags state)
       : shared_(gtk_style_context_get_state(own) == state ? nullptr : gSharedButtons.InState(state)),
         drawn_(shared_ != nullptr ? shared_ : own, state),
         style_(shared_ != nullptr ? shared_ : own) {}
@@ -154,7 +154,7 @@ void KeepButtonState(GtkStyleContext* button, GtkStateFlags upper, GtkStateFlags
 }
 
 void PaintUpperFace(cairo_t* cr, GtkStyleContext* button, GtkStateFlags state, double x, double y) {
-  InState face(button, state);
+  FaceStyle face(button, state);
   PaintFace(cr, face.style(), x, y);
 }
 
@@ -162,7 +162,7 @@ void PaintUpperFace(cairo_t* cr, GtkStyleContext* button, GtkStateFlags state, d
 // just drawn in.
 void PaintLowerFaceAndFocus(cairo_t* cr, GtkStyleContext* button, GtkStateFlags state, bool focused, double x,
                             double y) {
-  InState face(button, state);
+  FaceStyle face(button, state);
   PaintFace(cr, face.style(), x, y + kSplit);
   if (!focused) return;
   CairoSaved saved(cr);
