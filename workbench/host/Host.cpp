@@ -4,16 +4,19 @@
 #include "host/Host.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <cstring>
+#include <vector>
 
 #include "host/EventHandlers.h"
 #include "host/Internal.h"
+#include "host/PluginFile.h"
 
 namespace workbench {
 namespace {
@@ -28,36 +31,65 @@ std::string TemporaryDirectory() {
   return dir && *dir ? dir : "/tmp";
 }
 
+bool WriteAll(int fd, const char* bytes, size_t size) {
+  size_t written = 0;
+  while (written < size) {
+    const ssize_t n = write(fd, bytes + written, size - written);
+    if (n <= 0) return false;
+    written += static_cast<size_t>(n);
+  }
+  return true;
+}
+
 // Copies the library to a private file, so that each load gets a fresh copy
-// of the plug-in's process-wide state.
+// of the plug-in's process-wide state. Every message names `source`, the
+// user's path.
 std::string CopyToPrivateFile(const std::string& source, std::string& error) {
-  std::ifstream in(source, std::ios::binary);
-  if (!in) {
-    error = "cannot read " + source;
+  const int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) {
+    error = source + ": cannot be read (" + std::strerror(errno) + ")";
     return {};
   }
   std::string pattern = TemporaryDirectory() + "/vantrel-plugin-XXXXXX.so";
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
-  const int fd = mkstemps(name.data(), 3);
-  if (fd < 0) {
-    error = "cannot create a temporary copy of " + source;
+  const int out = mkstemps(name.data(), 3);
+  if (out < 0) {
+    close(in);
+    error = source + ": cannot make a temporary copy in " + TemporaryDirectory() + " (" + std::strerror(errno) + ")";
     return {};
   }
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
-    if (n <= 0) break;
-    written += static_cast<size_t>(n);
+  bool copied = true;
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t n = read(in, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      copied = n == 0;
+      break;
+    }
+    if (!WriteAll(out, buffer, static_cast<size_t>(n))) {
+      copied = false;
+      break;
+    }
   }
-  close(fd);
-  if (written != bytes.size()) {
+  close(in);
+  if (close(out) != 0) copied = false;
+  if (!copied) {
     unlink(name.data());
-    error = "cannot write the temporary copy of " + source;
+    error = source + ": cannot copy it to " + TemporaryDirectory() + " (" + std::strerror(errno) + ")";
     return {};
   }
   return name.data();
+}
+
+// dlerror's text names the private copy; the user knows the file by their
+// own path.
+std::string InUserTerms(std::string text, const std::string& copy, const std::string& source) {
+  for (size_t at = text.find(copy); at != std::string::npos; at = text.find(copy, at + source.size())) {
+    text.replace(at, copy.size(), source);
+  }
+  return text;
 }
 
 }  // namespace
@@ -103,6 +135,12 @@ Host* Host::Current() {
 
 bool Host::Load(const std::string& pluginPath) {
   loadError_.clear();
+  const PluginFileCheck file = CheckPluginFile(pluginPath);
+  if (!file.ok) {
+    loadError_ = file.message;
+    ReportError(ErrorKind::Load, "Load", loadError_);
+    return false;
+  }
   std::string error;
   const std::string copy = CopyToPrivateFile(pluginPath, error);
   if (copy.empty()) {
@@ -113,13 +151,13 @@ bool Host::Load(const std::string& pluginPath) {
   void* library = dlopen(copy.c_str(), RTLD_NOW | RTLD_LOCAL);
   unlink(copy.c_str());
   if (!library) {
-    loadError_ = std::string("dlopen failed: ") + dlerror();
+    loadError_ = pluginPath + ": cannot be loaded: " + InUserTerms(dlerror(), copy, pluginPath);
     ReportError(ErrorKind::Load, "Load", loadError_);
     return false;
   }
   void* symbol = dlsym(library, abi::names::kPluginMain);
   if (!symbol) {
-    loadError_ = std::string(pluginPath) + " exports no " + abi::names::kPluginMain;
+    loadError_ = pluginPath + ": exports no " + abi::names::kPluginMain + ", so it is no plug-in";
     ReportError(ErrorKind::Load, "Load", loadError_);
     return false;
   }

@@ -4,6 +4,7 @@
 #include "host/Host.h"
 #include "tool/Arguments.h"
 #include "tool/Commands.h"
+#include "tool/PluginLoading.h"
 
 namespace workbench::tool {
 namespace {
@@ -34,11 +35,9 @@ int CatalogCommand(const std::vector<std::string>& words) {
   Arguments arguments = DescribeCatalogArguments(parsed);
   if (const Parsed outcome = arguments.Parse(words); outcome != Parsed::Run) return arguments.Finish(outcome);
 
+  if (const int status = ProbePlugin("catalog", arguments.plugin())) return status;
   Host host;
-  if (!host.Load(arguments.plugin())) {
-    std::cerr << "vantrel: " << host.loadError() << "\n";
-    return kExitNotLoaded;
-  }
+  if (const int status = LoadPlugin("catalog", host, arguments.plugin())) return status;
   host.FinalCheck();
   for (const auto& error : host.errors()) std::cerr << "vantrel: " << Describe(error) << "\n";
 

@@ -12,6 +12,7 @@
 #include "tool/Arguments.h"
 #include "tool/CommandSupport.h"
 #include "tool/Commands.h"
+#include "tool/PluginLoading.h"
 
 namespace workbench::tool {
 namespace {
@@ -100,10 +101,7 @@ bool ReportProblems(const gallery::Gallery& gallery, const Host& host) {
 
 int RenderGallery(const GalleryArgs& args) {
   Host host;
-  if (!host.Load(args.plugin)) {
-    std::cerr << "vantrel: " << host.loadError() << "\n";
-    return kExitNotLoaded;
-  }
+  if (const int status = LoadPlugin("gallery", host, args.plugin)) return status;
   gallery::RenderOptions options;
   options.scale = args.scale;
   options.path = args.path;
@@ -147,6 +145,7 @@ int GalleryCommand(const std::vector<std::string>& words) {
   Arguments arguments = DescribeGalleryArguments(args);
   if (const Parsed outcome = arguments.Parse(words); outcome != Parsed::Run) return arguments.Finish(outcome);
   args.plugin = arguments.plugin();
+  if (const int status = ProbePlugin("gallery", args.plugin)) return status;
   SetQuietGtkEnvironment();
   std::string error;
   if (!args.theme.empty()) SelectTheme(args.theme, nullptr);

@@ -8,6 +8,7 @@
 #include "tool/Arguments.h"
 #include "tool/CommandSupport.h"
 #include "tool/Commands.h"
+#include "tool/PluginLoading.h"
 
 namespace workbench::tool {
 namespace {
@@ -93,6 +94,7 @@ int PlayCommand(const std::vector<std::string>& words) {
   Arguments arguments = DescribePlayArguments(args);
   if (const Parsed outcome = arguments.Parse(words); outcome != Parsed::Run) return arguments.Finish(outcome);
   args.plugin = arguments.plugin();
+  if (const int status = ProbePlugin("play", args.plugin)) return status;
   SetQuietGtkEnvironment();
   if (!args.theme.empty()) SelectTheme(args.theme, nullptr);
   PrivateDisplay display;
@@ -113,11 +115,8 @@ int PlayCommand(const std::vector<std::string>& words) {
   int status = kExitNotLoaded;
   {
     Host host;
-    if (host.Load(args.plugin)) {
-      status = Play(host, args);
-    } else {
-      std::cerr << "vantrel: " << host.loadError() << "\n";
-    }
+    status = LoadPlugin("play", host, args.plugin);
+    if (status == kExitSuccess) status = Play(host, args);
   }
   // GDK goes before its server does, so that nothing talks to a closed
   // connection on the way out.

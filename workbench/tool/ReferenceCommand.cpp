@@ -17,6 +17,7 @@
 #include "reference/Reference.h"
 #include "tool/Arguments.h"
 #include "tool/Commands.h"
+#include "tool/PluginLoading.h"
 
 namespace workbench::tool {
 namespace {
@@ -61,10 +62,7 @@ bool PrepareDrawing(PrivateDisplay& display, std::string* error) {
 
 int WriteReference(const ReferenceArgs& args) {
   Host host;
-  if (!host.Load(args.plugin)) {
-    std::cerr << "vantrel: " << host.loadError() << "\n";
-    return kExitNotLoaded;
-  }
+  if (const int status = LoadPlugin("reference", host, args.plugin)) return status;
   std::vector<reference::ClassPage> pages = reference::ReadPages(host);
   const std::string directory = PicturesDirectory(args);
   std::vector<std::string> problems;
@@ -95,6 +93,7 @@ int ReferenceCommand(const std::vector<std::string>& words) {
   Arguments arguments = DescribeReferenceArguments(parsed);
   if (const Parsed outcome = arguments.Parse(words); outcome != Parsed::Run) return arguments.Finish(outcome);
   parsed.plugin = arguments.plugin();
+  if (const int status = ProbePlugin("reference", parsed.plugin)) return status;
 
   PrivateDisplay display;
   std::string error;

@@ -13,6 +13,7 @@
 #include "tool/Arguments.h"
 #include "tool/CommandSupport.h"
 #include "tool/Commands.h"
+#include "tool/PluginLoading.h"
 #include "validator/Validate.h"
 
 namespace workbench::tool {
@@ -182,8 +183,8 @@ int ValidateCommand(const std::vector<std::string>& words) {
     return arguments.UsageError("--sequence-seed needs exactly one --class NAME");
   }
 
-  const std::vector<std::string> classes =
-      validate::NotedClasses(validate::RunInSubprocess("host", "classes", validate::LoadCase(plugin).body));
+  std::vector<std::string> classes;
+  if (const int status = ProbePlugin("validate", plugin, &classes)) return status;
   if (const int status = CheckNames(arguments, parsed.options, classes)) return status;
 
   SetQuietGtkEnvironment();
