@@ -550,5 +550,104 @@ TEST_F(PlaygroundTest, WhereAControlDrawsNothingTheFrameAroundItShows) {
   g_object_unref(css);
 }
 
+// Choosing a row of the instance list selects its control without a call
+// into it; a click on a control selects its row.
+TEST_F(PlaygroundTest, TheInstanceListSelectsWithoutCallingTheControl) {
+  GtkListBox* list = GTK_LIST_BOX(playground_->instanceList());
+  ASSERT_NE(list, nullptr);
+  const auto& hosted = playground_->hosted();
+  ASSERT_NE(gtk_list_box_get_row_at_index(list, static_cast<int>(hosted.size()) - 1), nullptr);
+  Hosted& triangle = Find("DesktopDisclosureTriangle");
+  const int index = static_cast<int>(std::find_if(hosted.begin(), hosted.end(),
+                                                  [&](const auto& h) { return h.get() == &triangle; }) -
+                                     hosted.begin());
+  playground_->PauseTicks(true);
+  playground_->loop().ClearCalls();
+  const size_t logged = log().size();
+  gtk_list_box_select_row(list, gtk_list_box_get_row_at_index(list, index));
+  PumpFor(0.1);
+  EXPECT_EQ(playground_->selected(), &triangle);
+  EXPECT_NE(playground_->EditorOf("FacingDirection"), nullptr) << "the inspector shows another class";
+  EXPECT_EQ(playground_->loop().CallsTo(*triangle.control, {"redraw"}), std::vector<std::string>{});
+  EXPECT_EQ(LinesAfter(log(), logged), std::vector<std::string>{});
+
+  Hosted& button = Find("DesktopBevelButton");
+  Click(button, 30, 11);
+  ASSERT_TRUE(PumpUntil([&] { return playground_->selected() == &button; }));
+  GtkListBoxRow* row = gtk_list_box_get_selected_row(list);
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(hosted.at(static_cast<size_t>(gtk_list_box_row_get_index(row))).get(), &button);
+}
+
+// The wheel over a spin button or a chooser of the inspector scrolls the
+// inspector and leaves the value alone.
+TEST_F(PlaygroundTest, TheWheelScrollsTheInspectorAndChangesNoEditor) {
+  Hosted& button = Find("BevelButton");
+  playground_->Select(button);
+  PumpFor(0.2);
+  GtkAdjustment* scroll = gtk_scrolled_window_get_vadjustment(GTK_SCROLLED_WINDOW(playground_->inspectorScroll()));
+  for (const char* property : {"FontSize", "BevelStyle"}) {
+    SCOPED_TRACE(property);
+    GtkWidget* editor = playground_->EditorOf(property);
+    ASSERT_NE(editor, nullptr);
+    const float fontSize = button.control->GetSingle("FontSize");
+    const int32_t style = button.control->GetInteger("BevelStyle");
+    // Brings the editor to the top of the inspector (or as far as it goes),
+    // with room above to scroll back.
+    int inGrid = 0, unused = 0;
+    ASSERT_TRUE(gtk_widget_translate_coordinates(editor, gtk_widget_get_parent(editor), 0, 0, &unused, &inGrid));
+    gtk_adjustment_set_value(scroll, inGrid - 20);
+    PumpFor(0.2);
+    const double before = gtk_adjustment_get_value(scroll);
+    ASSERT_GT(before, gtk_adjustment_get_lower(scroll)) << "nothing to scroll";
+    int x = 0, y = 0, originX = 0, originY = 0;
+    ASSERT_TRUE(gtk_widget_translate_coordinates(editor, playground_->window(), 10, 8, &x, &y));
+    gdk_window_get_origin(gtk_widget_get_window(playground_->window()), &originX, &originY);
+    XTestFakeMotionEvent(display_, -1, originX + x, originY + y, CurrentTime);
+    XFlush(display_);
+    PumpFor(0.1);
+    for (int turn = 0; turn < 3; ++turn) {
+      XTestFakeButtonEvent(display_, 4, True, CurrentTime);
+      XTestFakeButtonEvent(display_, 4, False, CurrentTime);
+    }
+    XFlush(display_);
+    PumpFor(0.3);
+    EXPECT_EQ(button.control->GetSingle("FontSize"), fontSize);
+    EXPECT_EQ(button.control->GetInteger("BevelStyle"), style);
+    EXPECT_LT(gtk_adjustment_get_value(scroll), before) << "the inspector did not scroll";
+  }
+}
+
+// Every row of the inspector lies inside its pane and gets at least the
+// width it needs, for every class; focusing a row scrolls nothing sideways.
+TEST_F(PlaygroundTest, TheInspectorFitsItsPane) {
+  GtkWidget* scroll = playground_->inspectorScroll();
+  GtkWidget* grid = gtk_bin_get_child(GTK_BIN(gtk_bin_get_child(GTK_BIN(scroll))));
+  ASSERT_TRUE(GTK_IS_GRID(grid));
+  for (const auto& hosted : playground_->hosted()) {
+    SCOPED_TRACE(hosted->control->className());
+    playground_->Select(*hosted);
+    PumpFor(0.1);
+    const int paneWidth = gtk_widget_get_allocated_width(scroll);
+    GList* children = gtk_container_get_children(GTK_CONTAINER(grid));
+    for (GList* child = children; child; child = child->next) {
+      GtkWidget* widget = GTK_WIDGET(child->data);
+      int x = 0, y = 0, minimum = 0;
+      ASSERT_TRUE(gtk_widget_translate_coordinates(widget, scroll, 0, 0, &x, &y));
+      const int width = gtk_widget_get_allocated_width(widget);
+      gtk_widget_get_preferred_width(widget, &minimum, nullptr);
+      const char* text = GTK_IS_LABEL(widget) ? gtk_label_get_text(GTK_LABEL(widget)) : G_OBJECT_TYPE_NAME(widget);
+      EXPECT_GE(x, 0) << text;
+      EXPECT_LE(x + width, paneWidth) << text << " reaches past the pane";
+      EXPECT_GE(width, minimum) << text << " is cut";
+    }
+    g_list_free(children);
+  }
+  GtkAdjustment* sideways = gtk_scrolled_window_get_hadjustment(GTK_SCROLLED_WINDOW(scroll));
+  gtk_widget_grab_focus(playground_->HostEditorOf("Enabled"));
+  PumpFor(0.1);
+  EXPECT_EQ(gtk_adjustment_get_value(sideways), 0.0);
+}
+
 }  // namespace
 }  // namespace vantrel_test

@@ -62,7 +62,7 @@ bool Playground::Build(std::string* error) {
   gtk_container_add(GTK_CONTAINER(controlsScroll), grid);
   gtk_paned_pack1(GTK_PANED(panes), controlsScroll, TRUE, FALSE);
   gtk_paned_pack2(GTK_PANED(panes), BuildSidePanel(), FALSE, FALSE);
-  gtk_paned_set_position(GTK_PANED(panes), 660);
+  gtk_paned_set_position(GTK_PANED(panes), 640);
   gtk_container_add(GTK_CONTAINER(window_), panes);
 
   const gallery::Resources resources = gallery::MakeResources(host_);
@@ -73,46 +73,11 @@ bool Playground::Build(std::string* error) {
   return true;
 }
 
-GtkWidget* Playground::BuildSidePanel() {
-  GtkWidget* side = gtk_paned_new(GTK_ORIENTATION_VERTICAL);
-
-  GtkWidget* inspectorBox = gtk_box_new(GTK_ORIENTATION_VERTICAL, 4);
-  inspectorTitle_ = gtk_label_new("");
-  gtk_widget_set_halign(inspectorTitle_, GTK_ALIGN_START);
-  gtk_box_pack_start(GTK_BOX(inspectorBox), inspectorTitle_, FALSE, FALSE, 4);
-  inspector_ = gtk_grid_new();
-  gtk_grid_set_column_spacing(GTK_GRID(inspector_), 8);
-  gtk_grid_set_row_spacing(GTK_GRID(inspector_), 2);
-  GtkWidget* inspectorScroll = gtk_scrolled_window_new(nullptr, nullptr);
-  gtk_container_add(GTK_CONTAINER(inspectorScroll), inspector_);
-  gtk_box_pack_start(GTK_BOX(inspectorBox), inspectorScroll, TRUE, TRUE, 0);
-  gtk_container_set_border_width(GTK_CONTAINER(inspectorBox), 8);
-  gtk_paned_pack1(GTK_PANED(side), inspectorBox, TRUE, FALSE);
-
-  GtkWidget* logBox = gtk_box_new(GTK_ORIENTATION_VERTICAL, 4);
-  GtkWidget* logHeader = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 4);
-  gtk_box_pack_start(GTK_BOX(logHeader), playground::SectionLabel("Event log"), FALSE, FALSE, 0);
-  GtkWidget* clear = gtk_button_new_with_label("Clear");
-  g_signal_connect(clear, "clicked", G_CALLBACK(PlaygroundSignals::ClearLog), this);
-  gtk_box_pack_end(GTK_BOX(logHeader), clear, FALSE, FALSE, 0);
-  gtk_box_pack_start(GTK_BOX(logBox), logHeader, FALSE, FALSE, 0);
-  logView_ = gtk_text_view_new();
-  gtk_text_view_set_editable(GTK_TEXT_VIEW(logView_), FALSE);
-  gtk_text_view_set_monospace(GTK_TEXT_VIEW(logView_), TRUE);
-  logBuffer_ = gtk_text_view_get_buffer(GTK_TEXT_VIEW(logView_));
-  GtkWidget* logScroll = gtk_scrolled_window_new(nullptr, nullptr);
-  gtk_container_add(GTK_CONTAINER(logScroll), logView_);
-  gtk_box_pack_start(GTK_BOX(logBox), logScroll, TRUE, TRUE, 0);
-  gtk_container_set_border_width(GTK_CONTAINER(logBox), 8);
-  gtk_paned_pack2(GTK_PANED(side), logBox, TRUE, FALSE);
-  gtk_paned_set_position(GTK_PANED(side), 500);
-  return side;
-}
-
 void Playground::BuildControls(GtkWidget* grid) {
   int index = 0;
   for (const ClassInfo& info : host_.classes()) {
     Hosted& hosted = HostControl(info);
+    AddInstanceRow(hosted);
     gtk_grid_attach(GTK_GRID(grid), hosted.frame, index % kControlColumns, index / kControlColumns, 1, 1);
     ++index;
   }

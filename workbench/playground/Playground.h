@@ -64,8 +64,14 @@ class Playground {
   void SetHandlerResult(Hosted& hosted, const std::string& eventName, bool result);
   bool HandlerResult(const Hosted& hosted, const std::string& eventName) const;
 
+  // Selects a control for the inspector; calls nothing in the control.
   void Select(Hosted& hosted);
   Hosted* selected() const { return selected_; }
+  // The instance list beside the inspector: one row per control, in the
+  // order of hosted(); choosing a row selects that control.
+  GtkWidget* instanceList() const { return instanceList_; }
+  // The inspector's scrolled window.
+  GtkWidget* inspectorScroll() const { return inspectorScroll_; }
   // The properties the inspector lists for the selected control, in its
   // order, and the editor of one of them (null when not listed).
   std::vector<std::string> InspectedProperties() const;
@@ -108,6 +114,11 @@ class Playground {
 
   void BuildControls(GtkWidget* grid);
   GtkWidget* BuildSidePanel();
+  GtkWidget* BuildInstanceList();
+  GtkWidget* BuildInspector();
+  GtkWidget* BuildLogPanel();
+  void AddInstanceRow(Hosted& hosted);
+  void ShowSelectionInList();
   Hosted& HostControl(const ClassInfo& info);
   void EmbedControlWidget(Hosted& hosted);
   void ConfigureInitialState(Hosted& hosted);
@@ -131,6 +142,8 @@ class Playground {
   GtkWidget* window_ = nullptr;
   GtkWidget* inspector_ = nullptr;     // the grid of the selected control's rows
   GtkWidget* inspectorTitle_ = nullptr;
+  GtkWidget* inspectorScroll_ = nullptr;
+  GtkWidget* instanceList_ = nullptr;  // one row per hosted control, in order
   GtkTextBuffer* logBuffer_ = nullptr;
   GtkWidget* logView_ = nullptr;
   guint tickSource_ = 0;

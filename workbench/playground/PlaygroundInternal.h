@@ -47,6 +47,10 @@ struct PlaygroundSignals {
   static void Clicked(GtkButton*, gpointer data);
   static void DeleteAction(gpointer data, GClosure*);
   static void ClearLog(GtkButton*, gpointer data);
+  static void InstanceChosen(GtkListBox*, GtkListBoxRow* row, gpointer data);
+  // Keeps the wheel away from an editor (a spin button or a chooser would
+  // change its value) and hands it to the inspector, which scrolls.
+  static gboolean EditorScrolled(GtkWidget* widget, GdkEvent*, gpointer);
 };
 
 namespace playground {
@@ -58,8 +62,9 @@ enum PictureChoice { kNoPicture = 0, kIconPicture, kSmallPicture, kLargePicture,
 GtkWidget* SectionLabel(const std::string& text);
 // A row's name with a smaller line of detail under it (none when empty).
 GtkWidget* NameLabel(const std::string& name, const std::string& detail);
-// Keeps an editor to a modest width so that the inspector fits beside the
-// controls: entries and spin buttons ask for room for many characters.
+// Fits an editor into the inspector's column (entries, spin buttons and
+// choosers narrower than they ask for) and keeps the scroll wheel from
+// changing it: the wheel scrolls the inspector.
 GtkWidget* Narrow(GtkWidget* editor);
 // Connects a button to an action the button owns.
 void OnClick(GtkWidget* button, std::function<void()> action);

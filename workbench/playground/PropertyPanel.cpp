@@ -21,6 +21,7 @@ using playground::SectionLabel;
 void Playground::Select(Hosted& hosted) {
   if (selected_ == &hosted) return;
   selected_ = &hosted;
+  ShowSelectionInList();
   RebuildInspector();
 }
 
@@ -185,6 +186,8 @@ void Playground::AddLegacyRowEditor(GtkWidget* grid, int& row) {
   gtk_grid_attach(GTK_GRID(grid), SectionLabel("Legacy menu rows (comma separated, - for a separator)"), 0, row++,
                   2, 1);
   GtkWidget* entry = gtk_entry_new();
+  gtk_entry_set_width_chars(GTK_ENTRY(entry), 12);
+  gtk_widget_set_hexpand(entry, TRUE);
   std::string current;
   for (const std::string& text : legacyRows_[&control]) current += (current.empty() ? "" : ", ") + text;
   gtk_entry_set_text(GTK_ENTRY(entry), current.c_str());

@@ -153,4 +153,20 @@ void PlaygroundSignals::ClearLog(GtkButton*, gpointer data) {
   gtk_text_buffer_set_text(playground->logBuffer_, "", -1);
 }
 
+void PlaygroundSignals::InstanceChosen(GtkListBox*, GtkListBoxRow* row, gpointer data) {
+  auto* playground = static_cast<Playground*>(data);
+  if (!row) return;
+  const int index = gtk_list_box_row_get_index(row);
+  if (index >= 0 && static_cast<size_t>(index) < playground->hosted_.size()) {
+    playground->Select(*playground->hosted_[static_cast<size_t>(index)]);
+  }
+}
+
+// Stopping the emission skips the editor's own handler; the event, not
+// taken, goes on to the widgets around it and reaches the scrolled window.
+gboolean PlaygroundSignals::EditorScrolled(GtkWidget* widget, GdkEvent*, gpointer) {
+  g_signal_stop_emission_by_name(widget, "scroll-event");
+  return FALSE;
+}
+
 }  // namespace workbench
