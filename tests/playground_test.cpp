@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -647,6 +649,50 @@ TEST_F(PlaygroundTest, TheInspectorFitsItsPane) {
   gtk_widget_grab_focus(playground_->HostEditorOf("Enabled"));
   PumpFor(0.1);
   EXPECT_EQ(gtk_adjustment_get_value(sideways), 0.0);
+}
+
+std::vector<std::string> FileLines(const std::string& path) {
+  std::vector<std::string> lines;
+  std::ifstream file(path);
+  for (std::string line; std::getline(file, line);) lines.push_back(line);
+  return lines;
+}
+
+// A held press on a separator that takes it repeats the same MouseDrag on
+// every tick: the log shows it once with its count, the plain log keeps
+// every one. Paused, the log takes in nothing and says afterwards how much
+// it left out. The file gets what the window shows.
+TEST_F(PlaygroundTest, TheLogCountsRepeatedLinesCanBePausedAndIsWritten) {
+  const std::string path = ::testing::TempDir() + "playground-log.txt";
+  std::string error;
+  ASSERT_TRUE(playground_->SetLogFile(path, &error)) << error;
+  Hosted& separator = Find("DesktopSeparator");
+  playground_->SetHandlerResult(separator, "MouseDown", true);
+  const std::string drag = "DesktopSeparator: MouseDrag(X = 20, Y = 10)";
+  MovePointerTo(separator, 20, 10);
+  Button(true);
+  ASSERT_TRUE(PumpUntil([&] { return CountLines(log(), drag) >= 5; })) << Joined(log());
+  Button(false);
+  ASSERT_TRUE(PumpUntil([&] { return CountLines(log(), "DesktopSeparator: MouseUp") == 1; })) << Joined(log());
+  const std::string counted = drag + "  \u00d7" + std::to_string(CountLines(log(), drag));
+  const std::vector<std::string> shown = playground_->shownLog();
+  EXPECT_EQ(CountLines(shown, drag), 1u) << Joined(shown);
+  EXPECT_EQ(CountLines(shown, counted), 1u) << Joined(shown);
+  for (size_t i = 1; i < shown.size(); ++i) EXPECT_NE(shown[i], shown[i - 1]);
+
+  playground_->PauseLog(true);
+  const size_t logged = log().size();
+  Click(separator, 20, 10);
+  PumpFor(0.2);
+  EXPECT_EQ(log().size(), logged) << "the paused log took lines in";
+  playground_->PauseLog(false);
+  const std::vector<std::string> resumed = playground_->shownLog();
+  ASSERT_FALSE(resumed.empty());
+  EXPECT_NE(resumed.back().find("not logged while paused"), std::string::npos) << resumed.back();
+
+  playground_.reset();
+  EXPECT_EQ(FileLines(path), resumed);
+  std::remove(path.c_str());
 }
 
 }  // namespace

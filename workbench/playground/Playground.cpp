@@ -37,6 +37,7 @@ Playground::Playground(Host& host) : host_(host), loop_(host) {
 
 Playground::~Playground() {
   if (tickSource_) g_source_remove(tickSource_);
+  CloseLogFile();
   // The boxes go with the window: the controls shown in one report no
   // widget from now on.
   for (const auto& hosted : hosted_) {

@@ -18,6 +18,7 @@
 #include <gtk/gtk.h>
 
 #include <cstdint>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -58,8 +59,21 @@ class Playground {
   const std::vector<std::unique_ptr<Hosted>>& hosted() const { return hosted_; }
   Hosted* Find(const std::string& className) const;
 
-  // The event log, oldest first, one line per raised event.
+  // The event log, oldest first, one line per raised event (none for the
+  // events raised while the log was paused).
   const std::vector<std::string>& log() const { return log_; }
+  // The log as the window shows it and the file gets it: a line that
+  // repeats the one before it counts there ("...  ×12").
+  std::vector<std::string> shownLog() const;
+  // While paused the log takes in no line; resumed, it says how many
+  // events it left out.
+  void PauseLog(bool paused);
+  bool logPaused() const { return logPaused_; }
+  void ClearLog();
+  // Also writes the log, as shown, to `path` (truncated first): each line
+  // once it is complete, the last one when the playground ends. False,
+  // with a message naming the path, when the file cannot be written.
+  bool SetLogFile(const std::string& path, std::string* error);
   // What the program's handler of a Boolean event answers.
   void SetHandlerResult(Hosted& hosted, const std::string& eventName, bool result);
   bool HandlerResult(const Hosted& hosted, const std::string& eventName) const;
@@ -104,6 +118,11 @@ class Playground {
 
  private:
   struct PropertyRow;
+  struct LogEntry {
+    std::string line;
+    int count = 1;
+    std::string Shown() const;
+  };
   friend struct PlaygroundSignals;
   friend struct PropertyEditors;
 
@@ -124,6 +143,10 @@ class Playground {
   void ConfigureInitialState(Hosted& hosted);
   void HandleEveryEvent(Hosted& hosted);
   void TakeNewEvents();
+  void AddLogLine(const std::string& line);
+  void ShowLastEntry(bool replace);
+  void WriteToLogFile(const LogEntry& entry);
+  void CloseLogFile();
   std::string DescribeEvent(const RaisedEvent& event) const;
 
   void RebuildInspector();
@@ -154,6 +177,12 @@ class Playground {
   bool ticksPaused_ = false;
   size_t eventsTaken_ = 0;
   std::vector<std::string> log_;
+  std::vector<LogEntry> logEntries_;
+  GtkTextMark* lastEntryStart_ = nullptr;  // where the last entry's text starts
+  GtkWidget* pauseButton_ = nullptr;
+  bool logPaused_ = false;
+  size_t eventsWhilePaused_ = 0;
+  std::ofstream logFile_;
   std::map<std::pair<const Control*, std::string>, bool> handlerResults_;
   std::map<const Control*, std::vector<std::string>> legacyRows_;
   std::vector<Picture*> samplePictures_;

@@ -47,6 +47,7 @@ struct PlaygroundSignals {
   static void Clicked(GtkButton*, gpointer data);
   static void DeleteAction(gpointer data, GClosure*);
   static void ClearLog(GtkButton*, gpointer data);
+  static void PauseToggled(GtkToggleButton* button, gpointer data);
   static void InstanceChosen(GtkListBox*, GtkListBoxRow* row, gpointer data);
   // Keeps the wheel away from an editor (a spin button or a chooser would
   // change its value) and hands it to the inspector, which scrolls.

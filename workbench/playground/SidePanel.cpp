@@ -89,6 +89,9 @@ GtkWidget* Playground::BuildLogPanel() {
   GtkWidget* clear = gtk_button_new_with_label("Clear");
   g_signal_connect(clear, "clicked", G_CALLBACK(PlaygroundSignals::ClearLog), this);
   gtk_box_pack_end(GTK_BOX(header), clear, FALSE, FALSE, 0);
+  pauseButton_ = gtk_toggle_button_new_with_label("Pause");
+  g_signal_connect(pauseButton_, "toggled", G_CALLBACK(PlaygroundSignals::PauseToggled), this);
+  gtk_box_pack_end(GTK_BOX(header), pauseButton_, FALSE, FALSE, 0);
   gtk_box_pack_start(GTK_BOX(box), header, FALSE, FALSE, 0);
   logView_ = gtk_text_view_new();
   gtk_text_view_set_editable(GTK_TEXT_VIEW(logView_), FALSE);

@@ -147,10 +147,10 @@ void PlaygroundSignals::Clicked(GtkButton*, gpointer data) {
 
 void PlaygroundSignals::DeleteAction(gpointer data, GClosure*) { delete static_cast<std::function<void()>*>(data); }
 
-void PlaygroundSignals::ClearLog(GtkButton*, gpointer data) {
-  auto* playground = static_cast<Playground*>(data);
-  playground->log_.clear();
-  gtk_text_buffer_set_text(playground->logBuffer_, "", -1);
+void PlaygroundSignals::ClearLog(GtkButton*, gpointer data) { static_cast<Playground*>(data)->ClearLog(); }
+
+void PlaygroundSignals::PauseToggled(GtkToggleButton* button, gpointer data) {
+  static_cast<Playground*>(data)->PauseLog(gtk_toggle_button_get_active(button) != FALSE);
 }
 
 void PlaygroundSignals::InstanceChosen(GtkListBox*, GtkListBoxRow* row, gpointer data) {

@@ -34,7 +34,7 @@ std::string CatalogSynopsis();
 // vantrel gallery PLUGIN.so [-o FILE] [--theme NAME] [--scale N] ...
 int GalleryCommand(const std::vector<std::string>& words);
 std::string GallerySynopsis();
-// vantrel play PLUGIN.so [--theme NAME] [--screenshot FILE]
+// vantrel play PLUGIN.so [--theme NAME] [--screenshot FILE] [--log FILE]
 int PlayCommand(const std::vector<std::string>& words);
 std::string PlaySynopsis();
 // vantrel validate PLUGIN.so [--level quick|deep] [--seed N] ...

@@ -17,6 +17,7 @@ struct PlayArgs {
   std::string plugin;
   std::string theme;
   std::string screenshot;
+  std::string log;
 };
 
 Arguments DescribePlayArguments(PlayArgs& parsed) {
@@ -28,6 +29,8 @@ Arguments DescribePlayArguments(PlayArgs& parsed) {
                    ThemeName(parsed.theme));
   arguments.Option({"--screenshot"}, "FILE", "write the window as a PNG once every control has shown, and end",
                    NonEmptyText(parsed.screenshot));
+  arguments.Option({"--log"}, "FILE", "also write the event log, as the window shows it, to FILE",
+                   NonEmptyText(parsed.log));
   return arguments;
 }
 
@@ -62,6 +65,10 @@ int Play(Host& host, const PlayArgs& args) {
     if (!playground.Build(&error)) {
       std::cerr << "vantrel: " << error << "\n";
       return kExitCheckFailed;
+    }
+    if (!args.log.empty() && !playground.SetLogFile(args.log, &error)) {
+      std::cerr << "vantrel: " << error << "\n";
+      return kExitCannotRun;
     }
     if (args.screenshot.empty()) {
       playground.Run();
