@@ -15,6 +15,7 @@
 
 #include "desktop/Menus.h"
 #include "desktop/PrivateDisplay.h"
+#include "desktop/Theme.h"
 #include "playground/Playground.h"
 #include "support/HostTest.h"
 
@@ -128,6 +129,10 @@ class PlaygroundTest : public HostTest {
     display_ = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
     int event = 0, error = 0, major = 0, minor = 0;
     ASSERT_TRUE(XTestQueryExtension(display_, &event, &error, &major, &minor)) << "the X server has no XTest";
+    Open();
+  }
+
+  void Open() {
     playground_ = std::make_unique<workbench::Playground>(host());
     std::string message;
     ASSERT_TRUE(playground_->Build(&message)) << message;
@@ -436,10 +441,13 @@ std::vector<std::string> LinesAfter(const std::vector<std::string>& log, size_t 
 }
 
 // Unchecking Visible takes the control off the window: its box shows what
-// lies around it, and a click, a key and the ticks reach it no more.
+// lies around it, and a click and a key reach it no more. It had the focus,
+// so that the key goes to its box.
 TEST_F(PlaygroundTest, AHiddenControlIsNotDrawnAndHearsNothing) {
   Hosted& button = Find("DesktopBevelButton");
-  playground_->Select(button);
+  Click(button, 30, 11);
+  ASSERT_TRUE(PumpUntil([&] { return playground_->loop().focused() == button.control; }));
+  ASSERT_TRUE(PumpUntil([&] { return !Tracking(button); }));
   GtkWidget* visible = playground_->HostEditorOf("Visible");
   ASSERT_NE(visible, nullptr);
   gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(visible), FALSE);
@@ -693,6 +701,73 @@ TEST_F(PlaygroundTest, TheLogCountsRepeatedLinesCanBePausedAndIsWritten) {
   playground_.reset();
   EXPECT_EQ(FileLines(path), resumed);
   std::remove(path.c_str());
+}
+
+// Ctrl+W and Ctrl+Q close the window; the host then ends its controls
+// without a leak (checked when the test ends).
+TEST_F(PlaygroundTest, CtrlWAndCtrlQCloseTheWindow) {
+  for (const KeySym key : {XK_w, XK_q}) {
+    SCOPED_TRACE(XKeysymToString(key));
+    if (!playground_->window()) {
+      playground_.reset();
+      Open();
+    }
+    // Without a window manager the keys go to the window under the pointer.
+    MovePointerTo(Find("DesktopBevelButton"), 2, 2);
+    const KeyCode control = XKeysymToKeycode(display_, XK_Control_L);
+    XTestFakeKeyEvent(display_, control, True, CurrentTime);
+    PressKey(key);
+    XTestFakeKeyEvent(display_, control, False, CurrentTime);
+    XFlush(display_);
+    EXPECT_TRUE(PumpUntil([&] { return playground_->window() == nullptr; })) << "the window is still open";
+  }
+}
+
+// The brightest ink of a control's screen, un-premultiplied, as luminance.
+double InkLuminance(const workbench::Control& control) {
+  uint32_t strongest = 0;
+  for (int y = 0; y < control.height(); ++y) {
+    for (int x = 0; x < control.width(); ++x) {
+      const uint32_t pixel = control.ScreenPixel(x, y);
+      if ((pixel >> 24) > (strongest >> 24)) strongest = pixel;
+    }
+  }
+  const double alpha = (strongest >> 24) / 255.0;
+  if (alpha == 0) return -1;
+  const auto channel = [&](int shift) { return ((strongest >> shift) & 0xFF) / alpha; };
+  return 0.2126 * channel(16) + 0.7152 * channel(8) + 0.0722 * channel(0);
+}
+
+// The chooser over the window changes the theme, its dark variant and the
+// window scale while the window runs: the controls are drawn again in the
+// new look, on screens at the new scale.
+TEST_F(PlaygroundTest, TheLookChooserChangesThemeAndScaleWhileItRuns) {
+  struct BackToTheStart {
+    workbench::Playground* playground;
+    ~BackToTheStart() {
+      if (playground->window()) playground->SetLook("Adwaita", false, 1);
+    }
+  } restore{playground_.get()};
+  Hosted& triangle = Find("DesktopDisclosureTriangle");
+  EXPECT_FALSE(playground_->SetLook("NoSuchTheme", false, 1));
+  EXPECT_FALSE(playground_->SetLook("Adwaita", false, 7));
+  const double light = InkLuminance(*triangle.control);
+
+  ASSERT_TRUE(playground_->SetLook("Adwaita", true, 2));
+  ASSERT_TRUE(PumpUntil([&] { return !Dirty(triangle); }));
+  PumpFor(0.2);
+  EXPECT_TRUE(workbench::ThemeIsDark());
+  EXPECT_EQ(gdk_window_get_scale_factor(gtk_widget_get_window(playground_->window())), 2);
+  EXPECT_EQ(cairo_image_surface_get_width(triangle.control->screen()), 2 * triangle.control->width());
+  const double dark = InkLuminance(*triangle.control);
+  EXPECT_GT(dark, light + 100) << "the triangle is not drawn in the dark theme's colours";
+
+  ASSERT_TRUE(playground_->SetLook("Adwaita", false, 1));
+  ASSERT_TRUE(PumpUntil([&] { return !Dirty(triangle); }));
+  PumpFor(0.2);
+  EXPECT_FALSE(workbench::ThemeIsDark());
+  EXPECT_EQ(cairo_image_surface_get_width(triangle.control->screen()), triangle.control->width());
+  EXPECT_LT(InkLuminance(*triangle.control), dark - 100);
 }
 
 }  // namespace

@@ -41,6 +41,7 @@ void Playground::AfterCall(Hosted& hosted) {
   const size_t logged = log_.size();
   TakeNewEvents();
   changed = changed || log_.size() != logged;
+  if (!window_) return;
   if (changed) gtk_widget_queue_draw(hosted.area);
   // Any callback may change what the getters answer (a redraw that
   // normalises a style, say), so the inspector asks them again after each;
@@ -58,6 +59,7 @@ void Playground::RequestRedraw(Hosted& hosted) {
   loop_.Invalidate(*hosted.control);
   UpdateFocusability(hosted);
   AfterCall(hosted);
+  if (!window_) return;
   gtk_widget_queue_draw(hosted.area);
   if (selected_ == &hosted) RefreshInspector();
 }
@@ -66,6 +68,7 @@ void Playground::RequestRedraw(Hosted& hosted) {
 // enabled and accepting it.
 void Playground::UpdateFocusability(Hosted& hosted) {
   Control& control = *hosted.control;
+  if (!hosted.area) return;
   const bool focusable = loop_.Focusable(&control) && control.AcceptsFocus();
   gtk_widget_set_can_focus(hosted.area, focusable);
 }

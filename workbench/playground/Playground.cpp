@@ -36,14 +36,9 @@ Playground::Playground(Host& host) : host_(host), loop_(host) {
 }
 
 Playground::~Playground() {
-  if (tickSource_) g_source_remove(tickSource_);
   CloseLogFile();
-  // The boxes go with the window: the controls shown in one report no
-  // widget from now on.
-  for (const auto& hosted : hosted_) {
-    if (hosted->control->widget() == hosted->area) hosted->control->DetachWidget();
-  }
-  if (window_) gtk_widget_destroy(window_);
+  if (window_) gtk_widget_destroy(window_);  // WindowGone lets go of the controls' boxes
+  if (tickSource_) g_source_remove(tickSource_);
 }
 
 bool Playground::Build(std::string* error) {
@@ -64,7 +59,12 @@ bool Playground::Build(std::string* error) {
   gtk_paned_pack1(GTK_PANED(panes), controlsScroll, TRUE, FALSE);
   gtk_paned_pack2(GTK_PANED(panes), BuildSidePanel(), FALSE, FALSE);
   gtk_paned_set_position(GTK_PANED(panes), 640);
-  gtk_container_add(GTK_CONTAINER(window_), panes);
+  GtkWidget* content = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  gtk_box_pack_start(GTK_BOX(content), BuildAppearanceBar(), FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(content), panes, TRUE, TRUE, 0);
+  gtk_container_add(GTK_CONTAINER(window_), content);
+  g_signal_connect(window_, "destroy", G_CALLBACK(PlaygroundSignals::WindowDestroyed), this);
+  AddShortcuts();
 
   const gallery::Resources resources = gallery::MakeResources(host_);
   samplePictures_ = {resources.icon, resources.smallPicture, resources.largePicture};
@@ -168,7 +168,6 @@ void Playground::Show() {
 
 void Playground::Run() {
   g_signal_connect(window_, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
-  g_signal_connect(window_, "destroy", G_CALLBACK(gtk_widget_destroyed), &window_);
   Show();
   gtk_main();
 }

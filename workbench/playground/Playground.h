@@ -52,9 +52,11 @@ class Playground {
   // with a message, when GTK has no display.
   bool Build(std::string* error);
   void Show();
-  // Runs GTK's main loop until the window is closed.
+  // Runs GTK's main loop until the window is closed (Ctrl+Q and Ctrl+W
+  // close it too).
   void Run();
 
+  // Null once the window is closed.
   GtkWidget* window() const { return window_; }
   const std::vector<std::unique_ptr<Hosted>>& hosted() const { return hosted_; }
   Hosted* Find(const std::string& className) const;
@@ -113,6 +115,12 @@ class Playground {
   // Stops and restarts the tick (a screenshot wants a still picture).
   void PauseTicks(bool paused) { ticksPaused_ = paused; }
 
+  // The look chooser over the window: a GTK theme by name (one GTK has),
+  // its dark variant (when the theme has one) and the window scale (1, 2
+  // or 3; X11 only), applied at once: every control is drawn again. False
+  // for a theme or scale the chooser does not offer.
+  bool SetLook(const std::string& theme, bool dark, int scale);
+
   // A PNG of the window as the X server shows it.
   bool WriteScreenshot(const std::string& path) const;
 
@@ -133,6 +141,10 @@ class Playground {
 
   void BuildControls(GtkWidget* grid);
   GtkWidget* BuildSidePanel();
+  GtkWidget* BuildAppearanceBar();
+  bool ApplyLook();
+  void AddShortcuts();
+  void WindowGone();
   GtkWidget* BuildInstanceList();
   GtkWidget* BuildInspector();
   GtkWidget* BuildLogPanel();
@@ -167,6 +179,10 @@ class Playground {
   GtkWidget* inspectorTitle_ = nullptr;
   GtkWidget* inspectorScroll_ = nullptr;
   GtkWidget* instanceList_ = nullptr;  // one row per hosted control, in order
+  GtkWidget* themeChooser_ = nullptr;
+  GtkWidget* darkSwitch_ = nullptr;
+  GtkWidget* scaleChooser_ = nullptr;
+  bool applyingLook_ = false;
   GtkTextBuffer* logBuffer_ = nullptr;
   GtkWidget* logView_ = nullptr;
   guint tickSource_ = 0;

@@ -48,6 +48,10 @@ struct PlaygroundSignals {
   static void DeleteAction(gpointer data, GClosure*);
   static void ClearLog(GtkButton*, gpointer data);
   static void PauseToggled(GtkToggleButton* button, gpointer data);
+  static void LookChosen(GtkWidget*, gpointer data);
+  static void DarkSwitched(GObject*, GParamSpec*, gpointer data);
+  static gboolean CloseShortcut(GtkAccelGroup*, GObject* window, guint, GdkModifierType, gpointer);
+  static void WindowDestroyed(GtkWidget*, gpointer data);
   static void InstanceChosen(GtkListBox*, GtkListBoxRow* row, gpointer data);
   // Keeps the wheel away from an editor (a spin button or a chooser would
   // change its value) and hands it to the inspector, which scrolls.

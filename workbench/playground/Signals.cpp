@@ -162,6 +162,19 @@ void PlaygroundSignals::InstanceChosen(GtkListBox*, GtkListBoxRow* row, gpointer
   }
 }
 
+void PlaygroundSignals::LookChosen(GtkWidget*, gpointer data) { static_cast<Playground*>(data)->ApplyLook(); }
+
+void PlaygroundSignals::DarkSwitched(GObject*, GParamSpec*, gpointer data) {
+  static_cast<Playground*>(data)->ApplyLook();
+}
+
+gboolean PlaygroundSignals::CloseShortcut(GtkAccelGroup*, GObject* window, guint, GdkModifierType, gpointer) {
+  gtk_window_close(GTK_WINDOW(window));
+  return TRUE;
+}
+
+void PlaygroundSignals::WindowDestroyed(GtkWidget*, gpointer data) { static_cast<Playground*>(data)->WindowGone(); }
+
 // Stopping the emission skips the editor's own handler; the event, not
 // taken, goes on to the widgets around it and reaches the scrolled window.
 gboolean PlaygroundSignals::EditorScrolled(GtkWidget* widget, GdkEvent*, gpointer) {
