@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
-#include <set>
 
 #include "desktop/Theme.h"
 #include "playground/PlaygroundInternal.h"
@@ -18,28 +16,14 @@ namespace {
 
 constexpr int kScales[] = {1, 2, 3};
 
-// GTK's built-in themes and those installed where GTK looks for them.
-std::vector<std::string> InstalledThemes() {
-  std::set<std::string> names;
-  if (gchar** builtIn = g_resources_enumerate_children("/org/gtk/libgtk/theme", G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr)) {
-    for (gchar** name = builtIn; *name; ++name) {
-      std::string theme(*name);
-      if (!theme.empty() && theme.back() == '/') theme.pop_back();
-      if (ThemeExists(theme)) names.insert(theme);
-    }
-    g_strfreev(builtIn);
+// The themes the chooser offers: every one GTK has, by name (the dark
+// switch picks the variant).
+std::vector<std::string> ThemeNames() {
+  std::vector<std::string> names;
+  for (const std::string& theme : InstalledThemes()) {
+    if (theme.find(':') == std::string::npos) names.push_back(theme);
   }
-  std::vector<std::string> roots = {std::string(g_get_user_data_dir()) + "/themes",
-                                    std::string(g_get_home_dir()) + "/.themes"};
-  for (const gchar* const* dir = g_get_system_data_dirs(); *dir; ++dir) roots.push_back(std::string(*dir) + "/themes");
-  for (const std::string& root : roots) {
-    std::error_code failed;
-    for (const auto& entry : std::filesystem::directory_iterator(root, failed)) {
-      const std::string name = entry.path().filename().string();
-      if (ThemeExists(name)) names.insert(name);
-    }
-  }
-  return {names.begin(), names.end()};
+  return names;
 }
 
 // The theme in force: GTK_THEME when set (as SelectTheme sets it), else
@@ -73,7 +57,7 @@ GtkWidget* Playground::BuildAppearanceBar() {
   const auto [current, dark] = CurrentTheme();
   themeChooser_ = gtk_combo_box_text_new();
   int active = -1, index = 0;
-  for (const std::string& theme : InstalledThemes()) {
+  for (const std::string& theme : ThemeNames()) {
     gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(themeChooser_), theme.c_str());
     if (theme == current) active = index;
     ++index;
@@ -104,7 +88,7 @@ GtkWidget* Playground::BuildAppearanceBar() {
 
 bool Playground::SetLook(const std::string& theme, bool dark, int scale) {
   if (!themeChooser_) return false;
-  const std::vector<std::string> themes = InstalledThemes();
+  const std::vector<std::string> themes = ThemeNames();
   const auto found = std::find(themes.begin(), themes.end(), theme);
   const auto scaleAt = std::find(std::begin(kScales), std::end(kScales), scale);
   if (found == themes.end() || scaleAt == std::end(kScales)) return false;
