@@ -92,6 +92,7 @@ TEST(ToolUsageTest, EveryBadValueOrNameIsOneLineSayingWhatIsWrongAndWhatIsAllowe
 struct HelpCase {
   std::string command;
   std::vector<std::string> options;
+  std::vector<std::string> mentions{};  // what else the help must say
 };
 
 const HelpCase kHelpCases[] = {
@@ -102,7 +103,8 @@ const HelpCase kHelpCases[] = {
     {"validate", {"--level quick|deep", "--seed N", "--ops N", "--group NAME", "--class NAME", "--filter TEXT",
                   "--jobs N", "--timeout-scale F", "--json FILE|-", "--junit FILE", "--replay FILE",
                   "--sequence-seed N", "--verbose", "--echo-stderr", "--list"}},
-    {"reference", {"-o, --output FILE", "--pictures DIR"}},
+    {"reference", {"-o, --output FILE", "--pictures DIR"},
+     {"the folder for the pictures, created if missing (default: \"controls\" beside FILE)"}},
 };
 
 TEST(ToolUsageTest, EachCommandsHelpGoesToStandardOutputAndListsEveryOption) {
@@ -112,6 +114,7 @@ TEST(ToolUsageTest, EachCommandsHelpGoesToStandardOutputAndListsEveryOption) {
     EXPECT_EQ(outcome.err, "") << c.command;
     EXPECT_THAT(outcome.out, HasSubstr("usage: vantrel " + c.command + " PLUGIN.so")) << c.command;
     for (const std::string& option : c.options) EXPECT_THAT(outcome.out, HasSubstr("  " + option)) << c.command;
+    for (const std::string& text : c.mentions) EXPECT_THAT(outcome.out, HasSubstr(text)) << c.command;
     EXPECT_THAT(outcome.out, HasSubstr("-h, --help")) << c.command;
   }
 }
