@@ -4,8 +4,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <link.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
 #include "catalog/Catalog.h"
@@ -77,6 +82,29 @@ TEST_F(NoPluginTest, AFileThatIsNoPlugInFailsToLoadWithAReason) {
   EXPECT_THAT(host().loadError(), HasSubstr("/nonexistent/libNothing.so"));
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].kind, workbench::ErrorKind::Load);
+}
+
+// A crash inside dlopen (a constructor of the library) ends the process
+// while the private copy exists; the copy goes first.
+TEST_F(NoPluginTest, APlugInThatCrashesWhileDlopenRunsLeavesNoCopyBehind) {
+  char folder[] = "/tmp/vantrel-load-test-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string plugin = std::string(VANTREL_FIXTURE_DIR) + "/libvantrel_fixture_crashes_in_constructor.so";
+  const pid_t child = fork();
+  if (child == 0) {
+    setenv("TMPDIR", folder, 1);
+    workbench::Host loading;
+    loading.Load(plugin);
+    _exit(0);
+  }
+  ASSERT_GT(child, 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV) << "status " << status;
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) left.push_back(entry.path().string());
+  EXPECT_THAT(left, ::testing::IsEmpty());
+  std::filesystem::remove_all(folder);
 }
 
 TEST_F(NoPluginTest, TheCatalogListsPropertiesByGroupAndTheMethodForms) {

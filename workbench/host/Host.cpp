@@ -5,6 +5,7 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -83,6 +84,45 @@ std::string CopyToPrivateFile(const std::string& source, std::string& error) {
   return name.data();
 }
 
+// While dlopen maps the private copy and runs the library's constructors,
+// a crash there would leave the copy behind: a crash signal removes it
+// first, then goes on as it would have (the previous handler, or death).
+class CopyRemovedOnCrash {
+ public:
+  explicit CopyRemovedOnCrash(const std::string& copy) {
+    if (copy.size() >= sizeof copy_) return;
+    std::memcpy(copy_, copy.c_str(), copy.size() + 1);
+    struct sigaction action {};
+    action.sa_handler = &RemoveCopyAndGoOn;
+    sigemptyset(&action.sa_mask);
+    for (int signal : kCrashSignals) sigaction(signal, &action, &previous_[signal]);
+    armed_ = true;
+  }
+  ~CopyRemovedOnCrash() {
+    if (!armed_) return;
+    for (int signal : kCrashSignals) sigaction(signal, &previous_[signal], nullptr);
+    copy_[0] = '\0';
+  }
+  CopyRemovedOnCrash(const CopyRemovedOnCrash&) = delete;
+  CopyRemovedOnCrash& operator=(const CopyRemovedOnCrash&) = delete;
+
+ private:
+  static constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
+
+  // Only what is safe in a signal handler: the signal, blocked while it
+  // runs, is raised again and arrives under the previous action as soon as
+  // the handler returns.
+  static void RemoveCopyAndGoOn(int signal) {
+    if (copy_[0]) unlink(copy_);
+    sigaction(signal, &previous_[signal], nullptr);
+    raise(signal);
+  }
+
+  static inline char copy_[4096] = {};
+  static inline struct sigaction previous_[NSIG] = {};
+  bool armed_ = false;
+};
+
 // dlerror's text names the private copy; the user knows the file by their
 // own path.
 std::string InUserTerms(std::string text, const std::string& copy, const std::string& source) {
@@ -148,7 +188,11 @@ bool Host::Load(const std::string& pluginPath) {
     ReportError(ErrorKind::Load, "Load", loadError_);
     return false;
   }
-  void* library = dlopen(copy.c_str(), RTLD_NOW | RTLD_LOCAL);
+  void* library = nullptr;
+  {
+    const CopyRemovedOnCrash guard(copy);
+    library = dlopen(copy.c_str(), RTLD_NOW | RTLD_LOCAL);
+  }
   unlink(copy.c_str());
   if (!library) {
     loadError_ = pluginPath + ": cannot be loaded: " + InUserTerms(dlerror(), copy, pluginPath);

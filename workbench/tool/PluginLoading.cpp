@@ -16,10 +16,11 @@ int Refuse(const std::string& command, const std::string& message, int status) {
 
 }  // namespace
 
-int ProbePlugin(const std::string& command, const std::string& path, std::vector<std::string>* classes) {
+int ProbePlugin(const std::string& command, const std::string& path, std::vector<std::string>* classes,
+                double timeoutScale) {
   const PluginFileCheck file = CheckPluginFile(path, command);
   if (!file.ok) return Refuse(command, file.message, kExitNotLoaded);
-  const LoadProbe probe = ProbeLoad(path, LoadTimeoutSeconds());
+  const LoadProbe probe = ProbeLoad(path, LoadTimeoutSeconds() * timeoutScale);
   if (probe.outcome != ProbeOutcome::Loaded) return Refuse(command, probe.message, kExitNotLoaded);
   if (probe.classes.empty()) {
     return Refuse(command, path + ": loaded, but its REALPluginMain registered no control class", kExitCheckFailed);

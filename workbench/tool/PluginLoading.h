@@ -14,8 +14,10 @@ namespace workbench::tool {
 // 0 when `path` loads and registers at least one class (`classes`, when
 // given, then holds their names); else prints why, naming `path`, and
 // returns kExitNotLoaded, or kExitCheckFailed for a plug-in that registered
-// nothing. Call it before GTK starts.
-int ProbePlugin(const std::string& command, const std::string& path, std::vector<std::string>* classes = nullptr);
+// nothing. The load may take VANTREL_LOAD_TIMEOUT seconds (default 30)
+// times `timeoutScale`. Call it before GTK starts.
+int ProbePlugin(const std::string& command, const std::string& path, std::vector<std::string>* classes = nullptr,
+                double timeoutScale = 1.0);
 // Loads `path` into `host`; prints why and returns kExitNotLoaded when it
 // does not load, else 0.
 int LoadPlugin(const std::string& command, Host& host, const std::string& path);

@@ -51,7 +51,9 @@ std::string ToolHelp() {
     text += indented;
   }
   text += "\nA plug-in for the other architecture runs in the tool built for it, e.g.\n"
-          "  qemu-aarch64 build/aarch64/bin/vantrel catalog build/aarch64/lib/libRBVantrelARM64.so\n\n";
+          "  qemu-aarch64 build/aarch64/bin/vantrel catalog build/aarch64/lib/libRBVantrelARM64.so\n"
+          "Every command first loads the plug-in once in a child process; VANTREL_LOAD_TIMEOUT=SECONDS\n"
+          "sets how long that may take (default 30; validate multiplies it by --timeout-scale).\n\n";
   return text + kExitStatusHelp;
 }
 

@@ -184,7 +184,7 @@ int ValidateCommand(const std::vector<std::string>& words) {
   }
 
   std::vector<std::string> classes;
-  if (const int status = ProbePlugin("validate", plugin, &classes)) return status;
+  if (const int status = ProbePlugin("validate", plugin, &classes, parsed.options.timeoutScale)) return status;
   if (const int status = CheckNames(arguments, parsed.options, classes)) return status;
 
   SetQuietGtkEnvironment();
