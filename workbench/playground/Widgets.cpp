@@ -20,12 +20,14 @@ GtkWidget* NameLabel(const std::string& name, const std::string& detail) {
                                  : g_markup_printf_escaped("%s\n<small>%s</small>", name.c_str(), detail.c_str());
   gtk_label_set_markup(GTK_LABEL(label), markup);
   g_free(markup);
-  // Wrapped rather than cut when the pane is narrow.
+  // Wrapped rather than cut when the pane is narrow, and asking for no
+  // more than about 16 characters, so that the editors get their width
+  // first.
   gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
+  gtk_label_set_max_width_chars(GTK_LABEL(label), 16);
   gtk_label_set_line_wrap_mode(GTK_LABEL(label), PANGO_WRAP_WORD_CHAR);
   gtk_label_set_xalign(GTK_LABEL(label), 0.0f);
   gtk_widget_set_halign(label, GTK_ALIGN_FILL);
-  gtk_widget_set_hexpand(label, TRUE);
   return label;
 }
 
@@ -48,6 +50,7 @@ GtkWidget* Narrow(GtkWidget* editor) {
   if (GTK_IS_ENTRY(editor)) gtk_entry_set_width_chars(GTK_ENTRY(editor), GTK_IS_SPIN_BUTTON(editor) ? 5 : 12);
   if (GTK_IS_COMBO_BOX(editor)) LetChooserShrink(editor);
   gtk_widget_set_halign(editor, GTK_ALIGN_START);
+  gtk_widget_set_hexpand(editor, TRUE);  // the room left over goes to the editors
   gtk_widget_set_valign(editor, GTK_ALIGN_CENTER);
   g_signal_connect(editor, "scroll-event", G_CALLBACK(PlaygroundSignals::EditorScrolled), nullptr);
   return editor;
