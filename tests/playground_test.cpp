@@ -452,6 +452,7 @@ TEST_F(PlaygroundTest, AHiddenControlIsNotDrawnAndHearsNothing) {
   ASSERT_NE(visible, nullptr);
   gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(visible), FALSE);
   ASSERT_EQ(button.control->visibleRaw() & 0xFF, 0u);
+  EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(button.listLabel)), "DesktopBevelButton (hidden)");
   PumpFor(0.2);
   playground_->loop().ClearCalls();
   const size_t logged = log().size();

@@ -155,6 +155,7 @@ void Playground::WindowGone() {
     if (hosted->control->widget() == hosted->area) hosted->control->DetachWidget();
     hosted->area = nullptr;
     hosted->frame = nullptr;
+    hosted->listLabel = nullptr;
   }
   rows_.clear();
   window_ = inspector_ = inspectorTitle_ = inspectorScroll_ = instanceList_ = nullptr;

@@ -79,6 +79,7 @@ void Playground::SetHostState(Hosted& hosted, HostState state, bool on) {
   } else {
     loop_.SetEnabled(*hosted.control, on);
   }
+  ShowStateInList(hosted);
   RequestRedraw(hosted);
 }
 

@@ -38,6 +38,7 @@ class Playground {
     Control* control = nullptr;
     GtkWidget* frame = nullptr;
     GtkWidget* area = nullptr;    // the control's box: shows its screen, takes input
+    GtkWidget* listLabel = nullptr;  // its row in the instance list
     size_t screenDrawings = 0;    // "REALGetControlGraphics" Graphics seen so far
     bool painted = false;         // the widget has shown the control once
   };
@@ -149,6 +150,7 @@ class Playground {
   GtkWidget* BuildInspector();
   GtkWidget* BuildLogPanel();
   void AddInstanceRow(Hosted& hosted);
+  void ShowStateInList(Hosted& hosted);
   void ShowSelectionInList();
   Hosted& HostControl(const ClassInfo& info);
   void EmbedControlWidget(Hosted& hosted);

@@ -54,6 +54,18 @@ void Playground::AddInstanceRow(Hosted& hosted) {
   gtk_widget_set_margin_top(label, 2);
   gtk_widget_set_margin_bottom(label, 2);
   gtk_list_box_insert(GTK_LIST_BOX(instanceList_), label, -1);
+  hosted.listLabel = label;
+}
+
+// A hidden control's box is empty and a disabled one looks alike in many
+// themes: the list says which they are.
+void Playground::ShowStateInList(Hosted& hosted) {
+  if (!hosted.listLabel) return;
+  const Control& control = *hosted.control;
+  std::string text = control.className();
+  if (!loop_.Shown(&control)) text += " (hidden)";
+  if ((control.enabledRaw() & 0xFF) == 0) text += " (disabled)";
+  gtk_label_set_text(GTK_LABEL(hosted.listLabel), text.c_str());
 }
 
 void Playground::ShowSelectionInList() {
