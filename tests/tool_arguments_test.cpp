@@ -75,6 +75,9 @@ TEST(ToolArgumentsTest, ReadsThePathFlagsAndOptionsInOrder) {
       {"a fraction", {"p.so", "--scale", "1.5"}, {.plugin = "p.so", .scale = 1.5}},
       {"a hexadecimal count", {"p.so", "--seed", "0x10"}, {.plugin = "p.so", .seed = 16}},
       {"a named choice", {"p.so", "--path", "redrawat"}, {.plugin = "p.so", .path = 2}},
+      {"a value after an equals sign", {"p.so", "--scale=2", "--output=a=b.png"},
+       {.plugin = "p.so", .output = "a=b.png", .scale = 2.0}},
+      {"an equals sign in a value given apart", {"p.so", "-o", "--scale=3"}, {.plugin = "p.so", .output = "--scale=3"}},
   };
   for (const AcceptedCase& c : cases) {
     const Read read = ParseWords(c.words, PathWords::NotStartingWithDash);
@@ -125,6 +128,9 @@ TEST(ToolArgumentsTest, RefusesWhatIsAUsageErrorSayingWhatIsWrongAndWhatIsAllowe
       {"a factor of 0", {"p.so", "--timeout-scale", "0"},
        "--timeout-scale \"0\": must be a number above 0 (1 is the usual speed; 4 for a slow machine)"},
       {"a choice not offered", {"p.so", "--path", "bogus"}, "--path \"bogus\": must be redraw or redrawat"},
+      {"a refused value after an equals sign", {"p.so", "--scale=0"}, "--scale \"0\": must be a number from 1 to 4"},
+      {"a flag given a value", {"p.so", "--verbose=yes"}, "--verbose takes no value (\"--verbose=yes\")"},
+      {"an unknown option with a value", {"p.so", "--colour=red"}, "unknown option \"--colour=red\""},
   };
   for (const RefusedCase& c : cases) {
     const Read read = ParseWords(c.words, PathWords::NotStartingWithDash);

@@ -86,7 +86,10 @@ bool Arguments::ReadOption(const Rule& rule, const std::vector<std::string>& wor
     error_ = name + " needs a value (" + name + " " + rule.value + ")";
     return false;
   }
-  const std::string& value = words[++i];
+  return ReadValue(name, words[++i], rule);
+}
+
+bool Arguments::ReadValue(const std::string& name, const std::string& value, const Rule& rule) {
   const std::string refusal = rule.read(value);
   if (refusal.empty()) return true;
   error_ = name + " " + Quoted(value) + ": " + refusal;
@@ -109,6 +112,14 @@ Parsed Arguments::Parse(const std::vector<std::string>& words) {
       } else if (!ReadOption(*rule, words, i)) {
         return Parsed::Error;
       }
+    } else if (const size_t equals = word.find('='); word.rfind("--", 0) == 0 && equals != std::string::npos &&
+                                                      Find(word.substr(0, equals))) {
+      // --name=value, as many tools take it.
+      const std::string name = word.substr(0, equals);
+      const Rule& rule = *Find(name);
+      given[&rule - rules_.data()] = true;
+      if (rule.set) return Refuse(name + " takes no value (" + Quoted(word) + ")");
+      if (!ReadValue(name, word.substr(equals + 1), rule)) return Parsed::Error;
     } else if (!IsPathWord(word)) {
       return Refuse("unknown option " + Quoted(word));
     } else if (!plugin_.empty()) {

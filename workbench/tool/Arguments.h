@@ -16,8 +16,9 @@
 // met, so a later occurrence overrides an earlier one (or adds to it, for a
 // reader that collects). Parse refuses an unknown option, an option without
 // a value, a value its reader refuses, a second path and a missing path,
-// with one line saying what the user gave and what is allowed. "--help" and
-// "-h" anywhere ask for the help instead.
+// with one line saying what the user gave and what is allowed. "--name=value"
+// is the same as "--name value". "--help" and "-h" anywhere ask for the help
+// instead.
 #pragma once
 
 #include <cstdint>
@@ -102,6 +103,7 @@ class Arguments {
   bool IsPathWord(const std::string& word) const;
   Parsed Refuse(const std::string& message);
   bool ReadOption(const Rule& rule, const std::vector<std::string>& words, size_t& i);
+  bool ReadValue(const std::string& name, const std::string& value, const Rule& rule);
 
   std::string command_;
   std::string summary_;
