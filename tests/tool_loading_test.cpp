@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -57,6 +58,16 @@ std::string ReadFile(const fs::path& path) {
 
 std::string FixturePath(const char* name) { return std::string(VANTREL_FIXTURE_DIR) + "/lib" + name + ".so"; }
 
+// In a sanitizer build the sanitizer would catch the fixture's crash itself
+// and end the child with its own report and exit status; the tool's guard
+// must see the signal as it would in a plain build.
+std::string SignalsLeftToTheTool() {
+  const char* inherited = std::getenv("ASAN_OPTIONS");
+  std::string options = "ASAN_OPTIONS=";
+  if (inherited != nullptr && *inherited != '\0') options += std::string(inherited) + ":";
+  return options + "handle_segv=0:handle_sigbus=0:handle_abort=0";
+}
+
 // Runs the tool with `words`, with TMPDIR set to `tmp`, in `work`; without
 // DISPLAY unless `display`.
 Ran RunTool(const std::vector<std::string>& words, const fs::path& tmp, const fs::path& work, bool display = true) {
@@ -68,10 +79,12 @@ Ran RunTool(const std::vector<std::string>& words, const fs::path& tmp, const fs
   for (std::string& word : argv) args.push_back(word.data());
   args.push_back(nullptr);
 
-  std::vector<std::string> env{"TMPDIR=" + tmp.string(), std::string("VANTREL_LOAD_TIMEOUT=") + kLoadTimeout};
+  std::vector<std::string> env{"TMPDIR=" + tmp.string(), std::string("VANTREL_LOAD_TIMEOUT=") + kLoadTimeout,
+                               SignalsLeftToTheTool()};
   for (char** entry = environ; *entry; ++entry) {
     const std::string text = *entry;
     if (text.rfind("TMPDIR=", 0) == 0 || text.rfind("VANTREL_LOAD_TIMEOUT=", 0) == 0) continue;
+    if (text.rfind("ASAN_OPTIONS=", 0) == 0) continue;
     if (!display && text.rfind("DISPLAY=", 0) == 0) continue;
     env.push_back(text);
   }
