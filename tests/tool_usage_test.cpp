@@ -8,6 +8,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -45,6 +47,9 @@ struct UsageCase {
 };
 
 const std::string kPlugin = VANTREL_PLUGIN_PATH;
+// Read before any command runs: a command that brings its own X server sets
+// DISPLAY to it.
+const bool kStartedWithDisplay = std::getenv("DISPLAY") != nullptr;
 
 TEST(ToolUsageTest, EveryBadValueOrNameIsOneLineSayingWhatIsWrongAndWhatIsAllowed) {
   if (kPlugin.empty()) GTEST_SKIP() << "the plug-in is not built";
@@ -70,6 +75,7 @@ TEST(ToolUsageTest, EveryBadValueOrNameIsOneLineSayingWhatIsWrongAndWhatIsAllowe
       {{"validate", kPlugin, "--group", "bad-input", "--filter", "Placard"},
        {"--filter \"Placard\" selects no case of the groups chosen"}},
       {{"validate", kPlugin, "--sequence-seed", "7"}, {"--sequence-seed needs exactly one --class"}},
+      {{"play", kPlugin, "--log", ""}, {"vantrel play: --log \"\""}},
       {{"bogus"}, {"vantrel: unknown command \"bogus\"", "catalog, gallery, play, validate or reference"}},
       {{}, {"vantrel: no command given"}},
       // These two start GTK in this process to ask it which themes exist.
@@ -99,7 +105,7 @@ const HelpCase kHelpCases[] = {
     {"catalog", {"--json"}},
     {"gallery", {"-o, --output FILE", "--theme NAME", "--scale N", "--cells DIR", "--path redraw|redrawat",
                  "--surroundings OX,OY"}},
-    {"play", {"--theme NAME", "--screenshot FILE"}},
+    {"play", {"--theme NAME", "--screenshot FILE", "--log FILE"}},
     {"validate", {"--level quick|deep", "--seed N", "--ops N", "--group NAME", "--class NAME", "--filter TEXT",
                   "--jobs N", "--timeout-scale F", "--json FILE|-", "--junit FILE", "--replay FILE",
                   "--sequence-seed N", "--verbose", "--echo-stderr", "--list"}},
@@ -141,6 +147,23 @@ TEST(ToolUsageTest, TheToolsHelpNamesEveryCommandsOptionsAndTheExitStatuses) {
     }
   }
   EXPECT_THAT(RunTool({"catalog", "--help"}).out, Not(HasSubstr("vantrel gallery")));
+}
+
+// An event log that cannot be written ends the playground before its
+// window shows: one line naming the user's path, status 4, and no
+// screenshot written.
+TEST(ToolUsageTest, AnEventLogThatCannotBeWrittenIsSaidAndEndsThePlayground) {
+  if (kPlugin.empty()) GTEST_SKIP() << "the plug-in is not built";
+  // GTK cannot open a second X server of its own in this process once the
+  // play case above closed its first.
+  if (!kStartedWithDisplay) GTEST_SKIP() << "needs a display (the suite runs under xvfb-run)";
+  const std::string log = "/nonexistent-folder/events.txt";
+  const std::string picture = ::testing::TempDir() + "unwritten-playground.png";
+  const Outcome outcome = RunTool({"play", kPlugin, "--log", log, "--screenshot", picture});
+  EXPECT_EQ(outcome.status, 4) << outcome.err;
+  EXPECT_EQ(Lines(outcome.err), 1) << outcome.err;
+  EXPECT_THAT(outcome.err, HasSubstr("cannot write the event log " + log));
+  EXPECT_FALSE(std::ifstream(picture).good()) << "the screenshot was written";
 }
 
 }  // namespace
