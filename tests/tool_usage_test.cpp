@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -159,11 +160,13 @@ TEST(ToolUsageTest, AnEventLogThatCannotBeWrittenIsSaidAndEndsThePlayground) {
   if (!kStartedWithDisplay) GTEST_SKIP() << "needs a display (the suite runs under xvfb-run)";
   const std::string log = "/nonexistent-folder/events.txt";
   const std::string picture = ::testing::TempDir() + "unwritten-playground.png";
+  std::remove(picture.c_str());
   const Outcome outcome = RunTool({"play", kPlugin, "--log", log, "--screenshot", picture});
   EXPECT_EQ(outcome.status, 4) << outcome.err;
   EXPECT_EQ(Lines(outcome.err), 1) << outcome.err;
   EXPECT_THAT(outcome.err, HasSubstr("cannot write the event log " + log));
   EXPECT_FALSE(std::ifstream(picture).good()) << "the screenshot was written";
+  std::remove(picture.c_str());
 }
 
 }  // namespace
