@@ -208,16 +208,19 @@ TEST_P(DisclosureDrawingTest, CentredArrowMatchesGtk) {
   control.SetInteger("Facing", c.facing);
   control.SetBoolean("Value", c.value);
   ASSERT_NE(control.widget(), nullptr);
-  // This host places the widget at the bounds, so both origins are the
-  // same; the redrawAt Graphics' own origin is not applied.
+  // This host allocates the widget at (0, 0) in a container at the bounds,
+  // and the redraw Graphics starts at the control's corner; redrawAt draws
+  // at the bounds, without applying the Graphics' own origin.
   LayOut(host());
   GtkAllocation allocation;
   gtk_widget_get_allocation(control.widget(), &allocation);
-  ASSERT_EQ(allocation.x, c.left);
-  ASSERT_EQ(allocation.y, c.top);
+  ASSERT_EQ(allocation.x, 0);
+  ASSERT_EQ(allocation.y, 0);
   Graphics& graphics = DrawOnPath(control, offscreen, 60, 60);
-  cairo_surface_t* reference =
-      ReferenceArrow(control.widget(), 60, 60, c.angle, c.left + c.dx, c.top + c.dy, GTK_STATE_FLAG_NORMAL);
+  // At origin (0, 0) half a pixel truncates to nothing, whichever way.
+  const int x = offscreen ? c.left + c.dx : static_cast<int>((c.width - 12) / 2.0);
+  const int y = offscreen ? c.top + c.dy : static_cast<int>((c.height - 12) / 2.0);
+  cairo_surface_t* reference = ReferenceArrow(control.widget(), 60, 60, c.angle, x, y, GTK_STATE_FLAG_NORMAL);
   EXPECT_GT(graphics.CountInkPixels(), 0);
   EXPECT_EQ(DifferingPixels(graphics, reference), 0);
   cairo_surface_destroy(reference);
@@ -230,7 +233,11 @@ INSTANTIATE_TEST_SUITE_P(Shapes, DisclosureDrawingTest,
                                   (std::get<1>(info.param) ? "_RedrawAt" : "_Redraw");
                          });
 
+// A host that puts the widget at the bounds in its own container and frames
+// the Graphics in its coordinates: the widget, moved by someone else, takes
+// the drawing with it.
 TEST_F(DisclosureTriangleTest, RedrawFollowsTheWidgetsAllocationNotTheBounds) {
+  host().options().placementRule = workbench::PlacementRule::ParentFrame;
   Control& control = Create("DesktopDisclosureTriangle", 0, 0, 18, 18);
   ASSERT_NE(host().fixed(), nullptr);
   gtk_fixed_move(GTK_FIXED(host().fixed()), control.widget(), 20, 30);

@@ -68,13 +68,18 @@ class ImageViewerTest : public HostTestWithParam<std::string> {
     return graphics;
   }
 
-  // The viewer's own Graphics, as redraw gets it: in the parent's
-  // coordinates, with the widget laid out at the bounds.
+  // The viewer's own Graphics, as redraw gets it, with the widget laid out.
   workbench::Graphics& OwnGraphics(workbench::Control& viewer) {
     LayOutWindow(host());
     workbench::Graphics& graphics = host().MakeRedrawGraphics(viewer, 64, 64);
     cairo_set_line_width(graphics.context(), 2.0);
     return graphics;
+  }
+
+  // A pixel of a Graphics named by its position in ControlBounds
+  // coordinates, through the Graphics' origin.
+  static bool PixelAtBoundsIs(const workbench::Graphics& g, int x, int y, uint32_t argb) {
+    return PixelIs(g, x - g.originX(), y - g.originY(), argb);
   }
 
   // The rectangles of every picture drawn into `graphics`.
@@ -167,20 +172,20 @@ TEST_P(ImageViewerTest, TheFrameLiesOverAPictureThatReachesItAndNothingSpillsOut
   workbench::Graphics& g = OwnGraphics(viewer);
   viewer.Redraw(g);
   ASSERT_EQ(PicturesDrawnInto(g), (std::vector<Rect>{{14, 10, 34, 50}}));
-  EXPECT_TRUE(PixelIs(g, 11, 20, kBlack));
-  EXPECT_TRUE(PixelIs(g, 12, 20, kRed));
-  EXPECT_TRUE(PixelIs(g, 38, 20, kRed));
-  EXPECT_TRUE(PixelIs(g, 39, 20, kBlack));
-  EXPECT_TRUE(PixelIs(g, 40, 20, kWhite));
-  EXPECT_TRUE(PixelIs(g, 41, 20, kWhite));
+  EXPECT_TRUE(PixelAtBoundsIs(g, 11, 20, kBlack));
+  EXPECT_TRUE(PixelAtBoundsIs(g, 12, 20, kRed));
+  EXPECT_TRUE(PixelAtBoundsIs(g, 38, 20, kRed));
+  EXPECT_TRUE(PixelAtBoundsIs(g, 39, 20, kBlack));
+  EXPECT_TRUE(PixelAtBoundsIs(g, 40, 20, kWhite));
+  EXPECT_TRUE(PixelAtBoundsIs(g, 41, 20, kWhite));
   // The rest of the picture, beyond the control's right edge, is cut off.
-  EXPECT_TRUE(PixelIs(g, 42, 20, 0));
-  EXPECT_TRUE(PixelIs(g, 50, 20, 0));
+  EXPECT_TRUE(PixelAtBoundsIs(g, 42, 20, 0));
+  EXPECT_TRUE(PixelAtBoundsIs(g, 50, 20, 0));
   // Above and below it the well is white.
-  EXPECT_TRUE(PixelIs(g, 20, 13, kWhite));
-  EXPECT_TRUE(PixelIs(g, 20, 14, kRed));
-  EXPECT_TRUE(PixelIs(g, 20, 33, kRed));
-  EXPECT_TRUE(PixelIs(g, 20, 34, kWhite));
+  EXPECT_TRUE(PixelAtBoundsIs(g, 20, 13, kWhite));
+  EXPECT_TRUE(PixelAtBoundsIs(g, 20, 14, kRed));
+  EXPECT_TRUE(PixelAtBoundsIs(g, 20, 33, kRed));
+  EXPECT_TRUE(PixelAtBoundsIs(g, 20, 34, kWhite));
 }
 
 TEST_P(ImageViewerTest, ASmallPictureIsSurroundedByTheWell) {
@@ -188,31 +193,49 @@ TEST_P(ImageViewerTest, ASmallPictureIsSurroundedByTheWell) {
   viewer.SetObjectTemporary("Image", host().MakePicture(16, 16, kRed));
   workbench::Graphics& g = OwnGraphics(viewer);
   viewer.Redraw(g);
-  EXPECT_TRUE(PixelIs(g, 15, 16, kWhite));
-  EXPECT_TRUE(PixelIs(g, 16, 15, kWhite));
-  EXPECT_TRUE(PixelIs(g, 16, 16, kRed));
-  EXPECT_TRUE(PixelIs(g, 31, 31, kRed));
-  EXPECT_TRUE(PixelIs(g, 32, 31, kWhite));
-  EXPECT_TRUE(PixelIs(g, 31, 32, kWhite));
+  EXPECT_TRUE(PixelAtBoundsIs(g, 15, 16, kWhite));
+  EXPECT_TRUE(PixelAtBoundsIs(g, 16, 15, kWhite));
+  EXPECT_TRUE(PixelAtBoundsIs(g, 16, 16, kRed));
+  EXPECT_TRUE(PixelAtBoundsIs(g, 31, 31, kRed));
+  EXPECT_TRUE(PixelAtBoundsIs(g, 32, 31, kWhite));
+  EXPECT_TRUE(PixelAtBoundsIs(g, 31, 32, kWhite));
 }
 
+// The host allocates the native widget at (0, 0) in a container of its own
+// at the bounds, and the redraw Graphics starts at the control's corner:
+// well and picture land there as redrawAt at origin (0, 0) lands them at the
+// bounds, and the picture's rectangle is the one from the bounds on both.
 TEST_P(ImageViewerTest, RedrawDrawsWellAndPictureAtTheNativeWidgetsAllocation) {
   workbench::Control& viewer = NewViewer(10, 10, 42, 42);
   viewer.SetObjectTemporary("Image", host().MakePicture(16, 16, kRed));
   ASSERT_TRUE(viewer.widgetFromPlugin());
   workbench::Graphics& own = OwnGraphics(viewer);
+  ASSERT_EQ(own.originX(), 10);
+  ASSERT_EQ(own.originY(), 10);
   viewer.Redraw(own);
-  // At origin (0, 0) redrawAt draws the same; there the two paths agree.
   workbench::Graphics& at = NewGraphics({});
   viewer.RedrawAt(at);
   EXPECT_EQ(PicturesDrawnInto(own), PicturesDrawnInto(at));
-  for (int y = 0; y < 64; ++y) {
-    for (int x = 0; x < 64; ++x) ASSERT_EQ(own.Pixel(x, y), at.Pixel(x, y)) << x << ", " << y;
+  for (int y = 0; y < 54; ++y) {
+    for (int x = 0; x < 54; ++x) ASSERT_EQ(own.Pixel(x, y), at.Pixel(x + 10, y + 10)) << x << ", " << y;
   }
+}
 
-  // Moved away from its bounds, the widget takes the well with it, but the
-  // picture's rectangle still comes from the bounds, and the picture shows
-  // whole where it lands, partly outside the well.
+// A host that puts the widget at the bounds in its own container and frames
+// the Graphics in its coordinates.
+class ImageViewerInTheParentsFrameTest : public ImageViewerTest {
+ protected:
+  void ConfigureHost(workbench::HostOptions& options) override {
+    options.placementRule = workbench::PlacementRule::ParentFrame;
+  }
+};
+
+// Moved away from its bounds, the widget takes the well with it, but the
+// picture's rectangle still comes from the bounds, and the picture shows
+// whole where it lands, partly outside the well.
+TEST_P(ImageViewerInTheParentsFrameTest, TheWellFollowsTheWidgetThePictureTheBounds) {
+  workbench::Control& viewer = NewViewer(10, 10, 42, 42);
+  viewer.SetObjectTemporary("Image", host().MakePicture(16, 16, kRed));
   gtk_fixed_move(GTK_FIXED(host().fixed()), viewer.widget(), 20, 4);
   LayOutWindow(host());
   workbench::Graphics& moved = NewGraphics({});
@@ -224,6 +247,9 @@ TEST_P(ImageViewerTest, RedrawDrawsWellAndPictureAtTheNativeWidgetsAllocation) {
   EXPECT_TRUE(PixelIs(moved, 15, 20, 0)) << "left of the picture";
   EXPECT_TRUE(PixelIs(moved, 28, 32, kWhite)) << "inside the well, below the picture";
 }
+
+INSTANTIATE_TEST_SUITE_P(BothClasses, ImageViewerInTheParentsFrameTest,
+                         ::testing::Values("ImageWell", "DesktopImageViewer"));
 
 // On redrawAt the rectangle passed is the one from the bounds, in the
 // Graphics' coordinates as the rule has it, while the well is drawn at the

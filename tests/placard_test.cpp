@@ -206,22 +206,40 @@ TEST_F(PlacardTest, UnderAThemeWithTransparentToolbarsTheWindowBackgroundFills) 
   EXPECT_TRUE(PixelIs(DrawAt(raised), 50, 40, kAdwaitaWindow));
 }
 
+// The host allocates the native widget at (0, 0) in a container of its own
+// at the bounds, and the redraw Graphics starts at the control's corner: the
+// placard lands there, as redrawAt lands it at the bounds.
 TEST_F(PlacardTest, RedrawDrawsAtTheNativeWidgetsAllocation) {
   workbench::Control& placard = NewPlacard();
   ASSERT_TRUE(placard.widgetFromPlugin());
   LayOutWindow(host());
   workbench::Graphics& at = DrawAt(placard);
   workbench::Graphics& own = host().MakeRedrawGraphics(placard, 100, 90);
+  ASSERT_EQ(own.originX(), 20);
+  ASSERT_EQ(own.originY(), 10);
   cairo_set_line_width(own.context(), 2.0);
   placard.Redraw(own);
-  for (int y = 0; y < 90; ++y) {
-    for (int x = 0; x < 100; ++x) ASSERT_EQ(own.Pixel(x, y), at.Pixel(x, y)) << x << ", " << y;
+  for (int y = 0; y < 70; ++y) {
+    for (int x = 0; x < 80; ++x) ASSERT_EQ(own.Pixel(x, y), at.Pixel(x + 20, y + 10)) << x << ", " << y;
   }
+}
 
-  // Moved by someone else, the widget takes the drawing with it.
+// A host that puts the widget at the bounds in its own container and frames
+// the Graphics in its coordinates: the widget, moved by someone else, takes
+// the drawing with it.
+class PlacardInTheParentsFrameTest : public PlacardTest {
+ protected:
+  void ConfigureHost(workbench::HostOptions& options) override {
+    options.placementRule = workbench::PlacementRule::ParentFrame;
+  }
+};
+
+TEST_F(PlacardInTheParentsFrameTest, RedrawFollowsTheWidgetWhenItMoves) {
+  workbench::Control& placard = NewPlacard();
   gtk_fixed_move(GTK_FIXED(host().fixed()), placard.widget(), 30, 20);
   LayOutWindow(host());
   workbench::Graphics& moved = host().MakeRedrawGraphics(placard, 100, 90);
+  ASSERT_EQ(moved.originX(), 0);
   placard.Redraw(moved);
   EXPECT_EQ(moved.Pixel(28, 40), 0u);
   EXPECT_EQ(moved.Pixel(40, 18), 0u);

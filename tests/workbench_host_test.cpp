@@ -585,12 +585,20 @@ TEST_F(FakeHostTest, TheHostShowsItsOwnRealisedWidgetAtTheBounds) {
   EXPECT_TRUE(GTK_IS_DRAWING_AREA(widget));
   EXPECT_FALSE(counter.widgetFromPlugin());
   EXPECT_NE(gtk_widget_get_window(widget), nullptr);
+  // At (0, 0) in the host's container at the bounds, which has a window of
+  // its own.
   GtkAllocation allocation;
   gtk_widget_get_allocation(widget, &allocation);
-  EXPECT_EQ(allocation.x, 30);
-  EXPECT_EQ(allocation.y, 12);
+  EXPECT_EQ(allocation.x, 0);
+  EXPECT_EQ(allocation.y, 0);
   EXPECT_EQ(allocation.width, 60);
   EXPECT_EQ(allocation.height, 22);
+  GtkWidget* container = counter.placedWidget();
+  ASSERT_EQ(gtk_widget_get_parent(widget), container);
+  EXPECT_TRUE(gtk_widget_get_has_window(container));
+  gtk_widget_get_allocation(container, &allocation);
+  EXPECT_EQ(allocation.x, 30);
+  EXPECT_EQ(allocation.y, 12);
 }
 
 TEST_F(FakeHostTest, ThePlugInsNativeWidgetIsShownInstead) {
@@ -599,7 +607,8 @@ TEST_F(FakeHostTest, ThePlugInsNativeWidgetIsShownInstead) {
   EXPECT_EQ(counter.widget(), g_plugin.native);
   EXPECT_TRUE(counter.widgetFromPlugin());
   EXPECT_NE(gtk_widget_get_window(counter.widget()), nullptr);
-  EXPECT_EQ(gtk_widget_get_parent(counter.widget()), host().fixed());
+  EXPECT_EQ(gtk_widget_get_parent(counter.widget()), counter.placedWidget());
+  EXPECT_EQ(gtk_widget_get_parent(counter.placedWidget()), host().fixed());
 }
 
 struct WidgetModeCase {

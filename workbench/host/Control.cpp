@@ -22,15 +22,6 @@ size_t InstanceBlockSize(const std::vector<DataRegion>& regions) {
 
 }  // namespace
 
-GraphicsFrame GraphicsFrameOf(std::string_view className) {
-  static constexpr std::string_view kParentFrame[] = {"Placard", "DisclosureTriangle", "DesktopDisclosureTriangle",
-                                                      "ImageWell", "DesktopImageViewer"};
-  for (std::string_view name : kParentFrame) {
-    if (name == className) return GraphicsFrame::Parent;
-  }
-  return GraphicsFrame::ControlCorner;
-}
-
 Control::Control(Host& host, const ClassInfo& cls, std::vector<DataRegion> regions)
     : HostItem(host, ObjectKind::Control, InstanceBlockSize(regions), &cls),
       cls_(&cls),
@@ -50,8 +41,9 @@ void* Control::data() const { return static_cast<char*>(address()) + dataOffset_
 std::string Control::Describe() const { return cls_->name + " #" + std::to_string(serial()); }
 
 GraphicsFrame Control::graphicsFrame() const {
-  const bool placed = widget_ != nullptr && widgetFromPlugin_ && gtk_widget_get_parent(widget_) != nullptr;
-  return placed ? GraphicsFrameOf(className()) : GraphicsFrame::ControlCorner;
+  const bool inWindow = placed_ != nullptr && gtk_widget_get_parent(placed_) != nullptr;
+  return inWindow && placementRule_ == PlacementRule::ParentFrame ? GraphicsFrame::Parent
+                                                                  : GraphicsFrame::ControlCorner;
 }
 
 GraphicsPoint Control::OwnGraphicsOrigin() const {
@@ -72,9 +64,10 @@ void Control::SetBounds(const abi::ControlBounds& bounds) {
                        bounds.bottom - bounds.top != height();
   bounds_ = bounds;
   if (resized) ResizeScreen();
-  if (widget_ && gtk_widget_get_parent(widget_) && GTK_IS_FIXED(gtk_widget_get_parent(widget_))) {
-    gtk_fixed_move(GTK_FIXED(gtk_widget_get_parent(widget_)), widget_, bounds.left, bounds.top);
-    gtk_widget_set_size_request(widget_, std::max(1, width()), std::max(1, height()));
+  if (placed_ && gtk_widget_get_parent(placed_) && GTK_IS_FIXED(gtk_widget_get_parent(placed_))) {
+    gtk_fixed_move(GTK_FIXED(gtk_widget_get_parent(placed_)), placed_, bounds.left, bounds.top);
+    gtk_widget_set_size_request(placed_, std::max(1, width()), std::max(1, height()));
+    if (widget_ != placed_) gtk_widget_set_size_request(widget_, std::max(1, width()), std::max(1, height()));
     host().PumpEvents();
   }
 }
@@ -132,8 +125,9 @@ int Control::refreshCount() const {
 }
 
 void Control::AttachWidget(GtkWidget* shown, bool fromPlugin, GtkWidget* nativeResult,
-                           std::vector<GtkWidget*> owned) {
+                           std::vector<GtkWidget*> owned, GtkWidget* placed) {
   widget_ = shown;
+  placed_ = placed;
   widgetFromPlugin_ = fromPlugin;
   nativeHandleResult_ = nativeResult;
   for (GtkWidget* widget : owned) g_object_ref_sink(widget);
@@ -147,6 +141,7 @@ void Control::DetachWidget() {
   }
   ownedWidgets_.clear();
   widget_ = nullptr;
+  placed_ = nullptr;
   nativeHandleResult_ = nullptr;
 }
 

@@ -74,25 +74,37 @@ enum class WidgetMode {
   Realised,    // a widget in the host's realised window
   None,        // "REALGetControlHandle" answers null
   Unrealised,  // a widget that is never realised (no GDK window)
+  // A widget in the host's realised window without a GDK window of its
+  // own: it draws into, and takes its events from, the window of the widget
+  // it sits in, and its allocation is in that window's coordinates.
+  Windowless,
 };
 
 // Where a control's own Graphics puts its point (0, 0): the Graphics
-// redraw receives and the one "REALGetControlGraphics" answers. It is where
-// the control's redraw rule starts drawing, so that every redraw lands on
-// the control.
+// redraw receives and the one "REALGetControlGraphics" answers.
 enum class GraphicsFrame {
-  // At the control's top-left corner, for the controls that draw from
-  // (0, 0): the origin is the bounds' (left, top).
+  // At the control's top-left corner: the origin is the bounds' (left, top).
   ControlCorner,
-  // In the parent's coordinates, for the controls that draw at their bounds
-  // or at their native widget's allocation (the host allocates it at the
-  // bounds): the origin is (0, 0).
+  // In the parent's coordinates: the origin is (0, 0).
   Parent,
 };
-// The frame a class asks for by the drawing rule of the control it
-// implements: the placard, the disclosure triangles and the image viewers
-// draw in the parent's coordinates, every other control from (0, 0).
-GraphicsFrame GraphicsFrameOf(std::string_view className);
+
+// How the host places every control's widget and frames its Graphics: one
+// rule for every class, from what a host knows of a control (its bounds and
+// the native widget it hands over), never from its class.
+enum class PlacementRule {
+  // The widget the host reports sits at (0, 0) inside a container of the
+  // host's own, which lies at the control's bounds and has its own GDK
+  // window; the Graphics starts at the control's top-left corner.
+  OwnContainer,
+  // The widget lies at the bounds in the parent's container; the Graphics
+  // is in the parent's coordinates.
+  ParentFrame,
+  // The widget lies at the bounds in the parent's container; the Graphics
+  // is framed as that widget's own draw signal frames its context, from its
+  // top-left corner (which is the control's).
+  WidgetDrawFrame,
+};
 
 // A point of a Graphics in ControlBounds coordinates.
 struct GraphicsPoint {
@@ -166,17 +178,22 @@ class Control : public HostItem {
   uint32_t tabPanelVisibleRaw() const { return tabPanelVisibleRaw_; }
 
   // The frame of the control's own Graphics and where it puts the
-  // Graphics' (0, 0), in ControlBounds coordinates. A class that draws in
-  // its parent's coordinates gets them only while the host has placed its
-  // native widget in the window (allocated at the bounds); a widget that is
-  // nowhere has no parent, and its Graphics starts at the control's corner.
+  // Graphics' (0, 0), in ControlBounds coordinates, by the placement rule
+  // the host followed when it made the control. The parent's frame holds
+  // only while the control's widget is in the host's window; a control whose
+  // widget is nowhere has no parent, and its Graphics starts at its corner.
   GraphicsFrame graphicsFrame() const;
+  PlacementRule placementRule() const { return placementRule_; }
   GraphicsPoint OwnGraphicsOrigin() const;
 
   // The widget "REALGetControlHandle" reports: the plug-in's native widget
   // when slot 21 gave one, else the host's own GtkDrawingArea; null in
   // WidgetMode::None.
   GtkWidget* widget() const { return widget_; }
+  // What the host put into its window for the control: the container that
+  // holds widget() under PlacementRule::OwnContainer, else widget() itself;
+  // null when the host placed nothing.
+  GtkWidget* placedWidget() const { return placed_; }
   bool widgetFromPlugin() const { return widgetFromPlugin_; }
   GtkWidget* nativeHandleResult() const { return nativeHandleResult_; }
 
@@ -288,7 +305,7 @@ class Control : public HostItem {
   // gives it: takes over `owned` widgets (one reference each) and reports
   // `shown`.
   void AttachWidget(GtkWidget* shown, bool fromPlugin, GtkWidget* nativeResult,
-                    std::vector<GtkWidget*> owned);
+                    std::vector<GtkWidget*> owned, GtkWidget* placed = nullptr);
   void DetachWidget();
   uint64_t dataOffset() const { return dataOffset_; }
 
@@ -307,6 +324,7 @@ class Control : public HostItem {
   std::string PoisonDamage() const;
   void FreeInstanceBlock() { FreeBlock(); }
   void ResizeScreen();
+  void SetPlacementRule(PlacementRule rule) { placementRule_ = rule; }
 
   // Per byte of the block: whether it is data (`data`) or a guard byte
   // (`!data`); the header is neither.
@@ -332,6 +350,8 @@ class Control : public HostItem {
   bool hasScreen_ = true;
   bool alive_ = true;
   GtkWidget* widget_ = nullptr;
+  GtkWidget* placed_ = nullptr;
+  PlacementRule placementRule_ = PlacementRule::OwnContainer;
   GtkWidget* nativeHandleResult_ = nullptr;
   bool widgetFromPlugin_ = false;
   std::vector<GtkWidget*> ownedWidgets_{};  // destroyed with the instance

@@ -74,6 +74,8 @@ struct HostOptions {
 
   // Per-instance defaults, taken when an instance is created.
   WidgetMode widgetMode = WidgetMode::Realised;
+  // How every control's widget is placed and its Graphics framed.
+  PlacementRule placementRule = PlacementRule::OwnContainer;
   bool controlScreens = true;  // "REALGetControlGraphics" answers a Graphics
   // For Graphics made later (screens and MakeGraphics).
   HandleMode graphicsHandle = HandleMode::CairoContext;
@@ -372,6 +374,7 @@ class Host {
   // GTK.
   void EnsureWindow();
   void PlaceWidget(Control& control, GtkWidget* native);
+  GtkWidget* MakeOwnControlWidget() const;
   void CountGtkObjectsBeforeFirstConstruct();
   void CheckGtkObjectsAfterLastDestruct();
 

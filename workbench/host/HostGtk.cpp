@@ -60,7 +60,22 @@ bool EnsureGtk(std::string* message) {
   return state == 1;
 }
 
+// The host's own widget for a control that hands over none: a drawing
+// area, with a GDK window of its own unless the host shows windowless ones.
+GtkWidget* Host::MakeOwnControlWidget() const {
+  GtkWidget* area = gtk_drawing_area_new();
+  if (options_.widgetMode == WidgetMode::Windowless) gtk_widget_set_has_window(area, FALSE);
+  return area;
+}
+
+// Every control is placed by the one rule of the host's options, whatever
+// its class: under PlacementRule::OwnContainer the widget goes at (0, 0)
+// into a container of the host's own (an event box, with its own GDK
+// window unless the host shows windowless widgets) that lies at the
+// bounds, so the widget's allocation starts at (0, 0); under the other
+// rules the widget itself lies at the bounds in the window's GtkFixed.
 void Host::PlaceWidget(Control& control, GtkWidget* native) {
+  control.SetPlacementRule(options_.placementRule);
   std::vector<GtkWidget*> owned;
   if (native) owned.push_back(native);
   if (options_.widgetMode == WidgetMode::None) {
@@ -74,20 +89,32 @@ void Host::PlaceWidget(Control& control, GtkWidget* native) {
       control.AttachWidget(nullptr, false, native, owned);
       return;
     }
-    shown = gtk_drawing_area_new();
+    shown = MakeOwnControlWidget();
     owned.push_back(shown);
   }
-  control.AttachWidget(shown, native != nullptr, native, owned);
-  if (options_.widgetMode == WidgetMode::Realised) {
-    EnsureWindow();
-    if (fixed_) {
-      const abi::ControlBounds bounds = control.bounds();
-      gtk_fixed_put(GTK_FIXED(fixed_), shown, bounds.left, bounds.top);
-      gtk_widget_set_size_request(shown, std::max(1, control.width()), std::max(1, control.height()));
-      gtk_widget_show_all(shown);
-      PumpEvents();
-    }
+  if (options_.widgetMode == WidgetMode::Unrealised) {
+    control.AttachWidget(shown, native != nullptr, native, owned);
+    return;
   }
+  EnsureWindow();
+  if (!fixed_) {
+    control.AttachWidget(shown, native != nullptr, native, owned);
+    return;
+  }
+  GtkWidget* placed = shown;
+  if (options_.placementRule == PlacementRule::OwnContainer) {
+    placed = gtk_event_box_new();
+    gtk_event_box_set_visible_window(GTK_EVENT_BOX(placed), options_.widgetMode != WidgetMode::Windowless);
+    gtk_container_add(GTK_CONTAINER(placed), shown);
+    owned.push_back(placed);
+  }
+  control.AttachWidget(shown, native != nullptr, native, owned, placed);
+  const abi::ControlBounds bounds = control.bounds();
+  gtk_fixed_put(GTK_FIXED(fixed_), placed, bounds.left, bounds.top);
+  gtk_widget_set_size_request(placed, std::max(1, control.width()), std::max(1, control.height()));
+  if (placed != shown) gtk_widget_set_size_request(shown, std::max(1, control.width()), std::max(1, control.height()));
+  gtk_widget_show_all(placed);
+  PumpEvents();
 }
 
 // GTK objects are counted from before the first instance's construct to
@@ -96,7 +123,7 @@ void Host::PlaceWidget(Control& control, GtkWidget* native) {
 // that it is not counted against them.
 void Host::CountGtkObjectsBeforeFirstConstruct() {
   if (!CountingGtkObjects()) return;
-  if (options_.widgetMode == WidgetMode::Realised) EnsureWindow();
+  if (options_.widgetMode == WidgetMode::Realised || options_.widgetMode == WidgetMode::Windowless) EnsureWindow();
   gtkBeforeInstances_ = CountGtkObjects();
 }
 

@@ -32,7 +32,7 @@ GtkLayout* Stage(Host& host) {
 }  // namespace
 
 void Runner::PlaceOnStage(Control& control) {
-  GtkWidget* widget = control.widget();
+  GtkWidget* widget = control.placedWidget();
   if (!widget) return;
   GtkWidget* parent = gtk_widget_get_parent(widget);
   const abi::ControlBounds bounds = control.bounds();
@@ -50,8 +50,10 @@ void Runner::PlaceOnStage(Control& control) {
   } else {
     return;  // a widget the host never realised stays where it is
   }
-  gtk_widget_set_size_request(widget, std::clamp(control.width(), 1, kHostWidgetLimit),
-                              std::clamp(control.height(), 1, kHostWidgetLimit));
+  for (GtkWidget* sized : {widget, control.widget()}) {
+    gtk_widget_set_size_request(sized, std::clamp(control.width(), 1, kHostWidgetLimit),
+                                std::clamp(control.height(), 1, kHostWidgetLimit));
+  }
   host_.PumpEvents();
 }
 
