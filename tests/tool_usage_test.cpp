@@ -58,6 +58,7 @@ TEST(ToolUsageTest, EveryBadValueOrNameIsOneLineSayingWhatIsWrongAndWhatIsAllowe
       {{"gallery", kPlugin, "--scale", "0"}, {"vantrel gallery: --scale \"0\"", "from 1 to 4"}},
       {{"gallery", kPlugin, "--scale", "100"}, {"--scale \"100\"", "from 1 to 4"}},
       {{"gallery", kPlugin, "--path", "bogus"}, {"--path \"bogus\"", "redraw or redrawat"}},
+      {{"gallery", kPlugin, "--host-rule", "bogus"}, {"--host-rule \"bogus\"", "own-container", "no-control-graphics"}},
       {{"gallery", kPlugin, "-o", "x.jpg"}, {"-o \"x.jpg\"", "must end in .png"}},
       {{"gallery", kPlugin, "--theme", ""}, {"--theme \"\"", "must name a GTK theme"}},
       {{"play", kPlugin, "--theme", ""}, {"vantrel play: --theme \"\"", "must name a GTK theme"}},

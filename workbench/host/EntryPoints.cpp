@@ -115,7 +115,7 @@ HostObject GetControlGraphics(ControlInstance instance) {
   Host* host = Begin(n::kGetControlGraphics);
   if (!host) return nullptr;
   Control* control = ControlOf(*host, instance, n::kGetControlGraphics);
-  if (!control) return nullptr;
+  if (!control || !host->options().controlGraphics) return nullptr;
   Graphics* graphics = Wired(*host).NewScreenGraphics(*control);
   return graphics ? graphics->handle() : nullptr;
 }

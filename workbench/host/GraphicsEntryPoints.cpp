@@ -197,10 +197,12 @@ void DrawPicturePrimitive(HostObject graphicsHandle, HostObject pictureHandle,
   if (width <= 0 || height <= 0 || picture->width() <= 0 || picture->height() <= 0) return;
   // A picture beyond cairo's largest image has no pixels to paint.
   if (cairo_surface_status(picture->surface()) != CAIRO_STATUS_SUCCESS) return;
-  // The rectangle is in ControlBounds coordinates; the Graphics' (0, 0) is
-  // its origin there.
-  const double left = rect.left - graphics->originX();
-  const double top = rect.top - graphics->originY();
+  // The rectangle is in ControlBounds coordinates, where the Graphics' (0, 0)
+  // is its origin; a host that takes it in the Graphics' own coordinates
+  // does not move it.
+  const bool own = host->options().picturesInGraphicsCoordinates;
+  const double left = own ? rect.left : rect.left - graphics->originX();
+  const double top = own ? rect.top : rect.top - graphics->originY();
   cairo_t* cr = graphics->context();
   cairo_save(cr);
   cairo_rectangle(cr, left, top, width, height);

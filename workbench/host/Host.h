@@ -76,7 +76,18 @@ struct HostOptions {
   WidgetMode widgetMode = WidgetMode::Realised;
   // How every control's widget is placed and its Graphics framed.
   PlacementRule placementRule = PlacementRule::OwnContainer;
-  bool controlScreens = true;  // "REALGetControlGraphics" answers a Graphics
+  bool controlScreens = true;  // each control has a screen for immediate drawing
+  // "REALGetControlGraphics" answers a Graphics onto the control's screen;
+  // false: null, as from a host that draws only in its own paint (the
+  // screens stay, and the host loop still redraws onto them).
+  bool controlGraphics = true;
+  // "REALDrawPicturePrimitive" takes its rectangle in the Graphics' own
+  // coordinates instead of ControlBounds coordinates.
+  bool picturesInGraphicsCoordinates = false;
+  // The host loop calls mouseDrag on a captured control at each tick and
+  // at a move to where the pointer already is; false: only when the
+  // pointer moves.
+  bool dragWhileHeld = true;
   // For Graphics made later (screens and MakeGraphics).
   HandleMode graphicsHandle = HandleMode::CairoContext;
   double scale = 1.0;  // device scale of screens (HiDPI)

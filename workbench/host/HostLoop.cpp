@@ -131,10 +131,11 @@ void HostLoop::PointerLeave(Control& control) {
 }
 
 void HostLoop::PointerMove(int32_t x, int32_t y) {
+  const bool moved = x != lastX_ || y != lastY_;
   lastX_ = x;
   lastY_ = y;
   if (captured_) {
-    if (Shown(captured_)) DeliverDrag(*captured_, x, y);
+    if (Shown(captured_) && (moved || host_.options().dragWhileHeld)) DeliverDrag(*captured_, x, y);
     return;
   }
   Hover(ShownUnderPointer());
@@ -253,7 +254,7 @@ void HostLoop::TickAt(int64_t now) {
   for (Control* control : controls) {
     if (Drives(control)) Deliver(*control, abi::behaviour::kIdle, "idle", [control] { return control->Idle(), false; });
   }
-  if (Shown(captured_)) DeliverDrag(*captured_, lastX_, lastY_);
+  if (Shown(captured_) && host_.options().dragWhileHeld) DeliverDrag(*captured_, lastX_, lastY_);
 }
 
 // ---------------------------------------------------------------------------

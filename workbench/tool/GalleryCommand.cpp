@@ -9,6 +9,7 @@
 #include "desktop/Theme.h"
 #include "gallery/Gallery.h"
 #include "host/Host.h"
+#include "host/HostRules.h"
 #include "tool/Arguments.h"
 #include "tool/CommandSupport.h"
 #include "tool/Commands.h"
@@ -25,7 +26,22 @@ struct GalleryArgs {
   double scale = 1.0;
   gallery::DrawPath path = gallery::DrawPath::Redraw;
   std::optional<Surroundings> surroundings{};
+  const HostRule* hostRule = nullptr;
 };
+
+// Where each control lies under a host rule: away from the parent's
+// corner, so that a drawing framed in other coordinates shows beside it.
+constexpr int kHostRulePosition = 12;
+
+ValueReader ReadHostRule(const HostRule*& out) {
+  return [&out](const std::string& value) {
+    out = FindHostRule(value);
+    if (out) return std::string();
+    std::vector<std::string> names;
+    for (const HostRule& rule : HostRules()) names.push_back(rule.name);
+    return "must be " + Alternatives(names);
+  };
+}
 
 ValueReader ReadSurroundings(std::optional<Surroundings>& out) {
   return [&out](const std::string& value) {
@@ -52,7 +68,8 @@ Arguments DescribeGalleryArguments(GalleryArgs& parsed) {
   Arguments arguments("gallery",
                       "Draws every class in each of its states and variants into one labelled PNG image;\n"
                       "a cell whose drawing leaves every pixel untouched is framed in red and fails the\n"
-                      "command. Without a display it brings up an X server of its own.");
+                      "command (under --host-rule it is reported as what that host would show). Without a\n"
+                      "display it brings up an X server of its own.");
   arguments.Option({"-o", "--output"}, "FILE", "the image to write, a .png (default gallery.png)",
                    PngName(parsed.output));
   arguments.Option({"--theme"}, "NAME", "any installed GTK theme, NAME:dark for its dark variant",
@@ -66,6 +83,9 @@ Arguments DescribeGalleryArguments(GalleryArgs& parsed) {
   arguments.Option({"--surroundings"}, "OX,OY[,ZOOM[,L,T,R,B]]",
                    "draw each cell translated, scaled and clipped; any pixel outside the clip fails",
                    ReadSurroundings(parsed.surroundings));
+  arguments.Option({"--host-rule"}, "NAME",
+                   "place and frame every control as a host following that rule would (see docs/host-model.md)",
+                   ReadHostRule(parsed.hostRule));
   return arguments;
 }
 
@@ -80,11 +100,13 @@ bool ThemeTookEffect(const std::string& theme) {
   return !wantsDark || ThemeIsDark();
 }
 
-// Reports blank cells and host errors; true when there were none.
-bool ReportProblems(const gallery::Gallery& gallery, const Host& host) {
+// Reports blank cells and host errors; true when there were none. Under a
+// host rule a blank cell is what that host would show, and reported as such.
+bool ReportProblems(const gallery::Gallery& gallery, const Host& host, const HostRule* rule) {
   for (const gallery::CellImage* cell : gallery.BlankCells()) {
     std::cerr << "vantrel: blank cell: " << cell->className << " / " << cell->label
-              << " (its drawing left every pixel untouched)\n";
+              << " (its drawing left every pixel untouched"
+              << (rule ? std::string(" under the host rule ") + rule->name : std::string()) << ")\n";
   }
   for (const gallery::CellImage* cell : gallery.CellsWithErrors()) {
     for (const std::string& error : cell->errors) {
@@ -95,21 +117,25 @@ bool ReportProblems(const gallery::Gallery& gallery, const Host& host) {
     std::cerr << "vantrel: " << cell->className << " / " << cell->label << " drew " << cell->strayPixels
               << " pixel(s) outside its Graphics' clip\n";
   }
-  return gallery.BlankCells().empty() && gallery.CellsWithErrors().empty() &&
+  return (rule || gallery.BlankCells().empty()) && gallery.CellsWithErrors().empty() &&
          gallery.CellsWithStrayPixels().empty() && host.errors().empty();
 }
 
 int RenderGallery(const GalleryArgs& args) {
-  Host host;
+  HostOptions hostOptions;
+  if (args.hostRule) args.hostRule->apply(hostOptions);
+  Host host(std::move(hostOptions));
   if (const int status = LoadPlugin("gallery", host, args.plugin)) return status;
   gallery::RenderOptions options;
   options.scale = args.scale;
   options.path = args.path;
   options.surroundings = args.surroundings;
+  if (args.hostRule) options.redrawPosition = kHostRulePosition;
   gallery::Gallery result = gallery::Render(host, options);
   const std::string theme = args.theme.empty() ? "default theme" : "theme " + args.theme;
   result.title = std::filesystem::path(args.plugin).filename().string() + "  ·  " + theme + "  ·  scale " +
-                 ScaleText(args.scale);
+                 ScaleText(args.scale) +
+                 (args.hostRule ? std::string("  ·  host rule ") + args.hostRule->name : std::string());
   SurfacePtr image = gallery::Compose(result, {});
   if (!WritePng(image.get(), args.output)) {
     std::cerr << "vantrel: cannot write " << args.output << "\n";
@@ -126,7 +152,7 @@ int RenderGallery(const GalleryArgs& args) {
   for (size_t i = errorsBeforeCheck; i < host.errors().size(); ++i) {
     std::cerr << "vantrel: host error at the end: " << Describe(host.errors()[i]) << "\n";
   }
-  const bool clean = ReportProblems(result, host);
+  const bool clean = ReportProblems(result, host, args.hostRule);
   std::cout << args.output << ": " << result.rows.size() << " classes, " << result.CellCount() << " cells, "
             << theme << ", scale " << ScaleText(args.scale) << ", " << cairo_image_surface_get_width(image.get())
             << " x " << cairo_image_surface_get_height(image.get()) << " pixels\n";
