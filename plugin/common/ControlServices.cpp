@@ -49,6 +49,12 @@ void InvalidateControl(ControlInstance instance, bool erase) {
   }
 }
 
+OwnedObject ControlGraphicsOrRedraw(ControlInstance instance) {
+  OwnedObject graphics(host::REALGetControlGraphics(instance));
+  if (graphics.get() == nullptr) InvalidateControl(instance, true);
+  return graphics;
+}
+
 cairo_t* GetCairoContext(HostObject graphics, int32_t type) {
   void* handle = host::REALLoadObjectMethod(graphics, kHandleDeclaration);
   if (handle == nullptr) return nullptr;

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "common/Definitions.h"
+#include "common/OwnedHold.h"
 #include "host/HostTypes.h"
 
 namespace vantrel {
@@ -44,6 +45,13 @@ void* LookupEvent(ControlInstance instance, const EventDefinition& desktop, cons
 // Asks the host to redraw the control: "Invalidate", else "Refresh", else
 // nothing.
 void InvalidateControl(ControlInstance instance, bool erase);
+
+// The control's own Graphics from "REALGetControlGraphics", for drawing at
+// once. Where the host has none to give (the control is not on screen yet,
+// or the host draws only in its own paint), it is asked for one redraw of
+// the control instead, so that the new look is not lost; the result is
+// then null.
+OwnedObject ControlGraphicsOrRedraw(ControlInstance instance);
 
 // The cairo context behind a host Graphics, or null. The context stays the
 // host's: callers save and restore around their drawing and never destroy it.

@@ -512,7 +512,7 @@ void DrawBevelButton(ControlInstance instance, HostObject graphics, BevelButtonD
                      const ControlBounds& bounds, BoundsSpace space) {
   NormaliseStyle(data);
   const int32_t iconFlag = IconFlag(data);
-  OwnedObject obtained(graphics == nullptr ? host::REALGetControlGraphics(instance) : nullptr);
+  OwnedObject obtained = graphics == nullptr ? ControlGraphicsOrRedraw(instance) : OwnedObject();
   const HostObject target = graphics != nullptr ? graphics : obtained.get();
   cairo_t* cr = target != nullptr ? GetCairoContext(target, kCairoGraphicsType) : nullptr;
   if (cr == nullptr) return;

@@ -89,7 +89,7 @@ void DrawProgressWheel(ControlInstance instance, HostObject graphics, const Cont
                        BoundsSpace space) {
   OwnedObject own;
   if (graphics == nullptr) {
-    own = OwnedObject(host::REALGetControlGraphics(instance));
+    own = ControlGraphicsOrRedraw(instance);
     graphics = own.get();
   }
   if (graphics != nullptr) {

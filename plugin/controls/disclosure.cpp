@@ -165,12 +165,13 @@ void Redraw(ControlInstance instance, HostObject graphics) { DrawWith(instance, 
 void RedrawAt(ControlInstance instance, HostObject graphics) { DrawWith(instance, graphics, BoundsSpace::kGraphics); }
 
 // Press feedback goes straight into the control's own Graphics, at the
-// bounds the press was tested against. A host that gives no Graphics gets
-// neither a "Handle" lookup on the null object nor a native widget query,
-// which would serve no drawing, and no unlock of the null handle.
+// bounds the press was tested against. A host that gives no Graphics is
+// asked for a redraw instead, and gets neither a "Handle" lookup on the
+// null object nor a native widget query, which would serve no drawing, and
+// no unlock of the null handle.
 void DrawPressStateNow(ControlInstance instance, const DisclosureTriangleData& data, const ControlBounds& bounds,
                        bool pressed) {
-  OwnedObject graphics(host::REALGetControlGraphics(instance));
+  OwnedObject graphics = ControlGraphicsOrRedraw(instance);
   DrawDisclosureTriangle(instance, graphics.get(), bounds, data.facing, data.value != 0, true, pressed,
                          BoundsSpace::kParent, data.hover != 0);
 }
