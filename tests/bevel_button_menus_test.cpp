@@ -110,16 +110,23 @@ class OnScreenWindow {
   }
   ~OnScreenWindow() { gtk_widget_destroy(window_); }
 
-  // Moves the control's widget to the window's top-left corner.
-  void Take(Control& control) {
+  // Moves the control's widget into the window, by default at its top-left
+  // corner.
+  void Take(Control& control, int x = 0, int y = 0) {
     GtkWidget* widget = control.widget();
     g_object_ref(widget);
     gtk_container_remove(GTK_CONTAINER(gtk_widget_get_parent(widget)), widget);
-    gtk_fixed_put(GTK_FIXED(fixed_), widget, 0, 0);
+    gtk_fixed_put(GTK_FIXED(fixed_), widget, x, y);
     g_object_unref(widget);
     gtk_widget_show(widget);
+    // Lays the window out now rather than on its next frame, so that the
+    // widget lies where it was put.
+    gtk_container_check_resize(GTK_CONTAINER(window_));
     Pump();
   }
+
+  // The screen position of the window's top-left corner.
+  ScreenPoint Origin() const { return WindowOrigin(gtk_widget_get_window(window_)); }
 
   static void Pump() {
     gdk_display_sync(gdk_display_get_default());
@@ -543,6 +550,89 @@ TEST_F(BevelButtonRowMenuTest, OpensBelowForDownAndBesideForRight) {
     host().Destroy(button);
   }
 }
+
+// The menu, and the hover test after it, are anchored to where the
+// control's widget lies, whether it has a GDK window of its own or draws
+// into its parent's (where it lies at its allocation).
+struct WidgetKind {
+  const char* name;
+  workbench::WidgetMode mode;
+  bool ownWindow;
+};
+
+class BevelButtonRowMenuPlacementTest : public BevelButtonRowMenuTest,
+                                        public ::testing::WithParamInterface<WidgetKind> {
+ protected:
+  static constexpr int kX = 40;  // where the widget lies in the window
+  static constexpr int kY = 30;
+  void ConfigureHost(workbench::HostOptions& options) override { options.widgetMode = GetParam().mode; }
+};
+
+TEST_P(BevelButtonRowMenuPlacementTest, OpensBelowForDownAndBesideForRight) {
+  struct Case {
+    int menuStyle;
+    int dx;
+    int dy;
+  };
+  for (const Case& c : {Case{1, 0, 22}, Case{2, 60, 0}}) {
+    SCOPED_TRACE(c.menuStyle);
+    OnScreenWindow screen(host());
+    Control& button = Button(c.menuStyle);
+    screen.Take(button, kX, kY);
+    ASSERT_EQ(gtk_widget_get_has_window(button.widget()) != FALSE, GetParam().ownWindow);
+    const ScreenPoint window = screen.Origin();
+    MenuDriver driver(MenuDriver::Dismiss());
+    button.MouseDown(30, 15);
+    ASSERT_TRUE(driver.opened());
+    EXPECT_EQ(driver.position(), (ScreenPoint{window.x + kX + c.dx, window.y + kY + c.dy}));
+    host().Destroy(button);
+  }
+}
+
+TEST_P(BevelButtonRowMenuPlacementTest, HoverAfterTheMenuIsReadOverTheWidget) {
+  Control& reference = Create("BevelButton", 10, 20, 32, 80);
+  reference.SetString("Caption", "");
+  workbench::Graphics& hovered = host().MakeRedrawGraphics(reference);
+  workbench::Graphics& plain = host().MakeRedrawGraphics(reference);
+  reference.MouseEnter();
+  reference.Redraw(hovered);
+  reference.MouseExit();
+  reference.Redraw(plain);
+  ASSERT_NE(hovered.Pixel(30, 11), plain.Pixel(30, 11)) << "the theme must show hover";
+
+  struct Case {
+    const char* name;
+    int x;
+    int y;
+    bool hover;
+  };
+  const Case cases[] = {{"inside", 30, 11, true}, {"just right of it", 61, 11, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OnScreenWindow screen(host());
+    Control& button = Button();
+    button.SetString("Caption", "");
+    screen.Take(button, kX, kY);
+    const ScreenPoint window = screen.Origin();
+    MenuDriver driver([&](GtkMenu* menu) {
+      WarpPointer(window.x + kX + c.x, window.y + kY + c.y);
+      gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu));
+    });
+    if (!c.hover) button.MouseEnter();
+    button.MouseDown(30, 15);
+    ASSERT_TRUE(driver.opened());
+    button.MouseUp(30, 15);
+    workbench::Graphics& after = host().MakeRedrawGraphics(button);
+    button.Redraw(after);
+    EXPECT_EQ(after.Pixel(30, 11), (c.hover ? hovered : plain).Pixel(30, 11));
+    host().Destroy(button);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Widgets, BevelButtonRowMenuPlacementTest,
+                         ::testing::Values(WidgetKind{"OwnWindow", workbench::WidgetMode::Realised, true},
+                                           WidgetKind{"Windowless", workbench::WidgetMode::Windowless, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BevelButtonRowMenuTest, HoverIsRecomputedWhenTheMenuCloses) {
   // Reference looks: the same button drawn with and without hover.

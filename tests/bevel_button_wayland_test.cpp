@@ -178,13 +178,23 @@ class BevelButtonWaylandTest : public vantrel_test::HostTest {
 TEST_F(BevelButtonWaylandTest, MenuOpensAnchoredToTheControl) {
   ASSERT_TRUE(GDK_IS_DISPLAY(gdk_display_get_default()));
   ASSERT_STREQ(G_OBJECT_TYPE_NAME(gdk_display_get_default()), "GdkWaylandDisplay");
+  // The menu lies below (Down) or beside (Right) the control, in the
+  // coordinates of the control's window: its own, or, for a widget without
+  // one, the toplevel's, where the widget lies 20, 10 into the fixed.
   struct Case {
     int menuStyle;
+    workbench::WidgetMode widgets;
     int x;
     int y;
   };
-  for (const Case& c : {Case{1, 0, 22}, Case{2, 60, 0}}) {
+  const Case cases[] = {{1, workbench::WidgetMode::Realised, 0, 22},
+                        {2, workbench::WidgetMode::Realised, 60, 0},
+                        {1, workbench::WidgetMode::Windowless, 0, 22},
+                        {2, workbench::WidgetMode::Windowless, 60, 0}};
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.menuStyle);
+    SCOPED_TRACE(c.widgets == workbench::WidgetMode::Windowless ? "windowless widget" : "widget with a window");
+    host().options().widgetMode = c.widgets;
     // A real toplevel surface: the host's own window is offscreen, and a
     // Wayland pop-up needs a parent surface.
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
@@ -221,8 +231,17 @@ TEST_F(BevelButtonWaylandTest, MenuOpensAnchoredToTheControl) {
     if (seen.source != 0) g_source_remove(seen.source);
     ASSERT_TRUE(seen.opened) << "the menu opened and was mapped";
     ASSERT_TRUE(seen.placed) << "the compositor reported where it put the menu";
-    EXPECT_EQ(seen.finalRect.x, c.x);
-    EXPECT_EQ(seen.finalRect.y, c.y);
+    // Where the widget lies in its window: at the origin of its own, or
+    // where the fixed lies in the toplevel's (past its decorations) plus
+    // where the widget was put.
+    GdkPoint widgetAt{0, 0};
+    if (c.widgets == workbench::WidgetMode::Windowless) {
+      GtkAllocation fixedAt{};
+      gtk_widget_get_allocation(fixed, &fixedAt);
+      widgetAt = GdkPoint{fixedAt.x + 20, fixedAt.y + 10};
+    }
+    EXPECT_EQ(seen.finalRect.x, widgetAt.x + c.x);
+    EXPECT_EQ(seen.finalRect.y, widgetAt.y + c.y);
     EXPECT_EQ(button.GetInteger("MenuValue"), 0);
     EXPECT_EQ(trace, std::vector<std::string>{"Action"});
     host().Destroy(button);

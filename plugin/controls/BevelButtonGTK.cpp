@@ -364,18 +364,36 @@ int FillRowMenu(GtkWidget* menu, const BevelButtonData* data) {
   return count;
 }
 
-GdkWindow* ControlWindow(ControlInstance instance) {
+// The GDK window the control's widget draws into, and where the widget lies
+// in it: at the window's origin for a widget with a window of its own; for
+// one without, which draws into an ancestor's window, at its allocation.
+struct ControlPlace {
+  GdkWindow* window = nullptr;
+  GdkPoint offset{0, 0};
+};
+
+ControlPlace PlaceOfControl(ControlInstance instance) {
   GtkWidget* widget = NativeControlHandle(instance);
-  return widget != nullptr ? gtk_widget_get_window(widget) : nullptr;
+  ControlPlace place;
+  if (widget == nullptr) return place;
+  place.window = gtk_widget_get_window(widget);
+  if (place.window != nullptr && !gtk_widget_get_has_window(widget)) {
+    GtkAllocation allocation{};
+    gtk_widget_get_allocation(widget, &allocation);
+    place.offset = GdkPoint{allocation.x, allocation.y};
+  }
+  return place;
 }
 
 // Below the control for Down, to its right for Right and any other style.
 void PositionRowMenu(GtkMenu*, gint* x, gint* y, gboolean*, gpointer user) {
   ControlInstance instance = static_cast<ControlInstance>(user);
   ControlBounds bounds = host::GetControlBounds(instance);
-  GdkWindow* window = ControlWindow(instance);
-  if (window == nullptr) return;
-  gdk_window_get_origin(window, x, y);
+  const ControlPlace place = PlaceOfControl(instance);
+  if (place.window == nullptr) return;
+  gdk_window_get_origin(place.window, x, y);
+  *x += place.offset.x;
+  *y += place.offset.y;
   if (GetBevelButtonData(instance)->menuStyle == kMenuDown) {
     *y += bounds.bottom - bounds.top;
   } else {
@@ -411,7 +429,8 @@ PopupTrigger CurrentTrigger() {
 // at the same spot instead. Without a window the menu opens at the pointer.
 void ShowRowMenu(GtkWidget* menu, ControlInstance instance, const BevelButtonData* data, const ControlBounds& bounds,
                  PopupTrigger trigger) {
-  GdkWindow* window = ControlWindow(instance);
+  const ControlPlace place = PlaceOfControl(instance);
+  GdkWindow* window = place.window;
   GdkDisplay* display = window != nullptr ? gdk_window_get_display(window) : gdk_display_get_default();
   if (HasGlobalCoordinates(display)) {
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
@@ -424,7 +443,7 @@ void ShowRowMenu(GtkWidget* menu, ControlInstance instance, const BevelButtonDat
     gtk_menu_popup_at_pointer(GTK_MENU(menu), nullptr);
     return;
   }
-  GdkRectangle control{0, 0, bounds.right - bounds.left, bounds.bottom - bounds.top};
+  GdkRectangle control{place.offset.x, place.offset.y, bounds.right - bounds.left, bounds.bottom - bounds.top};
   const bool down = data->menuStyle == kMenuDown;
   gtk_menu_popup_at_rect(GTK_MENU(menu), window, &control, down ? GDK_GRAVITY_SOUTH_WEST : GDK_GRAVITY_NORTH_EAST,
                          GDK_GRAVITY_NORTH_WEST, nullptr);
@@ -433,7 +452,8 @@ void ShowRowMenu(GtkWidget* menu, ControlInstance instance, const BevelButtonDat
 // Whether the pointer is over the control, edges included; false without a
 // window to ask.
 bool PointerOverControl(ControlInstance instance, const ControlBounds& bounds) {
-  GdkWindow* window = ControlWindow(instance);
+  const ControlPlace place = PlaceOfControl(instance);
+  GdkWindow* window = place.window;
   if (window == nullptr) return false;
   GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(window));
   GdkDevice* pointer = seat != nullptr ? gdk_seat_get_pointer(seat) : nullptr;
@@ -441,6 +461,8 @@ bool PointerOverControl(ControlInstance instance, const ControlBounds& bounds) {
   gint px = 0;
   gint py = 0;
   gdk_window_get_device_position(window, pointer, &px, &py, nullptr);
+  px -= place.offset.x;
+  py -= place.offset.y;
   return 0 <= px && px <= bounds.right - bounds.left && 0 <= py && py <= bounds.bottom - bounds.top;
 }
 
