@@ -5,7 +5,11 @@
 # pixels, so only the native build writes or checks them.
 #
 #   bash scripts/check-reference.sh            # check
-#   bash scripts/check-reference.sh --update   # rewrite docs/controls.md and docs/controls/
+#   bash scripts/check-reference.sh --update   # rewrite docs/controls.md and docs/controls/,
+#                                              # and the host-rule table of docs/host-model.md
+#
+# The host-rule table is checked by its own test (host_rules_test); --update
+# runs that test in its writing mode.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # The suite's test names the build's own files.
@@ -18,6 +22,14 @@ fi
 if [ "${1:-}" = "--update" ]; then
   rm -rf docs/controls
   "$tool" reference "$plugin" -o docs/controls.md --pictures docs/controls
+  rules_test=${VANTREL_HOST_RULES_TEST:-build/native/tests/host_rules_test}
+  [ -x "$rules_test" ] || bash scripts/build.sh native
+  export VANTREL_UPDATE_HOST_MODEL=1 NO_AT_BRIDGE=1 GTK_A11Y=none GSETTINGS_BACKEND=memory GTK_THEME=Adwaita
+  if [ -n "${DISPLAY:-}" ]; then
+    "$rules_test" >/dev/null
+  else
+    xvfb-run -a -s "-screen 0 1280x1024x24" "$rules_test" >/dev/null
+  fi
   exit 0
 fi
 

@@ -1,0 +1,307 @@
+// Every class under each rule a host might follow (workbench/host/HostRules.h),
+// in the states each rule can affect, judged against the workbench's own
+// rule: whether the control draws in place, displaced or not at all, and
+// whether a held press loses events or repeats them. The table this run
+// makes stands in docs/host-model.md; the test fails when the copy there
+// is stale, and VANTREL_UPDATE_HOST_MODEL=1 rewrites it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/Host.h"
+#include "host/HostLoop.h"
+#include "host/HostRules.h"
+#include "support/HostTest.h"
+
+#ifndef VANTREL_SOURCE_DIR
+#define VANTREL_SOURCE_DIR ""
+#endif
+
+namespace {
+
+using workbench::Control;
+using workbench::Host;
+using workbench::HostLoop;
+using workbench::HostRule;
+
+// Away from the parent's corner, so that a drawing framed in the wrong
+// coordinates lands beside the control instead of on it.
+constexpr int kTop = 20;
+constexpr int kLeft = 30;
+constexpr int kCanvas = 240;
+constexpr int kHeldTicks = 40;
+constexpr int kStepTicks = 15;
+
+constexpr const char* kTableStart = "<!-- host-rule table: written by tests/host_rules_test.cpp -->";
+constexpr const char* kTableEnd = "<!-- end of the host-rule table -->";
+
+using Pixels = std::vector<uint32_t>;
+
+// What one class showed under one rule.
+struct Seen {
+  Pixels redraw;          // the control's rectangle of the parent, as redraw drew it
+  bool redrawInk = false;  // whether redraw drew anything anywhere
+  bool pressTaken = false;
+  // The control's screen, cleared before the gesture and read after the
+  // host loop's next turn: what the gesture drew at once or had redrawn.
+  Pixels afterPress;
+  bool pressAtOnce = false;  // whether the screen showed ink before the turn
+  // The mouseDrag calls the control heard and the events it raised while
+  // the press was held still.
+  size_t heldEvents = 0;
+  Pixels afterStep;
+  bool stepAtOnce = false;
+};
+
+Pixels ScreenOf(const Control& control) {
+  Pixels pixels;
+  for (int y = 0; y < control.height(); ++y) {
+    for (int x = 0; x < control.width(); ++x) pixels.push_back(control.ScreenPixel(x, y));
+  }
+  return pixels;
+}
+
+bool HasInk(const Pixels& pixels) {
+  for (uint32_t pixel : pixels) {
+    if (pixel != 0) return true;
+  }
+  return false;
+}
+
+class RuleRun {
+ public:
+  explicit RuleRun(const HostRule& rule) {
+    workbench::HostOptions options;
+    rule.apply(options);
+    host_ = std::make_unique<Host>(std::move(options));
+    host_->SetFailureHook([name = std::string(rule.name)](const workbench::HostError& error) {
+      ADD_FAILURE() << "under " << name << ": " << workbench::Describe(error);
+    });
+    loaded_ = host_->Load(VANTREL_PLUGIN_PATH);
+  }
+  ~RuleRun() {
+    host_->DestroyAll();
+    host_->FinalCheck();
+  }
+  bool loaded() const { return loaded_; }
+  Host& host() { return *host_; }
+
+  Seen Observe(const std::string& className) {
+    Seen seen;
+    ObserveRedraw(className, seen);
+    ObservePress(className, seen);
+    ObserveStep(className, seen);
+    return seen;
+  }
+
+ private:
+  Control& NewControl(const std::string& className) {
+    Control& control = host_->Create(className);
+    control.SetBounds(kTop, kLeft, kTop + control.height(), kLeft + control.width());
+    for (const char* property : {"Icon", "Image"}) {
+      if (control.cls().FindProperty(property)) {
+        control.SetObjectTemporary(property, host_->MakePicture(12, 12, 0xFFE01B24));
+      }
+    }
+    for (const workbench::EventInfo& event : control.cls().events) control.Handle(event.name);
+    host_->PumpEvents();
+    return control;
+  }
+
+  void ObserveRedraw(const std::string& className, Seen& seen) {
+    Control& control = NewControl(className);
+    workbench::Graphics& graphics = host_->MakeRedrawGraphics(control, kCanvas, kCanvas);
+    control.Redraw(graphics);
+    const workbench::abi::ControlBounds bounds = control.bounds();
+    for (int y = bounds.top; y < bounds.bottom; ++y) {
+      for (int x = bounds.left; x < bounds.right; ++x) {
+        seen.redraw.push_back(graphics.Pixel(x - graphics.originX(), y - graphics.originY()));
+      }
+    }
+    seen.redrawInk = graphics.CountInkPixels() > 0;
+    host_->Release(graphics.handle());
+    host_->Destroy(control);
+  }
+
+  // A press in the middle, drawn through the loop, then held still.
+  void ObservePress(const std::string& className, Seen& seen) {
+    Control& control = NewControl(className);
+    HostLoop loop(*host_);
+    loop.Add(control);
+    loop.Turn();
+    control.ClearScreen();
+    const int32_t x = kLeft + control.width() / 2;
+    const int32_t y = kTop + control.height() / 2;
+    loop.MovePointerTo(x, y);
+    seen.pressTaken = loop.PressAt(x, y);
+    seen.pressAtOnce = HasInk(ScreenOf(control));
+    loop.Turn();
+    seen.afterPress = ScreenOf(control);
+    const size_t events = host_->eventLog().size();
+    const size_t calls = loop.calls().size();
+    for (int i = 0; i < kHeldTicks; ++i) {
+      loop.Tick(1);
+      loop.MovePointerTo(x, y);
+      loop.Turn();
+    }
+    seen.heldEvents = host_->eventLog().size() - events;
+    for (size_t i = calls; i < loop.calls().size(); ++i) seen.heldEvents += loop.calls()[i].slot == "mouseDrag";
+    loop.PointerRelease(x, y);
+    loop.Turn();
+    loop.Remove(control);
+    host_->Destroy(control);
+  }
+
+  void ObserveStep(const std::string& className, Seen& seen) {
+    Control& control = NewControl(className);
+    HostLoop loop(*host_);
+    loop.Add(control);
+    loop.Turn();
+    control.ClearScreen();
+    for (int i = 0; i < kStepTicks; ++i) loop.Tick(1);
+    seen.stepAtOnce = HasInk(ScreenOf(control));
+    loop.Turn();
+    seen.afterStep = ScreenOf(control);
+    loop.Remove(control);
+    host_->Destroy(control);
+  }
+
+  std::unique_ptr<Host> host_;
+  bool loaded_ = false;
+};
+
+// A drawing on the control's screen after a gesture, against the default
+// rule's: a feedback drawn wholly off the control reads as nothing there;
+// one the default draws at once and this rule only at the loop's next
+// turn is in place from then on.
+std::string ScreenOutcome(const Pixels& after, bool atOnce, const Pixels& expected, bool expectedAtOnce) {
+  if (after == expected) return atOnce || !expectedAtOnce ? "in place" : "in place at the next redraw";
+  return HasInk(after) ? "displaced" : "nothing";
+}
+
+std::string HeldOutcome(size_t events, size_t expected) {
+  if (events < expected) return "loses events";
+  if (events > expected) return "repeats";
+  return "same events";
+}
+
+struct Row {
+  std::string className;
+  std::string state;
+  std::vector<std::string> outcomes;  // one per rule
+};
+
+// The states a rule can change, where the default rule shows them: every
+// control's redraw, the press it takes and holds, the step its ticks make.
+std::vector<Row> RowsFor(const std::string& className, const std::vector<Seen>& seen) {
+  const Seen& own = seen.front();
+  std::vector<Row> rows;
+  Row redraw{className, "redraw", {}};
+  for (const Seen& s : seen) {
+    redraw.outcomes.push_back(s.redraw == own.redraw ? "in place" : s.redrawInk ? "displaced" : "nothing");
+  }
+  rows.push_back(redraw);
+  if (own.pressTaken && HasInk(own.afterPress)) {
+    Row press{className, "press", {}};
+    for (const Seen& s : seen) press.outcomes.push_back(ScreenOutcome(s.afterPress, s.pressAtOnce, own.afterPress, own.pressAtOnce));
+    rows.push_back(press);
+  }
+  if (own.pressTaken) {
+    Row held{className, "press held still", {}};
+    for (const Seen& s : seen) held.outcomes.push_back(HeldOutcome(s.heldEvents, own.heldEvents));
+    rows.push_back(held);
+  }
+  if (HasInk(own.afterStep)) {
+    Row step{className, "idle step", {}};
+    for (const Seen& s : seen) step.outcomes.push_back(ScreenOutcome(s.afterStep, s.stepAtOnce, own.afterStep, own.stepAtOnce));
+    rows.push_back(step);
+  }
+  return rows;
+}
+
+std::string Markdown(const std::vector<Row>& rows) {
+  std::ostringstream out;
+  out << kTableStart << "\n\n";
+  for (const HostRule& rule : workbench::HostRules()) out << "- `" << rule.name << "`: " << rule.description << "\n";
+  out << "\n| Class | State |";
+  for (const HostRule& rule : workbench::HostRules()) out << " " << rule.name << " |";
+  out << "\n|---|---|";
+  for (size_t i = 0; i < workbench::HostRules().size(); ++i) out << "---|";
+  out << "\n";
+  for (const Row& row : rows) {
+    out << "| " << row.className << " | " << row.state << " |";
+    for (const std::string& outcome : row.outcomes) out << " " << outcome << " |";
+    out << "\n";
+  }
+  out << "\n" << kTableEnd;
+  return out.str();
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class HostRulesTest : public vantrel_test::HostTest {
+ protected:
+  // Each rule gets a host of its own; the fixture's is not used.
+  bool LoadsPlugin() const override { return false; }
+
+  std::vector<Row> RunEveryRule() {
+    std::vector<std::string> classes;
+    std::map<std::string, std::vector<Seen>> seen;
+    for (const HostRule& rule : workbench::HostRules()) {
+      RuleRun run(rule);
+      EXPECT_TRUE(run.loaded()) << rule.name << ": " << run.host().loadError();
+      if (!run.loaded()) return {};
+      if (classes.empty()) classes = run.host().ClassNames();
+      for (const std::string& className : classes) seen[className].push_back(run.Observe(className));
+    }
+    std::vector<Row> rows;
+    for (const std::string& className : classes) {
+      for (Row& row : RowsFor(className, seen[className])) rows.push_back(std::move(row));
+    }
+    return rows;
+  }
+};
+
+TEST_F(HostRulesTest, TheTableInTheHostModelIsCurrent) {
+  if (PluginPath().empty()) GTEST_SKIP() << "the plug-in is not built";
+  const std::vector<Row> rows = RunEveryRule();
+  ASSERT_FALSE(rows.empty());
+
+  // Every rule changes something a control shows or hears; one that
+  // changes nothing is not applied.
+  for (size_t rule = 1; rule < workbench::HostRules().size(); ++rule) {
+    bool differs = false;
+    for (const Row& row : rows) differs = differs || row.outcomes[rule] != row.outcomes[0];
+    EXPECT_TRUE(differs) << workbench::HostRules()[rule].name << " changes nothing";
+  }
+
+  const std::string table = Markdown(rows);
+  const std::string path = std::string(VANTREL_SOURCE_DIR) + "/docs/host-model.md";
+  std::string model = ReadFile(path);
+  const size_t start = model.find(kTableStart);
+  const size_t end = model.find(kTableEnd);
+  ASSERT_NE(start, std::string::npos) << path << " has no host-rule table";
+  ASSERT_NE(end, std::string::npos) << path << " has no end of the host-rule table";
+  const std::string current = model.substr(start, end + std::string(kTableEnd).size() - start);
+  const char* update = std::getenv("VANTREL_UPDATE_HOST_MODEL");
+  if (update && std::string(update) == "1") {
+    model.replace(start, current.size(), table);
+    std::ofstream(path) << model;
+    return;
+  }
+  EXPECT_EQ(current, table) << "the host-rule table in docs/host-model.md is stale: run "
+                               "'bash scripts/check-reference.sh --update' and commit the result";
+}
+
+}  // namespace
