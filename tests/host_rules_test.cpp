@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop/Menus.h"
 #include "host/Host.h"
 #include "host/HostLoop.h"
 #include "host/HostRules.h"
@@ -38,6 +39,10 @@ constexpr int kCanvas = 240;
 constexpr int kHeldTicks = 40;
 constexpr int kStepTicks = 15;
 
+constexpr const char* kAddRow = "AddRow(text As String)";
+constexpr int kScreenX = 100;  // where the on-screen window lies
+constexpr int kScreenY = 200;
+
 constexpr const char* kTableStart = "<!-- host-rule table: written by tests/host_rules_test.cpp -->";
 constexpr const char* kTableEnd = "<!-- end of the host-rule table -->";
 
@@ -57,6 +62,12 @@ struct Seen {
   size_t heldEvents = 0;
   Pixels afterStep;
   bool stepAtOnce = false;
+  // The legacy row menu (MenuStyle Down) of a control that has one, on
+  // screen: whether it opened, and where against the control's bottom-left
+  // corner.
+  bool hasRowMenu = false;
+  bool menuOpened = false;
+  bool menuInPlace = false;
 };
 
 Pixels ScreenOf(const Control& control) {
@@ -97,6 +108,7 @@ class RuleRun {
     ObserveRedraw(className, seen);
     ObservePress(className, seen);
     ObserveStep(className, seen);
+    ObserveRowMenu(className, seen);
     return seen;
   }
 
@@ -172,8 +184,86 @@ class RuleRun {
     host_->Destroy(control);
   }
 
+  // The control's widget as the rule placed it (its container, or the
+  // widget itself) moved to where the control lies in a window on the X
+  // screen; a Down row menu then opens; where it opens is noted and it is
+  // dismissed.
+  void ObserveRowMenu(const std::string& className, Seen& seen) {
+    if (!host_->Class(className).FindMethod(kAddRow)) return;
+    seen.hasRowMenu = true;
+    Control& control = NewControl(className);
+    control.SetInteger("MenuStyle", 1);
+    control.Call(kAddRow, {"A"});
+    GtkWidget* window = nullptr;
+    GtkWidget* fixed = nullptr;
+    host_->MakeHostGtkObjects([&] {
+      window = gtk_window_new(GTK_WINDOW_POPUP);
+      fixed = gtk_fixed_new();
+      gtk_container_add(GTK_CONTAINER(window), fixed);
+      gtk_window_move(GTK_WINDOW(window), kScreenX, kScreenY);
+      gtk_window_resize(GTK_WINDOW(window), 200, 100);
+      gtk_widget_show_all(window);
+    });
+    if (GtkWidget* placed = control.placedWidget() ? control.placedWidget() : control.widget()) {
+      g_object_ref(placed);
+      if (GtkWidget* parent = gtk_widget_get_parent(placed)) gtk_container_remove(GTK_CONTAINER(parent), placed);
+      gtk_fixed_put(GTK_FIXED(fixed), placed, kLeft, kTop);
+      g_object_unref(placed);
+      gtk_widget_show_all(placed);
+    }
+    gtk_container_check_resize(GTK_CONTAINER(window));
+    Settle();
+    GdkDisplay* display = gdk_display_get_default();
+    gdk_device_warp(gdk_seat_get_pointer(gdk_display_get_default_seat(display)), gdk_screen_get_default(), 600, 600);
+    gdk_display_sync(display);
+    gint x = 0;
+    gint y = 0;
+    gdk_window_get_origin(gtk_widget_get_window(window), &x, &y);
+    menuExpected_ = GdkPoint{x + kLeft, y + kTop + control.height()};
+    menuSeen_ = nullptr;
+    menuTicks_ = 0;
+    const guint source = g_timeout_add(10, &RuleRun::WatchForMenu, this);
+    control.MouseDown(kLeft + control.width() / 2, kTop + control.height() / 2);
+    if (menuTicks_ >= 0) g_source_remove(source);
+    seen.menuOpened = menuSeen_ != nullptr;
+    seen.menuInPlace = menuInPlace_;
+    control.MouseUp(kLeft + control.width() / 2, kTop + control.height() / 2);
+    host_->Destroy(control);
+    gtk_widget_destroy(window);
+    Settle();
+  }
+
+  static void Settle() {
+    gdk_display_sync(gdk_display_get_default());
+    for (int i = 0; i < 200 && gtk_events_pending(); ++i) gtk_main_iteration_do(FALSE);
+  }
+
+  // From inside the button's nested loop: notes where the menu opened and
+  // closes it; gives up after about ten seconds.
+  static gboolean WatchForMenu(gpointer self) {
+    RuleRun& run = *static_cast<RuleRun*>(self);
+    GtkMenu* menu = workbench::FindOpenMenu();
+    if (menu == nullptr || !gtk_widget_get_mapped(GTK_WIDGET(menu))) {
+      if (++run.menuTicks_ < 1000) return G_SOURCE_CONTINUE;
+      run.menuTicks_ = -1;
+      return G_SOURCE_REMOVE;
+    }
+    gint x = 0;
+    gint y = 0;
+    gdk_window_get_origin(gtk_widget_get_window(gtk_widget_get_toplevel(GTK_WIDGET(menu))), &x, &y);
+    run.menuSeen_ = menu;
+    run.menuInPlace_ = x == run.menuExpected_.x && y == run.menuExpected_.y;
+    run.menuTicks_ = -1;
+    gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu));
+    return G_SOURCE_REMOVE;
+  }
+
   std::unique_ptr<Host> host_;
   bool loaded_ = false;
+  GdkPoint menuExpected_{};
+  GtkMenu* menuSeen_ = nullptr;
+  bool menuInPlace_ = false;
+  int menuTicks_ = 0;  // -1 once the watch has ended
 };
 
 // A drawing on the control's screen after a gesture, against the default
@@ -216,6 +306,13 @@ std::vector<Row> RowsFor(const std::string& className, const std::vector<Seen>& 
     Row held{className, "press held still", {}};
     for (const Seen& s : seen) held.outcomes.push_back(HeldOutcome(s.heldEvents, own.heldEvents));
     rows.push_back(held);
+  }
+  if (own.hasRowMenu) {
+    Row menu{className, "row menu, Down", {}};
+    for (const Seen& s : seen) {
+      menu.outcomes.push_back(!s.menuOpened ? "nothing" : s.menuInPlace ? "in place" : "displaced");
+    }
+    rows.push_back(menu);
   }
   if (HasInk(own.afterStep)) {
     Row step{className, "idle step", {}};
