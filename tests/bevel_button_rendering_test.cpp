@@ -919,6 +919,39 @@ TEST_F(RenderingWithoutLenBTest, CaptionWhoseLengthIsUnknownDrawsEmpty) {
   EXPECT_EQ(OnlyCall(Draw(button, kPaths[0]), names::kDrawString).text, "");
 }
 
+// A host whose "LenB" answers a length its bytes do not have: nothing, a
+// negative count, or more than a host string can hold (the plug-in hands a
+// caption back as a 32-bit count). The caption is then drawn empty, and the
+// plug-in reads none of the bytes beyond what the host handed out.
+struct OddLength {
+  const char* name;
+  int64_t answer;
+};
+
+class RenderingWithOddLenBTest : public BevelButtonRenderingTest, public ::testing::WithParamInterface<OddLength> {
+ protected:
+  void ConfigureHost(workbench::HostOptions& options) override { options.lenBAnswer = GetParam().answer; }
+};
+
+TEST_P(RenderingWithOddLenBTest, CaptionDrawsEmptyOnEveryPathAndClass) {
+  for (const char* className : {"BevelButton", "DesktopBevelButton"}) {
+    for (const PathInfo& path : kPaths) {
+      SCOPED_TRACE(std::string(className) + ", " + path.name);
+      Control& button = Button(className);
+      button.SetString("Caption", "&Fish && Chips");
+      EXPECT_EQ(OnlyCall(Draw(button, path), names::kDrawString).text, "");
+      host().Destroy(button);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, RenderingWithOddLenBTest,
+                         ::testing::Values(OddLength{"Zero", 0}, OddLength{"MinusOne", -1},
+                                           OddLength{"MostNegative", INT64_MIN},
+                                           OddLength{"JustBeyond32Bits", int64_t{1} << 31},
+                                           OddLength{"TwoToTheForty", int64_t{1} << 40}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(BevelButtonRenderingTest, CaptionTakesTheButtonsFontAndColour) {
   Control& button = Button();
   button.SetString("Caption", "Text");

@@ -38,5 +38,20 @@ if "$readelf" --dyn-syms -W "$lib" | awk '$7 == "UND" && $5 == "GLOBAL" { print 
   echo "FAIL: $lib refers to C++ runtime symbols the host would have to supply"
   fail=1
 fi
+
+# Nothing in the file can throw: the plug-in's own code is built without
+# exceptions, and no part of the C++ runtime that raises one (operator new,
+# the string classes, guarded statics) is linked in, so no exception can
+# unwind through the plug-in or end in std::terminate. A stripped file has
+# no symbol table to tell.
+symbols=$("$readelf" -s -W "$lib" | awk '$1 ~ /^[0-9]+:$/ { print $8 }')
+if [ -z "$symbols" ] || ! grep -q '^REALPluginMain$' <<< "$symbols"; then
+  echo "skipped: $lib has no symbol table to look for code that throws"
+elif grep -E '^(__cxa_throw|__cxa_allocate_exception|__cxa_rethrow|_Unwind_RaiseException)$' <<< "$symbols"; then
+  echo "FAIL: $lib links in code that throws C++ exceptions"
+  fail=1
+else
+  echo "ok: no code that throws is linked in"
+fi
 [ $fail -eq 0 ] && echo "1 passed, 0 failed" || echo "0 passed, 1 failed"
 exit $fail

@@ -9,7 +9,9 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
-#include <string>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
 
 #include "common/ControlServices.h"
 #include "common/OwnedHold.h"
@@ -100,10 +102,7 @@ GtkStateFlags ButtonState(const BevelButtonData* data, bool enabled) {
 // The colour a provider was built for is kept on the provider itself, with
 // bit 24 set so that black is told from no mark. The CSS text depends only
 // on the colour's low 24 bits.
-GQuark BuiltColourQuark() {
-  static const GQuark quark = g_quark_from_static_string("vantrel-bevel-background-colour");
-  return quark;
-}
+GQuark BuiltColourQuark() { return g_quark_from_static_string("vantrel-bevel-background-colour"); }
 
 constexpr uintptr_t kBuiltColourMark = 1u << 24;
 
@@ -134,8 +133,8 @@ void UpdateBackgroundProvider(BevelButtonData* data, GtkStyleContext* style) {
   data->cssProvider = gtk_css_provider_new();
   g_object_set_qdata(G_OBJECT(data->cssProvider), BuiltColourQuark(),
                      GSIZE_TO_POINTER(ColourMark(data->backgroundColor)));
-  std::string css = BackgroundCss(data->backgroundColor);
-  gtk_css_provider_load_from_data(data->cssProvider, css.c_str(), -1, nullptr);
+  const BackgroundCssText css = BackgroundCss(data->backgroundColor);
+  gtk_css_provider_load_from_data(data->cssProvider, css.text, -1, nullptr);
   gtk_style_context_add_provider(style, GTK_STYLE_PROVIDER(data->cssProvider), GTK_STYLE_PROVIDER_PRIORITY_USER);
 }
 
@@ -314,6 +313,23 @@ int32_t IconFlag(const BevelButtonData* data) {
   return data->icon != nullptr ? static_cast<int32_t>(data->iconDescription.drawOption) : 0;
 }
 
+// The caption as drawn, the host's bytes without accelerator marks, in
+// memory of its own; null when there is none to be had.
+class CaptionText {
+ public:
+  explicit CaptionText(std::string_view caption) : text_(static_cast<char*>(std::malloc(caption.size() + 1))) {
+    if (text_ != nullptr) StripAcceleratorMarks(caption, text_);
+  }
+  ~CaptionText() { std::free(text_); }
+  CaptionText(const CaptionText&) = delete;
+  CaptionText& operator=(const CaptionText&) = delete;
+
+  const char* get() const { return text_; }
+
+ private:
+  char* text_;
+};
+
 GtkStyleContext* ButtonStyleContext(const BevelButtonData* data) {
   GtkWidget* button = data->button.get();
   return button != nullptr ? gtk_widget_get_style_context(button) : nullptr;
@@ -487,9 +503,11 @@ void FinishRowMenu(ControlInstance instance, BevelButtonData* data, const Contro
 
 }  // namespace
 
-std::string ColorToCss(HostColor color) {
-  return "rgb(" + std::to_string((color >> 16) & 0xFF) + ", " + std::to_string((color >> 8) & 0xFF) + ", " +
-         std::to_string(color & 0xFF) + ")";
+CssColour ColorToCss(HostColor color) {
+  CssColour css{};
+  std::snprintf(css.text, sizeof css.text, "rgb(%u, %u, %u)", (color >> 16) & 0xFFu, (color >> 8) & 0xFFu,
+                color & 0xFFu);
+  return css;
 }
 
 HostColor LightenColor(HostColor color, int amount) {
@@ -506,25 +524,28 @@ HostColor DarkenColor(HostColor color, int amount) {
   return channel(16) | channel(8) | channel(0);
 }
 
-std::string BackgroundCss(HostColor color) {
-  return "button { background:" + ColorToCss(color) + " } " + "button:hover { background:" +
-         ColorToCss(LightenColor(color, kHoverLightening)) + " } " + "button:active { background:" +
-         ColorToCss(DarkenColor(color, kActiveDarkening)) + " } ";
+BackgroundCssText BackgroundCss(HostColor color) {
+  BackgroundCssText css{};
+  std::snprintf(css.text, sizeof css.text,
+                "button { background:%s } button:hover { background:%s } button:active { background:%s } ",
+                ColorToCss(color).text, ColorToCss(LightenColor(color, kHoverLightening)).text,
+                ColorToCss(DarkenColor(color, kActiveDarkening)).text);
+  return css;
 }
 
 // "&" marks the accelerator key and is dropped; "&&" stands for one "&".
-std::string StripAcceleratorMarks(std::string_view caption) {
-  std::string text;
-  text.reserve(caption.size() + 1);
+size_t StripAcceleratorMarks(std::string_view caption, char* text) {
+  size_t length = 0;
   for (size_t i = 0; i < caption.size(); ++i) {
     if (caption[i] != '&') {
-      text.push_back(caption[i]);
+      text[length++] = caption[i];
     } else if (i + 1 < caption.size() && caption[i + 1] == '&') {
-      text.push_back('&');
+      text[length++] = '&';
       ++i;
     }
   }
-  return text;
+  text[length] = '\0';
+  return length;
 }
 
 // Everything the drawing needs from the host is resolved here, in the order
@@ -561,8 +582,10 @@ void DrawBevelButton(ControlInstance instance, HostObject graphics, BevelButtonD
   }
   PluginGraphics text(PluginObject(target), 0, 0);
   SetUpText(text, CaptionColour(data, style), data);
-  std::string captionText = StripAcceleratorMarks(ReadHostStringBytes(data->caption));
-  PluginString caption(captionText.c_str());
+  // Without memory for the caption's text the text is null, and the caption
+  // is an empty string.
+  const CaptionText captionText(HostStringBytes(data->caption));
+  PluginString caption(captionText.get());
   // A host that cannot make the string gets no text call with a null string.
   if (caption.handle() != nullptr) {
     PaintCaption(text, data, caption.handle(), content, hasIcon ? &icon : nullptr, bounds, space);

@@ -5,7 +5,7 @@
 // `Menu` property's pop-up and the legacy row list. Drawing and the row
 // menu's GTK side are in BevelButtonGTK.cpp.
 #include <cstddef>
-#include <new>
+#include <cstdlib>
 
 #include "common/ControlServices.h"
 #include "common/Definitions.h"
@@ -116,14 +116,16 @@ MenuRow** RowLink(BevelButtonData* data, size_t index) {
 
 void FreeRow(MenuRow* row) {
   host::REALUnlockString(row->text);
-  delete row;
+  std::free(row);
 }
 
 // Links a new row in at `link`; a row that cannot be allocated leaves the
-// list as it was.
+// list as it was and takes no hold. Nodes are plain records from malloc:
+// nothing here can throw.
 void InsertRowAt(MenuRow** link, HostString text, bool isSeparator) {
-  MenuRow* row = new (std::nothrow) MenuRow{*link, text, static_cast<uint8_t>(isSeparator ? 1 : 0)};
+  auto* row = static_cast<MenuRow*>(std::malloc(sizeof(MenuRow)));
   if (row == nullptr) return;
+  *row = MenuRow{*link, text, static_cast<uint8_t>(isSeparator ? 1 : 0)};
   host::REALLockString(text);
   *link = row;
 }
@@ -187,8 +189,9 @@ void AssignListRow(ControlInstance instance, int32_t row, HostString text) {
 
 void AddActionNotificationReceiver(ControlInstance instance, HostObject receiver) {
   BevelButtonData* data = GetBevelButtonData(instance);
-  ReceiverNode* node = new (std::nothrow) ReceiverNode{data->receivers, receiver};
+  auto* node = static_cast<ReceiverNode*>(std::malloc(sizeof(ReceiverNode)));
   if (node == nullptr) return;
+  *node = ReceiverNode{data->receivers, receiver};
   host::REALLockObject(receiver);
   data->receivers = node;
 }
@@ -200,7 +203,7 @@ void RemoveActionNotificationReceiver(ControlInstance instance, HostObject recei
     if (node->receiver != receiver) continue;
     *link = node->next;
     host::REALUnlockObject(node->receiver);
-    delete node;
+    std::free(node);
     return;
   }
 }
@@ -209,7 +212,7 @@ void FreeAllReceivers(BevelButtonData* data) {
   while (ReceiverNode* node = data->receivers) {
     data->receivers = node->next;
     host::REALUnlockObject(node->receiver);
-    delete node;
+    std::free(node);
   }
 }
 
@@ -248,7 +251,7 @@ void TellReceiversByPosition(const BevelButtonData* data, size_t count, const De
 void TellReceivers(const BevelButtonData* data, const DestructionWatch& watch) {
   size_t count = CountReceivers(data->receivers);
   if (count == 0) return;
-  HostObject* snapshot = new (std::nothrow) HostObject[count];
+  auto* snapshot = static_cast<HostObject*>(std::malloc(count * sizeof(HostObject)));
   if (snapshot == nullptr) {
     TellReceiversByPosition(data, count, watch);
     return;
@@ -260,7 +263,7 @@ void TellReceivers(const BevelButtonData* data, const DestructionWatch& watch) {
   }
   for (size_t i = 0; i < taken && !watch.InstanceDestroyed(); ++i) PerformAction(snapshot[i]);
   for (size_t i = 0; i < taken; ++i) host::REALUnlockObject(snapshot[i]);
-  delete[] snapshot;
+  std::free(snapshot);
 }
 
 // ---------------------------------------------------------------------------

@@ -5,8 +5,8 @@
 
 #include <gtk/gtk.h>
 
+#include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "common/DestructionWatch.h"
@@ -115,11 +115,21 @@ void DrawBevelButton(ControlInstance instance, HostObject graphics, BevelButtonD
                      const ControlBounds& bounds, BoundsSpace space);
 void DrawNow(ControlInstance instance, BevelButtonData* data);
 
-std::string ColorToCss(HostColor color);
+// CSS texts live in buffers of their own, so drawing a custom background
+// asks for no memory.
+struct CssColour {
+  char text[20];  // "rgb(255, 255, 255)"
+};
+struct BackgroundCssText {
+  char text[192];
+};
+CssColour ColorToCss(HostColor color);
 HostColor LightenColor(HostColor color, int amount);
 HostColor DarkenColor(HostColor color, int amount);
-std::string BackgroundCss(HostColor color);
-std::string StripAcceleratorMarks(std::string_view caption);
+BackgroundCssText BackgroundCss(HostColor color);
+// Writes the caption without its accelerator marks, NUL-terminated, into
+// `text`, which has room for caption.size() + 1 bytes; answers its length.
+size_t StripAcceleratorMarks(std::string_view caption, char* text);
 
 // Shows the legacy rows in a GTK pop-up menu and waits in a nested loop until
 // it closes; a chosen row becomes `menuValue` and triggers the action.

@@ -2,6 +2,8 @@
 // outline and a light top-left, grey bottom-right bevel; its Value turns it
 // into a sunken, darker panel. It draws nothing inside itself and hands mouse
 // presses, drags and releases to the program. Classic generation only.
+#include <pthread.h>
+
 #include <cstddef>
 
 #include "common/ControlServices.h"
@@ -89,11 +91,16 @@ ToolbarColours ReadToolbarColours() {
   return colours;
 }
 
-// Read at the first drawing of any placard and kept for the process; the
-// function-local static is the one-time guard.
+// Read at the first drawing of any placard and kept for the process, under
+// a one-time guard that, unlike a guarded static's, cannot throw.
+pthread_once_t gToolbarColoursOnce = PTHREAD_ONCE_INIT;
+ToolbarColours gToolbarColours{};
+
+void ReadToolbarColoursOnce() { gToolbarColours = ReadToolbarColours(); }
+
 const ToolbarColours& SharedToolbarColours() {
-  static const ToolbarColours colours = ReadToolbarColours();
-  return colours;
+  pthread_once(&gToolbarColoursOnce, ReadToolbarColoursOnce);
+  return gToolbarColours;
 }
 
 Rgba FillColour(bool value, bool enabled) {

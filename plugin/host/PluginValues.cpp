@@ -1,5 +1,8 @@
 #include "host/PluginValues.h"
 
+#include <pthread.h>
+
+#include <cstdint>
 #include <cstring>
 
 #include "host/HostMethods.h"
@@ -9,6 +12,14 @@ namespace vantrel {
 namespace {
 
 inline constexpr const char kOutOfBoundsExceptionClassName[] = "OutOfBoundsException";
+
+// Looked up once, even if two threads make the first call together, and
+// kept, null included. pthread_once is the guard: a guarded static's could
+// throw.
+pthread_once_t gExceptionClassOnce = PTHREAD_ONCE_INIT;
+HostClass gExceptionClass = nullptr;
+
+void LookUpExceptionClass() { gExceptionClass = host::pluginObjectType(kOutOfBoundsExceptionClassName); }
 
 int32_t TextLength(const char* text) {
   return text == nullptr ? 0 : static_cast<int32_t>(std::strlen(text));
@@ -79,19 +90,17 @@ int64_t PluginGraphics::TextHeight() const {
   return value;
 }
 
-std::string ReadHostStringBytes(HostString string) {
+std::string_view HostStringBytes(HostString string) {
   if (string == nullptr) return {};
-  int64_t length = host::LenB(string);
+  const int64_t length = host::LenB(string);
   const char* bytes = host::StringGetCString(string);
-  if (bytes == nullptr || length <= 0) return {};
-  return std::string(bytes, static_cast<size_t>(length));
+  if (bytes == nullptr || length <= 0 || length > INT32_MAX) return {};
+  return std::string_view(bytes, static_cast<size_t>(length));
 }
 
 void RaiseOutOfBoundsException() {
-  // A function-local static is initialised once, under the compiler's guard,
-  // even if two threads make the first call together; null is kept too.
-  static const HostClass exceptionClass = host::pluginObjectType(kOutOfBoundsExceptionClassName);
-  HostObject exception = host::CreateInstance(exceptionClass);
+  pthread_once(&gExceptionClassOnce, LookUpExceptionClass);
+  HostObject exception = host::CreateInstance(gExceptionClass);
   if (exception != nullptr) host::RuntimeRaiseException(exception);
   host::REALUnlockObject(exception);
 }

@@ -2,7 +2,7 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 #include "host/HostTypes.h"
 
@@ -77,9 +77,12 @@ class PluginGraphics {
   int32_t originY_;
 };
 
-// The bytes of a host string: as many as "LenB" reports, from the address
-// "StringGetCString" gives. Empty for a null string or an unanswering host.
-std::string ReadHostStringBytes(HostString string);
+// The bytes of a host string, lent by the host while the string is held:
+// as many as "LenB" reports, from the address "StringGetCString" gives.
+// Empty for a null string, an unanswering host, and a length no host string
+// can have: negative, or beyond the signed 32-bit count with which the
+// plug-in hands text back to the host. No byte past that length is read.
+std::string_view HostStringBytes(HostString string);
 
 // Raises the host's "OutOfBoundsException" in the running program, if the
 // host has that class. The caller then returns a neutral result.

@@ -71,6 +71,10 @@ struct HostOptions {
   uint32_t defaultFontSize = 12;
   // "TextColor() As Color".
   abi::Color textColor = 0x000000;
+  // What "LenB( s as string ) as integer" answers for every string instead
+  // of its byte count: a host that answers 0, a negative count or one far
+  // beyond the bytes "StringGetCString" hands out.
+  std::optional<int64_t> lenBAnswer{};
 
   // Per-instance defaults, taken when an instance is created.
   WidgetMode widgetMode = WidgetMode::Realised;

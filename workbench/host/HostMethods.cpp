@@ -184,7 +184,8 @@ int64_t LenBMethod(HostString text) {
   Host* host = Begin(n::kLenB);
   if (!host) return 0;
   StringObject* string = StringOf(*host, text, n::kLenB);
-  return string ? static_cast<int64_t>(string->bytes().size()) : 0;
+  if (!string) return 0;
+  return host->options().lenBAnswer.value_or(static_cast<int64_t>(string->bytes().size()));
 }
 
 Color TextColorMethod() {
