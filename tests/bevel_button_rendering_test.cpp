@@ -919,6 +919,21 @@ TEST_F(RenderingWithoutLenBTest, CaptionWhoseLengthIsUnknownDrawsEmpty) {
   EXPECT_EQ(OnlyCall(Draw(button, kPaths[0]), names::kDrawString).text, "");
 }
 
+// A host that never hands out a string's text: the plug-in has no record to
+// give back, and giving one back anyway is a host error.
+class RenderingWithoutStringDataTest : public BevelButtonRenderingTest {
+ protected:
+  void ConfigureHost(workbench::HostOptions& options) override {
+    options.omittedEntryPoints.insert(names::kGetStringData);
+  }
+};
+
+TEST_F(RenderingWithoutStringDataTest, CaptionIsDrawnAndNoRecordIsGivenBack) {
+  Control& button = Button();
+  button.SetString("Caption", "Text");
+  EXPECT_EQ(OnlyCall(Draw(button, kPaths[0]), names::kDrawString).text, "Text");
+}
+
 // A host whose "LenB" answers a length its bytes do not have: nothing, a
 // negative count, or more than a host string can hold (the plug-in hands a
 // caption back as a 32-bit count). The caption is then drawn empty, and the

@@ -209,9 +209,10 @@ TEST_F(LedgerTest, StringDataPointsToTheTextAndGuardsTheHostsBytes) {
   EXPECT_EQ(Kinds(CaptureErrors([&] { dispose(data.data()); })),
             std::vector<ErrorKind>{ErrorKind::StringData});
 
-  // A record that was never filled (all zero) gives nothing back: fine.
+  // A record that was never filled (all zero) was never handed out either.
   std::array<unsigned char, 40> empty{};
-  EXPECT_TRUE(CaptureErrors([&] { dispose(empty.data()); }).empty());
+  EXPECT_EQ(Kinds(CaptureErrors([&] { dispose(empty.data()); })),
+            std::vector<ErrorKind>{ErrorKind::StringData});
 
   // One never disposed is reported at the end.
   ASSERT_EQ(get(string, abi::kEncodingUTF8, data.data()) & 0xFF, 1u);

@@ -5,7 +5,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "support/FakeControl.h"
@@ -256,6 +258,64 @@ TEST_F(LifetimeTest, StringDataTextIsOverwrittenWhenTheRecordIsDisposed) {
   HostEntry<abi::DisposeStringDataFn>(n::kDisposeStringData)(record);
   EXPECT_TRUE(AllEnded(text, 11));
   host().Release(string);
+}
+
+// A StringData text belongs to its string: it dies with the string's last
+// hold, as a host's may. Giving a record back is a host error after that,
+// a second time, and for a text this host never handed out.
+TEST_F(LifetimeTest, StringDataGivenBackOutOfTurnIsAHostError) {
+  auto build = HostEntry<abi::BuildStringWithEncodingFn>(n::kBuildStringWithEncoding);
+  auto get = HostEntry<abi::GetStringDataFn>(n::kGetStringData);
+  auto dispose = HostEntry<abi::DisposeStringDataFn>(n::kDisposeStringData);
+  auto unlock = HostEntry<abi::StringHoldFn>(n::kUnlockString);
+  using Record = std::array<unsigned char, abi::string_data::kSize>;
+  auto textOf = [](const Record& record) {
+    const char* text;
+    std::memcpy(&text, record.data() + abi::string_data::kText, sizeof text);
+    return text;
+  };
+  struct Case {
+    const char* name;
+    // Leaves `record` as the plug-in would then give it back.
+    std::function<void(abi::HostString string, Record& record)> before;
+    const char* message;  // empty: no error
+  };
+  const Case cases[] = {
+      {"while the string is held", [&](abi::HostString, Record&) {}, ""},
+      {"after its string's last hold",
+       [&](abi::HostString string, Record& record) {
+         unlock(string);
+         EXPECT_TRUE(AllEnded(textOf(record), 4)) << "the text dies with its string";
+       },
+       "after the last hold on its string ended"},
+      {"twice", [&](abi::HostString, Record& record) { dispose(record.data()); }, "given back twice"},
+      {"never handed out",
+       [&](abi::HostString, Record& record) {
+         static const char kOwnText[] = "mine";
+         const char* own = kOwnText;
+         std::memcpy(record.data() + abi::string_data::kText, &own, sizeof own);
+       },
+       "never handed out"},
+      {"never filled", [&](abi::HostString, Record& record) { record.fill(0); }, "never filled"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    abi::HostString string = build("text", 4, abi::kEncodingUTF8);
+    Record record{};
+    ASSERT_EQ(get(string, abi::kEncodingUTF8, record.data()) & 0xFF, 1u);
+    Record handedOut = record;
+    c.before(string, record);
+    auto errors = CaptureErrors([&] { dispose(record.data()); });
+    if (*c.message == '\0') {
+      EXPECT_TRUE(errors.empty());
+    } else {
+      ASSERT_EQ(errors.size(), 1u);
+      EXPECT_EQ(errors[0].kind, ErrorKind::StringData);
+      EXPECT_THAT(errors[0].message, HasSubstr(c.message));
+    }
+    if (!host().stringData().empty()) dispose(handedOut.data());
+    if (!host().ledger().IsDead(string)) unlock(string);
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -31,12 +31,13 @@ PluginString::PluginString(const char* text)
     : handle_(host::REALBuildStringWithEncoding(text, TextLength(text), kEncodingUTF8)) {
   if (handle_ == nullptr) return;
   uint32_t encoding = host::REALGetStringEncoding(handle_);
-  if (!host::PluginGetStringData(handle_, encoding, &data_)) data_ = StringData{};
+  hasData_ = host::PluginGetStringData(handle_, encoding, &data_);
+  if (!hasData_) data_ = StringData{};
 }
 
 PluginString::~PluginString() {
   if (handle_ == nullptr) return;
-  host::PluginDisposeStringData(&data_);
+  if (hasData_) host::PluginDisposeStringData(&data_);
   host::REALUnlockString(handle_);
 }
 

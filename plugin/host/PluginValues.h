@@ -11,7 +11,9 @@ namespace vantrel {
 // A host string made from a zero-terminated byte string. Its text is fetched
 // in the string's own encoding when it is made and given back when it goes;
 // the host sees both calls, though nothing in the plug-in reads that text.
-// Owns one hold and the text's record; not copied.
+// The text belongs to the string: it goes back before the string's hold
+// does, and only when the host handed it out. Owns one hold and the text's
+// record; not copied.
 class PluginString {
  public:
   explicit PluginString(const char* text);
@@ -25,6 +27,7 @@ class PluginString {
  private:
   HostString handle_;
   StringData data_{};
+  bool hasData_ = false;
 };
 
 // One hold on a host object (possibly null).

@@ -84,7 +84,8 @@ void Host::ReportLockedDescriptions() {
 void Host::ReportUndisposedStringData() {
   for (const auto& [text, record] : stringData_) {
     ReportError(ErrorKind::StringData, "end of test",
-                "StringData of " + record.description + " was never disposed");
+                "StringData of " + record.description + " was never disposed" +
+                    (record.stringEnded ? " (its string ended meanwhile)" : ""));
   }
 }
 

@@ -250,11 +250,15 @@ class Host {
   HostRef AdoptResult(void* handle, const std::vector<ObjectKind>& expected,
                       const std::string& where);
   // A text handed out through "PluginGetStringData", keyed by the text's
-  // address, with the host-owned bytes it wrote into the record.
+  // address, with the host-owned bytes it wrote into the record. The text
+  // belongs to its string: it is overwritten when the string's last hold
+  // ends, and giving it back after that is a host error.
   struct StringDataRecord {
     std::unique_ptr<char[]> text;
     std::string description;
     std::array<unsigned char, abi::string_data::kHostOwnedSize> sentinel{};
+    const void* string = nullptr;
+    bool stringEnded = false;
   };
   // The StringData records handed out and not yet disposed.
   const std::map<const void*, StringDataRecord>& stringData() const { return stringData_; }
@@ -374,6 +378,9 @@ class Host {
   // A disposed record: its text is overwritten and kept, so that a plug-in
   // that reads it after disposing sees garbage instead of the text.
   void RetireStringData(StringDataRecord record);
+  // The texts handed out for `string` die with it.
+  void EndStringDataOf(const void* string);
+  bool WasRetired(const void* text) const;
 
   // Callbacks and the checks after them.
   void AfterOutermostCallback(const std::string& what);

@@ -84,6 +84,7 @@ HostBooleanResult GetStringData(HostString string, uint32_t encoding, void* stri
   record.text = std::make_unique<char[]>(object->bytes().size() + 1);
   std::memcpy(record.text.get(), object->terminated(), object->bytes().size() + 1);
   record.description = "String " + object->Describe();
+  record.string = object->handle();
   for (size_t i = 0; i < record.sentinel.size(); ++i) {
     record.sentinel[i] = static_cast<unsigned char>(kSentinelBase ^ (i + 8));
   }
@@ -101,14 +102,25 @@ void DisposeStringData(void* stringData) {
   const auto* bytes = static_cast<const unsigned char*>(stringData);
   const char* text;
   std::memcpy(&text, bytes + abi::string_data::kText, sizeof text);
-  // A record that "PluginGetStringData" did not fill is all zero: nothing to
-  // give back.
-  if (!text) return;
+  // Only what "PluginGetStringData" handed out may come back, once, while
+  // its string lives.
+  if (!text) {
+    host->ReportError(ErrorKind::StringData, n::kDisposeStringData,
+                      "a record that \"PluginGetStringData\" never filled (its text address is null) was given back");
+    return;
+  }
   auto it = Wired(*host).stringData().find(text);
   if (it == Wired(*host).stringData().end()) {
     host->ReportError(ErrorKind::StringData, n::kDisposeStringData,
-                      "a record the host did not fill, or disposed twice");
+                      Wired(*host).WasRetired(text)
+                          ? "a text was given back twice"
+                          : "a text the host never handed out was given back (for a string it never built?)");
     return;
+  }
+  if (it->second.stringEnded) {
+    host->ReportError(ErrorKind::StringData, n::kDisposeStringData,
+                      "the text of " + it->second.description +
+                          " was given back after the last hold on its string ended");
   }
   if (std::memcmp(bytes + abi::string_data::kHostOwned, it->second.sentinel.data(),
                   it->second.sentinel.size()) != 0) {
