@@ -152,6 +152,23 @@ TEST(ReportTest, TextTellsTheSeedToReplayAndTheFigures) {
   EXPECT_NE(text.find("1 passed, 1 failed, 1 crashed, 0 timed out"), std::string::npos) << text;
 }
 
+TEST(ReportTest, EachGroupThatRanHasOneHeader) {
+  v::RunSummary summary = SampleSummary();
+  v::CaseResult later;
+  later.group = "sequences";
+  later.name = "Separator";
+  summary.cases.push_back(later);
+  std::ostringstream out;
+  v::WriteTextReport(summary, out, false);
+  const std::string text = out.str();
+  for (const char* header : {"== sequences (2 cases, 2 passed)\n", "== bad-input (2 cases, 0 passed)\n"}) {
+    const size_t at = text.find(header);
+    EXPECT_NE(at, std::string::npos) << header << text;
+    EXPECT_EQ(text.find(header, at + 1), std::string::npos) << header << text;
+  }
+  EXPECT_EQ(text.find("== host"), std::string::npos) << text;
+}
+
 TEST(ReportTest, JsonEscapesTextsAndCarriesTheFigures) {
   std::ostringstream out;
   v::WriteJsonReport(SampleSummary(), out);
@@ -177,7 +194,7 @@ TEST(ReportTest, JUnitCountsFailuresAndErrorsPerGroup) {
       << xml;
   EXPECT_NE(xml.find("name=\"caption &lt;&amp;&gt; &quot;x&quot;\""), std::string::npos) << xml;
   EXPECT_EQ(xml.find('\x01'), std::string::npos) << "XML 1.0 has no control characters";
-  EXPECT_NE(xml.find("<error message=\"crashed\">"), std::string::npos);
+  EXPECT_NE(xml.find("<error message=\"crashed\" type=\"crashed\">"), std::string::npos) << xml;
 }
 
 // ---------------------------------------------------------------------------
@@ -236,10 +253,9 @@ TEST(ValidateCommandTest, ASeedReplaysTheSameRunAndTheReportsAreWritten) {
   EXPECT_EQ(ValidateCommand({VANTREL_PLUGIN_PATH, "--level", "thorough"}), 2);
 }
 
-// Every case a run makes is listed with what it asserts, and an id names one
-// case only: --filter, the JSON and JUnit reports and the tests' names all
-// find a case by it.
-TEST(ValidateCommandTest, ListNamesEveryTableCaseOnceWithWhatItAsserts) {
+// Every case a run makes is listed with its id, group and what it asserts,
+// and an id names one case only.
+TEST(ValidateCommandTest, ListNamesEveryTableCaseOnceByAStableId) {
   std::ostringstream listed;
   std::streambuf* saved = std::cout.rdbuf(listed.rdbuf());
   const int status = ValidateCommand({"--list"});
@@ -249,15 +265,84 @@ TEST(ValidateCommandTest, ListNamesEveryTableCaseOnceWithWhatItAsserts) {
   std::istringstream in(listed.str());
   for (std::string line; std::getline(in, line);) lines.insert(line);
 
-  std::set<std::string> ids;
+  std::set<std::string> ids = {"load", "seq-CLASS"};
   for (const auto& table : {v::BrokenHostCases(), v::BadInputCases()}) {
     for (const v::TableCase& row : table) {
-      EXPECT_TRUE(ids.insert(row.name).second) << "two cases are called \"" << row.name << "\"";
+      EXPECT_TRUE(ids.insert(row.id).second) << "two cases have the id \"" << row.id << "\"";
+      EXPECT_EQ(row.id.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.+-"),
+                std::string::npos)
+          << row.id;
       EXPECT_FALSE(row.asserts.empty()) << row.name << " does not say what it asserts";
-      EXPECT_EQ(lines.count(row.group + "\t" + row.name + "\t" + row.asserts), 1u) << row.name << " is not listed";
+      EXPECT_EQ(lines.count(row.id + "\t" + row.group + "\t" + row.asserts), 1u) << row.id << " is not listed";
     }
   }
-  EXPECT_EQ(ids.count("without GetEventInstance"), 1u);
+  // Ids are made of what a case is about, not of its place in a table.
+  for (const char* id : {"no-GetEventInstance", "no-method-ticks", "font-size-minus1e+30", "picture-minus5x-5",
+                         "caption-invalid-utf-8", "null-graphics"}) {
+    EXPECT_EQ(ids.count(id), 1u) << id;
+  }
+
+  std::ostringstream json;
+  saved = std::cout.rdbuf(json.rdbuf());
+  EXPECT_EQ(ValidateCommand({"--list", "--json"}), 0);
+  std::cout.rdbuf(saved);
+  EXPECT_NE(json.str().find("{\"id\": \"null-graphics\", \"group\": \"bad-input\", \"name\": "), std::string::npos)
+      << json.str();
+}
+
+TEST(ValidateCommandTest, CaseRunsExactlyTheCaseOfItsId) {
+  if (std::string(VANTREL_PLUGIN_PATH).empty()) GTEST_SKIP() << "the plug-in is not built";
+  char directory[] = "/tmp/vantrel-validate-XXXXXX";
+  ASSERT_NE(mkdtemp(directory), nullptr);
+  const std::string json = std::string(directory) + "/report.json";
+  std::ostringstream quiet;
+  std::streambuf* saved = std::cout.rdbuf(quiet.rdbuf());
+  const int status = ValidateCommand({VANTREL_PLUGIN_PATH, "--case", "null-graphics", "--json", json,
+                                         "--timeout-scale", "20"});
+  const int unknown = ValidateCommand({VANTREL_PLUGIN_PATH, "--case", "no-such-case"});
+  std::cout.rdbuf(saved);
+  EXPECT_EQ(status, 0) << quiet.str();
+  EXPECT_EQ(unknown, 2);
+  const std::string report = ReadFile(json);
+  size_t cases = 0;
+  for (size_t at = 0; (at = report.find("\"status\": ", at)) != std::string::npos; ++at) ++cases;
+  EXPECT_EQ(cases, 1u) << report;
+  EXPECT_NE(report.find("\"id\": \"null-graphics\""), std::string::npos) << report;
+  std::remove(json.c_str());
+  rmdir(directory);
+}
+
+// Saved as it stands, what --sequence-seed prints replays with --replay and
+// prints the same again; a file that cannot be read is named with the reason.
+TEST(ValidateCommandTest, WhatASequenceSeedPrintsReplaysAsItStands) {
+  if (std::string(VANTREL_PLUGIN_PATH).empty()) GTEST_SKIP() << "the plug-in is not built";
+  char directory[] = "/tmp/vantrel-validate-XXXXXX";
+  ASSERT_NE(mkdtemp(directory), nullptr);
+  const std::string saved = std::string(directory) + "/sequence.txt";
+  const v::CaseResult result = v::RunInSubprocess("g", "replay", [&](CaseReporter& reporter) {
+    std::ostringstream printed;
+    std::cout.rdbuf(printed.rdbuf());
+    const int generated = ValidateCommand({VANTREL_PLUGIN_PATH, "--class", "BevelButton", "--sequence-seed", "7"});
+    std::ofstream(saved) << printed.str();
+    std::ostringstream replayed;
+    std::cout.rdbuf(replayed.rdbuf());
+    const int again = ValidateCommand({VANTREL_PLUGIN_PATH, "--replay", saved});
+    if (generated != 0 || again != 0) reporter.Fail("exit statuses " + std::to_string(generated) + ", " + std::to_string(again));
+    if (printed.str() != replayed.str()) reporter.Fail("printed:\n" + printed.str() + "\nreplayed:\n" + replayed.str());
+  }, Limit(600));
+  EXPECT_EQ(result.status, CaseStatus::Passed) << (result.messages.empty() ? "" : result.messages.front());
+
+  for (const std::string& unreadable : {std::string(directory) + "/missing.txt", std::string(directory)}) {
+    std::ostringstream errors;
+    std::streambuf* before = std::cerr.rdbuf(errors.rdbuf());
+    const int status = ValidateCommand({VANTREL_PLUGIN_PATH, "--replay", unreadable});
+    std::cerr.rdbuf(before);
+    EXPECT_EQ(status, 2) << unreadable;
+    EXPECT_NE(errors.str().find("cannot read the sequence file " + unreadable + ": "), std::string::npos)
+        << errors.str();
+  }
+  std::remove(saved.c_str());
+  rmdir(directory);
 }
 
 // Without a display the command brings up an X server of its own, which the

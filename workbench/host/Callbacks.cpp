@@ -12,7 +12,10 @@ namespace internal {
 CallbackScope::CallbackScope(Host& host, const Control& control, std::string what)
     : host_(host), outerHolder_(host.ledger_.currentHolder()) {
   host_.callbackStack_.push_back(Host::RunningCallback{&control, std::move(what)});
-  host_.ledger_.SetCurrentHolder(control.address());
+  // The holder is the host's item, not the instance's block: a block is
+  // freed when the instance ends and its address may come back for another
+  // instance, which must not inherit the first one's holds.
+  host_.ledger_.SetCurrentHolder(static_cast<const HostItem*>(&control));
 }
 
 CallbackScope::~CallbackScope() {

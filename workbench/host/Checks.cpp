@@ -34,7 +34,14 @@ void Host::ClearLogs() {
 }
 
 void Host::ReportError(ErrorKind kind, const std::string& where, const std::string& message) {
-  errors_.push_back(HostError{kind, where, message});
+  ReportError(HostError{kind, where, message});
+}
+
+void Host::ReportError(HostError error) {
+  if (error.culprit.empty() && !callbackStack_.empty() && callbackStack_.back().control) {
+    error.culprit = callbackStack_.back().control->className();
+  }
+  errors_.push_back(std::move(error));
   if (failureHook_) failureHook_(errors_.back());
 }
 
@@ -61,10 +68,21 @@ std::vector<HostError> Host::FinalCheck() {
 
 void Host::ReportLeakedHolds() {
   for (const LeakReport& leak : ledger_.Leaks()) {
-    ReportError(ErrorKind::Leak, "end of test",
-                std::string(ObjectKindName(leak.kind)) + " " + leak.description +
-                    " is still held " + std::to_string(leak.pluginHolds) +
-                    " time(s) by the plug-in, taken by " + leak.takenBy);
+    HostError error{ErrorKind::Leak, "end of test",
+                    std::string(ObjectKindName(leak.kind)) + " " + leak.description + " is still held " +
+                        std::to_string(leak.pluginHolds) + " time(s) by the plug-in, taken by " + leak.takenBy};
+    error.subject = ObjectKindName(leak.kind);
+    error.object = leak.handle;
+    // Holders are the host's own items (see CallbackScope); null is a hold
+    // taken outside every callback.
+    for (const void* holder : leak.takers) {
+      const auto* item = static_cast<const HostItem*>(holder);
+      if (item && item->kind() == ObjectKind::Control) {
+        error.culprit = static_cast<const Control*>(item)->className();
+        break;
+      }
+    }
+    ReportError(std::move(error));
   }
 }
 

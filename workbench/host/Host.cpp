@@ -141,10 +141,9 @@ Host::Host(HostOptions options)
         ReportError(kind, where, message);
       }) {
   g_hosts.push_back(this);
-  ledger_.SetHolderNamer([this](const void* holder) {
-    HostItem* item = FindItem(holder);
-    return item ? item->Describe() : std::string("an instance no longer known");
-  });
+  // Holders are the host's items (see CallbackScope), which live as long
+  // as the host.
+  ledger_.SetHolderNamer([](const void* holder) { return static_cast<const HostItem*>(holder)->Describe(); });
   ledger_.SetEndHook([this](HoldAccount& account) {
     HostItem* item = FindItem(account.handle);
     if (!item) return;

@@ -221,6 +221,7 @@ class Host {
   void SetFailureHook(std::function<void(const HostError&)> hook) { failureHook_ = std::move(hook); }
   const std::function<void(const HostError&)>& failureHook() const { return failureHook_; }
   void ReportError(ErrorKind kind, const std::string& where, const std::string& message);
+  void ReportError(HostError error);
   // Leaks (plug-in holds, picture description locks, StringData records
   // still outstanding) and unknown names, reported as errors. Returns the
   // errors this call added.

@@ -171,8 +171,10 @@ std::vector<LeakReport> HoldLedger::Leaks() const {
   std::vector<LeakReport> leaks;
   for (const HoldAccount* account : ordered) {
     if (account->pluginHolds > 0) {
+      std::vector<const void*> takers;
+      for (const auto& [holder, count] : account->takers) takers.push_back(holder);
       leaks.push_back({account->handle, account->kind, account->description, account->pluginHolds,
-                       TakersText(*account)});
+                       TakersText(*account), std::move(takers)});
     }
   }
   return leaks;

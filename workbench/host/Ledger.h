@@ -51,6 +51,13 @@ struct HostError {
   ErrorKind kind;
   std::string where{};    // entry point, method or workbench call
   std::string message{};  // what happened, with the object's description
+  // The class of the instance charged with it: the one holding a leaked
+  // object, else the one whose callback was running; empty outside every
+  // callback.
+  std::string culprit{};
+  // The kind of object a leak is of ("Picture"); empty for other errors.
+  std::string subject{};
+  const void* object = nullptr;  // the leaked object
 };
 
 std::string Describe(const HostError& error);
@@ -97,6 +104,7 @@ struct LeakReport {
   std::string description{};
   int64_t pluginHolds = 0;
   std::string takenBy{};  // the instances that took the holds
+  std::vector<const void*> takers{};  // the same, as the holders the ledger was given
 };
 
 class HoldLedger {

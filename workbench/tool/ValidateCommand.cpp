@@ -88,6 +88,7 @@ Arguments DescribeValidateArguments(ValidateArgs& parsed) {
                      Groups(options.groups));
   arguments.Repeated({"--class"}, "NAME", "run the sequences of this class only", ClassNames(options.classes));
   arguments.Option({"--filter"}, "TEXT", "run only the cases whose name contains TEXT", NonEmptyText(options.filter));
+  arguments.Option({"--case"}, "ID", "run only the case of this id (as --list shows it)", NonEmptyText(options.caseId));
   arguments.Option({"--jobs"}, "N", "cases run at once, 1 or more (default: one per processor)",
                    Count(options.jobs, 1));
   arguments.Option({"--timeout-scale"}, "F", "multiply every case's time limit by F, above 0 (for emulators)",
@@ -100,15 +101,31 @@ Arguments DescribeValidateArguments(ValidateArgs& parsed) {
                    OptionalUnsigned(parsed.sequenceSeed));
   arguments.Flag("--verbose", "print more of each case", options.verbose);
   arguments.Flag("--echo-stderr", "pass each case's standard error through", options.echoStderr);
-  arguments.Flag("--list", "list every case (group, id, what it asserts) and end; needs no plug-in", parsed.list);
-  arguments.Form("--list");
+  arguments.Flag("--list",
+                 "list every case (id, group, what it asserts; with --json as JSON) and end; with a plug-in, "
+                 "one sequence case per class",
+                 parsed.list);
+  arguments.Form("[PLUGIN.so] --list [--json]");
   return arguments;
 }
-int ListCases() {
-  for (const validate::CaseListing& listed : validate::ListCases()) {
-    std::cout << listed.group << "\t" << listed.name << "\t" << listed.asserts << "\n";
+
+// With --list, a --json without a file writes to standard output.
+std::vector<std::string> ListWords(std::vector<std::string> words) {
+  if (std::find(words.begin(), words.end(), "--list") == words.end()) return words;
+  for (size_t i = 0; i < words.size(); ++i) {
+    if (words[i] == "--json" && (i + 1 == words.size() || words[i + 1].rfind("--", 0) == 0)) {
+      words.insert(words.begin() + static_cast<std::ptrdiff_t>(i) + 1, "-");
+    }
   }
-  return kExitSuccess;
+  return words;
+}
+
+int ListCases(const Arguments& arguments, const ValidateArgs& parsed) {
+  if (!parsed.jsonPath.empty() && parsed.jsonPath != "-") {
+    return arguments.UsageError("--list writes its JSON to standard output only, not to " + parsed.jsonPath);
+  }
+  const int status = validate::PrintCaseList(arguments.plugin(), !parsed.jsonPath.empty(), std::cout, std::cerr);
+  return status == 3 ? kExitNotLoaded : status;
 }
 
 bool Wanted(const validate::ValidateOptions& options, const std::string& group) {
@@ -154,6 +171,14 @@ int CheckNames(const Arguments& arguments, const validate::ValidateOptions& opti
                                   Listed(classes));
     }
   }
+  if (!options.caseId.empty()) {
+    bool known = false;
+    for (const validate::CaseListing& listed : validate::ListCases(classes)) known = known || listed.id == options.caseId;
+    if (!known) {
+      return arguments.UsageError("--case \"" + options.caseId +
+                                  "\": no case has this id; vantrel validate PLUGIN.so --list lists them");
+    }
+  }
   if (!options.filter.empty() && SelectedCases(options, classes) == 0) {
     return arguments.UsageError("--filter \"" + options.filter + "\" selects no case" +
                                 (options.groups.empty() ? "" : " of the groups chosen") +
@@ -173,8 +198,8 @@ std::string ValidateSynopsis() {
 int ValidateCommand(const std::vector<std::string>& words) {
   ValidateArgs parsed;
   Arguments arguments = DescribeValidateArguments(parsed);
-  if (const Parsed outcome = arguments.Parse(words); outcome != Parsed::Run) return arguments.Finish(outcome);
-  if (parsed.list) return ListCases();
+  if (const Parsed outcome = arguments.Parse(ListWords(words)); outcome != Parsed::Run) return arguments.Finish(outcome);
+  if (parsed.list) return ListCases(arguments, parsed);
   if (arguments.plugin().empty()) return arguments.UsageError("no plug-in given (PLUGIN.so)");
   parsed.options.pluginPath = arguments.plugin();
   const std::string& plugin = parsed.options.pluginPath;

@@ -12,6 +12,7 @@ namespace workbench::validate {
 namespace {
 
 struct InputRow {
+  std::string id;
   std::string name;
   std::string asserts;
   std::set<ErrorKind> tolerated{};
@@ -55,7 +56,7 @@ InputRow CaptionRow(size_t index) {
   const int variant = static_cast<int>(index);
   const bool fontName = UsableAsFontName(text);
   const std::string described = DescribeText(text.bytes);
-  return {std::string(fontName ? "caption and font name: " : "caption: ") + text.name,
+  return {"caption-" + CaseIdOf(text.name), std::string(fontName ? "caption and font name: " : "caption: ") + text.name,
           std::string("the text set as ") + (fontName ? "Caption and FontName" : "Caption") +
               " reads back byte for byte, and draws",
           {},
@@ -101,7 +102,7 @@ InputRow RowTextRow(size_t index) {
   const TextValue& text = Texts()[index];
   const int variant = static_cast<int>(index);
   const std::string described = DescribeText(text.bytes);
-  return {std::string("row text: ") + text.name,
+  return {"row-text-" + CaseIdOf(text.name), std::string("row text: ") + text.name,
           "the text added, inserted and assigned as a row reads back byte for byte, and the legacy menu shows it",
           {},
           [variant](const ClassInfo& cls) { return RowTextSequence(cls, variant); },
@@ -126,7 +127,7 @@ Sequence FontSizeSequence(const ClassInfo& cls, int size) {
 InputRow FontSizeRow(size_t index) {
   const float size = FontSizes()[index];
   const int variant = static_cast<int>(index);
-  return {"font size " + FloatText(size), "the font size reads back as set and draws in every font unit", {},
+  return {CaseIdOf("font size " + FloatText(size)), "font size " + FloatText(size), "the font size reads back as set and draws in every font unit", {},
           [variant](const ClassInfo& cls) { return FontSizeSequence(cls, variant); },
           [size](const Host&, const ClassInfo& cls, const SequenceOutcome& outcome, Problems& p) {
             if (PropertyIndex(cls, "FontSize") < 0) return;
@@ -159,7 +160,7 @@ InputRow PictureRow(size_t index) {
   const PictureSize picture = PictureSizes()[index];
   const int variant = static_cast<int>(index);
   const std::string label = std::to_string(picture.width) + "x" + std::to_string(picture.height);
-  return {"picture " + label, "the picture reads back as set and draws in every caption position and alignment", {},
+  return {CaseIdOf("picture " + label), "picture " + label, "the picture reads back as set and draws in every caption position and alignment", {},
           [variant](const ClassInfo& cls) { return PictureSequence(cls, variant); },
           [label](const Host&, const ClassInfo& cls, const SequenceOutcome& outcome, Problems& p) {
             const std::string property = PictureProperty(cls);
@@ -203,8 +204,8 @@ Sequence NullGraphicsSequence(const ClassInfo& cls) {
   return s.sequence();
 }
 
-InputRow BoundsRow(const char* name, abi::ControlBounds bounds) {
-  return {name, "every class runs its full scenario with these bounds", {}, [bounds](const ClassInfo& cls) {
+InputRow BoundsRow(const char* id, const char* name, abi::ControlBounds bounds) {
+  return {id, name, "every class runs its full scenario with these bounds", {}, [bounds](const ClassInfo& cls) {
             ScenarioSettings settings;
             settings.bounds = bounds;
             if (settings.bounds.bottom == 0 && settings.bounds.right == 0) settings.bounds.right = 1;
@@ -220,19 +221,19 @@ std::vector<InputRow> InputRows() {
   }
   for (size_t f = 0; f < FontSizes().size(); ++f) rows.push_back(FontSizeRow(f));
   for (size_t i = 0; i < PictureSizes().size(); ++i) rows.push_back(PictureRow(i));
-  rows.push_back({"null for every string and object property",
+  rows.push_back({"null-properties", "null for every string and object property",
                   "null for every string and object property is taken, drawn and read back", {},
                   NullPropertiesSequence});
-  rows.push_back({"null row texts and receivers", "null texts and receivers passed to every method are taken", {},
+  rows.push_back({"null-method-arguments", "null row texts and receivers", "null texts and receivers passed to every method are taken", {},
                   NullMethodArgumentsSequence});
   // A host always has a Graphics when it asks for a drawing; a null one must
   // not crash the plug-in, which may hand it back to the host unread.
-  rows.push_back({"null Graphics to redraw and redrawAt", "a null Graphics to either drawing slot crashes nothing",
+  rows.push_back({"null-graphics", "null Graphics to redraw and redrawAt", "a null Graphics to either drawing slot crashes nothing",
                   {ErrorKind::NullHandle}, NullGraphicsSequence});
-  rows.push_back(BoundsRow("bounds of zero size", {10, 10, 10, 10}));
-  rows.push_back(BoundsRow("negative bounds", {40, 50, 10, 5}));
-  rows.push_back(BoundsRow("bounds at the 16-bit extremes", {-32768, -32768, -32752, 32767}));
-  rows.push_back(BoundsRow("bounds at the far corner", {32700, 32700, 32767, 32767}));
+  rows.push_back(BoundsRow("bounds-zero", "bounds of zero size", {10, 10, 10, 10}));
+  rows.push_back(BoundsRow("bounds-negative", "negative bounds", {40, 50, 10, 5}));
+  rows.push_back(BoundsRow("bounds-16-bit-extremes", "bounds at the 16-bit extremes", {-32768, -32768, -32752, 32767}));
+  rows.push_back(BoundsRow("bounds-far-corner", "bounds at the far corner", {32700, 32700, 32767, 32767}));
   return rows;
 }
 
@@ -253,7 +254,7 @@ void RunInputRow(const InputRow& row, Host& host, CaseReporter& reporter) {
 std::vector<TableCase> BadInputCases() {
   std::vector<TableCase> cases;
   for (const InputRow& row : InputRows()) {
-    cases.push_back({"bad-input", row.name, row.asserts, {},
+    cases.push_back({"bad-input", row.id, row.name, row.asserts, {},
                      [row](Host& host, CaseReporter& reporter) { RunInputRow(row, host, reporter); }});
   }
   return cases;

@@ -56,7 +56,7 @@ CaseResult RunSequenceInChild(const std::string& path, const Sequence& sequence,
       return;
     }
     const SequenceOutcome outcome = RunSequence(*host, sequence, options);
-    if (!outcome.passed) reporter.Fail(outcome.problem);
+    if (!outcome.passed) reporter.Fail(outcome.problem, {outcome.fault, outcome.culprit, {}});
   }, SubprocessOptions{timeout, 4096, false});
 }
 
@@ -90,6 +90,9 @@ void ExplainCrash(CaseResult& result, const ValidateOptions& options, const Leve
   result.messages.push_back(FailureReport("sequence " + std::to_string(index) + " of " + result.name +
                                               " (sequence seed " + Hex(sequenceSeed) + ") " + CaseStatusName(wanted),
                                           sequence, shortest, alone.messages.empty() ? "" : alone.messages.front()));
+  for (Failure& failure : result.failures) {
+    if (failure.key.reproducer.empty()) failure.key.reproducer = FormatSequence(shortest);
+  }
 }
 
 uint64_t SequenceSeed(uint64_t runSeed, const std::string& className, size_t index) {
@@ -165,16 +168,19 @@ class Batch {
       const SequenceOutcome again = RunSequence(*host_, candidate, options_);
       return !again.passed && ProblemKind(again.problem) == kind;
     };
+    const std::string culprit = outcome.culprit.empty() ? batch_.className : outcome.culprit;
     if (!failsAlone(sequence)) {
-      reporter_.Fail(head + "\n" + outcome.problem + "\nit does not fail alone on a fresh host; replay with --seed " +
-                     Hex(batch_.seed) + " --class " + batch_.className);
+      const std::string replay = "--seed " + Hex(batch_.seed) + " --class " + batch_.className;
+      reporter_.Fail(head + "\n" + outcome.problem + "\nit does not fail alone on a fresh host; replay with " + replay,
+                     {outcome.fault, culprit, "vantrel validate PLUGIN " + replay});
       return;
     }
     reporter_.Progress("shrinking sequence " + std::to_string(i));
     const Sequence shortest = ShrinkSequence(sequence, failsAlone, batch_.level.shrinkTries);
     host_ = FreshHost(host_, batch_.pluginPath);
     const SequenceOutcome last = host_ ? RunSequence(*host_, shortest, options_) : outcome;
-    reporter_.Fail(FailureReport(head, sequence, shortest, last.passed ? outcome.problem : last.problem));
+    reporter_.Fail(FailureReport(head, sequence, shortest, last.passed ? outcome.problem : last.problem),
+                   {outcome.fault, culprit, FormatSequence(shortest)});
   }
 
   const SequenceBatch& batch_;

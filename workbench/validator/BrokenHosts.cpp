@@ -157,9 +157,10 @@ MissingEntryPoint WithoutEntryPoint(std::string_view name) {
   return {name, kRunsAnyway, {}};
 }
 
-TableCase ScenarioRow(std::string name, std::string asserts, std::function<void(HostOptions&)> configure,
-                      const ScenarioCase& scenario, std::string group = "broken-host") {
-  return {std::move(group), std::move(name), std::move(asserts), std::move(configure),
+TableCase ScenarioRow(std::string id, std::string name, std::string asserts,
+                      std::function<void(HostOptions&)> configure, const ScenarioCase& scenario,
+                      std::string group = "broken-host") {
+  return {std::move(group), std::move(id), std::move(name), std::move(asserts), std::move(configure),
           [scenario](Host& host, CaseReporter& reporter) { RunScenarios(host, reporter, scenario); }};
 }
 
@@ -168,7 +169,7 @@ void AddEntryPointRows(std::vector<TableCase>& rows) {
     if (entry == n::kPluginRegisterControl) continue;  // a row of its own
     const MissingEntryPoint row = WithoutEntryPoint(entry);
     const std::string name(entry);
-    rows.push_back(ScenarioRow("without " + name, row.asserts,
+    rows.push_back(ScenarioRow("no-" + name, "without " + name, row.asserts,
                                [name](HostOptions& o) { o.omittedEntryPoints.insert(name); }, row.expectation));
   }
 }
@@ -177,6 +178,7 @@ void AddEntryPointRows(std::vector<TableCase>& rows) {
 // Hosts without one method
 
 struct MissingMethod {
+  const char* id;
   const char* declaration;
   const char* asserts;
   ScenarioCase expectation;
@@ -184,26 +186,26 @@ struct MissingMethod {
 
 std::vector<MissingMethod> MissingMethods() {
   return {
-      {n::kInvalidate, "bevel buttons ask for redraws through Refresh, with false", Expect(RedrawsThroughRefresh)},
-      {n::kRefresh, kRunsAnyway, {}},
-      {n::kGraphicsHandle, "nothing but the wheels is drawn with cairo", Expect(NoCairoDrawingButWheels)},
-      {n::kDrawString, kRunsAnyway, {}},
-      {n::kStringWidth, kRunsAnyway, {}},
-      {n::kFillOval, kRunsAnyway, {}},
-      {n::kPerformAction, kRunsAnyway, {}},
-      {n::kPopupMenuItem, kRunsAnyway, {}},
-      {n::kPopupDesktopMenuItem, kRunsAnyway, {}},
-      {n::kColorConvert, kRunsAnyway, {}},
-      {n::kLenB, kRunsAnyway, {}},
-      {n::kTextColor, kRunsAnyway, {}},
-      {n::kTicks, "the progress wheel steps at most once", Expect(WheelAtMostOnce)},
+      {"no-method-invalidate", n::kInvalidate, "bevel buttons ask for redraws through Refresh, with false", Expect(RedrawsThroughRefresh)},
+      {"no-method-refresh", n::kRefresh, kRunsAnyway, {}},
+      {"no-method-graphics-handle", n::kGraphicsHandle, "nothing but the wheels is drawn with cairo", Expect(NoCairoDrawingButWheels)},
+      {"no-method-drawstring", n::kDrawString, kRunsAnyway, {}},
+      {"no-method-stringwidth", n::kStringWidth, kRunsAnyway, {}},
+      {"no-method-filloval", n::kFillOval, kRunsAnyway, {}},
+      {"no-method-performaction", n::kPerformAction, kRunsAnyway, {}},
+      {"no-method-popup-menuitem", n::kPopupMenuItem, kRunsAnyway, {}},
+      {"no-method-popup-desktopmenuitem", n::kPopupDesktopMenuItem, kRunsAnyway, {}},
+      {"no-method-color-convert", n::kColorConvert, kRunsAnyway, {}},
+      {"no-method-lenb", n::kLenB, kRunsAnyway, {}},
+      {"no-method-textcolor", n::kTextColor, kRunsAnyway, {}},
+      {"no-method-ticks", n::kTicks, "the progress wheel steps at most once", Expect(WheelAtMostOnce)},
   };
 }
 
 void AddMethodRows(std::vector<TableCase>& rows) {
   for (const MissingMethod& row : MissingMethods()) {
     const std::string text = row.declaration;
-    rows.push_back(ScenarioRow("without method " + text, row.asserts,
+    rows.push_back(ScenarioRow(row.id, "without method " + text, row.asserts,
                                [text](HostOptions& o) { o.omittedMethods.insert(text); }, row.expectation));
   }
 }
@@ -212,33 +214,33 @@ void AddMethodRows(std::vector<TableCase>& rows) {
 // Hosts that answer oddly
 
 void AddOddHostRows(std::vector<TableCase>& rows) {
-  rows.push_back(ScenarioRow("without Invalidate or Refresh", kRunsAnyway, [](HostOptions& o) {
+  rows.push_back(ScenarioRow("no-invalidate-or-refresh", "without Invalidate or Refresh", kRunsAnyway, [](HostOptions& o) {
     o.omittedMethods.insert(n::kInvalidate);
     o.omittedMethods.insert(n::kRefresh);
   }, {}));
-  rows.push_back(ScenarioRow("Boolean results with high bits set (0x101 true, 0x100 false)",
+  rows.push_back(ScenarioRow("high-bit-booleans", "Boolean results with high bits set (0x101 true, 0x100 false)",
                              "only the low byte of a host Boolean counts: events and the disabled state as usual",
                              [](HostOptions& o) {
                                o.trueValue = 0x101;
                                o.falseValue = 0x100;
                              }, HighBitBooleanScenario()));
-  rows.push_back(ScenarioRow("REALGetControlGraphics answers null", kRunsAnyway,
+  rows.push_back(ScenarioRow("null-control-graphics", "REALGetControlGraphics answers null", kRunsAnyway,
                              [](HostOptions& o) { o.controlScreens = false; }, {}));
-  rows.push_back(ScenarioRow("REALGetControlHandle answers null", kRunsAnyway,
+  rows.push_back(ScenarioRow("null-control-handle", "REALGetControlHandle answers null", kRunsAnyway,
                              [](HostOptions& o) { o.widgetMode = WidgetMode::None; }, {}));
-  rows.push_back(ScenarioRow("native widgets without a GDK window", kRunsAnyway,
+  rows.push_back(ScenarioRow("unrealised-widgets", "native widgets without a GDK window", kRunsAnyway,
                              [](HostOptions& o) { o.widgetMode = WidgetMode::Unrealised; }, {}));
-  rows.push_back(ScenarioRow("Graphics whose Handle answers 0", "nothing but the wheels is drawn with cairo",
+  rows.push_back(ScenarioRow("zero-graphics-handle", "Graphics whose Handle answers 0", "nothing but the wheels is drawn with cairo",
                              [](HostOptions& o) { o.graphicsHandle = HandleMode::Zero; },
                              Expect(NoCairoDrawingButWheels)));
-  rows.push_back(ScenarioRow("no class DesktopUIControl", "Desktop instances raise the classic events",
+  rows.push_back(ScenarioRow("no-class-DesktopUIControl", "no class DesktopUIControl", "Desktop instances raise the classic events",
                              [](HostOptions& o) { o.omittedClasses.insert(n::kDesktopUIControl); },
                              Expect(DesktopRaisesClassicEvents)));
-  rows.push_back(ScenarioRow("no class OutOfBoundsException", "no exception is raised without its class",
+  rows.push_back(ScenarioRow("no-class-OutOfBoundsException", "no class OutOfBoundsException", "no exception is raised without its class",
                              [](HostOptions& o) { o.omittedClasses.insert(n::kOutOfBoundsException); },
                              Expect({}, NoExceptionRaised)));
-  rows.push_back(ScenarioRow("HiDPI screens (scale 2)", kRunsAnyway, [](HostOptions& o) { o.scale = 2.0; }, {}));
-  rows.push_back(ScenarioRow("Graphics translated, zoomed and clipped inside a larger surface",
+  rows.push_back(ScenarioRow("hidpi", "HiDPI screens (scale 2)", kRunsAnyway, [](HostOptions& o) { o.scale = 2.0; }, {}));
+  rows.push_back(ScenarioRow("surroundings", "Graphics translated, zoomed and clipped inside a larger surface",
                              "every class runs its full scenario and draws nothing outside the Graphics' clip",
                              [](HostOptions& o) { o.surroundings = Surroundings{13, 9, 1.5, Insets{3, 2, 5, 4}}; },
                              {}));
@@ -261,11 +263,11 @@ void RegistersNothing(Host& host, CaseReporter& reporter) {
 }
 
 void AddRegistrationRows(std::vector<TableCase>& rows) {
-  rows.push_back({"broken-host", "without PluginRegisterControl",
+  rows.push_back({"broken-host", "no-PluginRegisterControl", "without PluginRegisterControl",
                   "nothing registers, and the resolver is asked again at each registration",
                   [](HostOptions& o) { o.omittedEntryPoints.insert(n::kPluginRegisterControl); },
                   RegistersNothingButAsksAgain});
-  rows.push_back({"broken-host", "a resolver that knows no name", "nothing registers, and nothing crashes",
+  rows.push_back({"broken-host", "resolver-knows-nothing", "a resolver that knows no name", "nothing registers, and nothing crashes",
                   [](HostOptions& o) {
                     for (std::string_view name : n::kEntryPoints) o.omittedEntryPoints.insert(std::string(name));
                   },
@@ -276,7 +278,7 @@ void AddRegistrationRows(std::vector<TableCase>& rows) {
 
 std::vector<TableCase> BrokenHostCases() {
   std::vector<TableCase> rows;
-  rows.push_back(ScenarioRow("a complete host runs every class",
+  rows.push_back(ScenarioRow("complete-host", "a complete host runs every class",
                              "a complete host draws every class, delivers its events and sees exceptions, "
                              "pictures and accelerators (what the broken hosts' checks tell apart)",
                              {}, Expect(CompleteHostClassCheck, CompleteHostCheck), "host"));

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <memory>
 
@@ -36,6 +37,51 @@ const char* const kLoadCaseAsserts = "the plug-in loads, registers at least one 
 const char* const kSequencesAsserts =
     "seeded random sequences of host calls on the class break no invariant, crash nothing and leave no hold";
 
+const char* const kLoadCaseId = "load";
+
+std::string SequenceCaseId(const std::string& className) { return "seq-" + className; }
+
+std::string CaseIdOf(const std::string& name) {
+  std::string id;
+  for (size_t i = 0; i < name.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(name[i]);
+    const bool wordStart = id.empty() || id.back() == '-';
+    if (std::isalnum(c)) {
+      id.push_back(static_cast<char>(std::tolower(c)));
+    } else if (c == '.' || c == '+') {
+      id.push_back(static_cast<char>(c));
+    } else if (c == '-' && wordStart && i + 1 < name.size() && std::isalnum(static_cast<unsigned char>(name[i + 1]))) {
+      id += "minus";
+    } else if (!wordStart) {
+      id.push_back('-');
+    }
+  }
+  while (!id.empty() && id.back() == '-') id.pop_back();
+  return id;
+}
+
+namespace {
+
+// Classes that share one behaviour table run the same callbacks: a fault of
+// one is a fault of all of them. Noted as "family NAME NAME...".
+void NoteFamilies(const Host& host, CaseReporter& reporter) {
+  std::vector<const void*> tables;
+  for (const ClassInfo& cls : host.classes()) {
+    if (std::find(tables.begin(), tables.end(), cls.behaviourTable) != tables.end()) continue;
+    tables.push_back(cls.behaviourTable);
+    std::string note = "family";
+    size_t members = 0;
+    for (const ClassInfo& other : host.classes()) {
+      if (other.behaviourTable != cls.behaviourTable) continue;
+      note += " " + other.name;
+      ++members;
+    }
+    if (members > 1) reporter.Note(note);
+  }
+}
+
+}  // namespace
+
 PlannedCase LoadCase(const std::string& path) {
   return {"host", kLoadCaseName, [path](CaseReporter& reporter) {
             std::unique_ptr<Host> host;
@@ -45,10 +91,13 @@ PlannedCase LoadCase(const std::string& path) {
               return;
             }
             for (const std::string& name : host->ClassNames()) reporter.Note("class " + name);
+            NoteFamilies(*host, reporter);
             if (host->classes().empty()) reporter.Fail("no class was registered");
             host->FinalCheck();
-            for (const HostError& error : host->errors()) reporter.Fail(Describe(error));
-          }, 60.0};
+            for (const HostError& error : host->errors()) {
+              reporter.Fail(Describe(error), {FaultOf(error), error.culprit, {}});
+            }
+          }, 60.0, kLoadCaseId, kLoadCaseAsserts};
 }
 
 std::vector<std::string> NotedClasses(const CaseResult& result) {
@@ -76,7 +125,7 @@ PlannedCase TableSpec(const TableCase& table, const ValidateOptions& options) {
   const std::string path = options.pluginPath;
   return {table.group, table.name, [table, path](CaseReporter& reporter) {
             if (StartGtk(reporter)) RunOnFreshHost(table, path, reporter);
-          }, 120.0 * options.timeoutScale};
+          }, 120.0 * options.timeoutScale, table.id, table.asserts};
 }
 
 }  // namespace
@@ -86,12 +135,15 @@ CaseResult RunTableCase(const TableCase& tableCase, const std::string& pluginPat
                       [&](CaseReporter& reporter) { RunOnFreshHost(tableCase, pluginPath, reporter); });
 }
 
-std::vector<CaseListing> ListCases() {
+std::vector<CaseListing> ListCases(const std::vector<std::string>& classes) {
   std::vector<CaseListing> listing;
-  listing.push_back({"host", kLoadCaseName, kLoadCaseAsserts});
-  listing.push_back({"sequences", "CLASS (one case per registered class)", kSequencesAsserts});
+  listing.push_back({"host", kLoadCaseId, kLoadCaseName, kLoadCaseAsserts});
+  if (classes.empty()) {
+    listing.push_back({"sequences", SequenceCaseId("CLASS"), "CLASS (one case per registered class)", kSequencesAsserts});
+  }
+  for (const std::string& name : classes) listing.push_back({"sequences", SequenceCaseId(name), name, kSequencesAsserts});
   for (const auto& table : {BrokenHostCases(), BadInputCases()}) {
-    for (const TableCase& row : table) listing.push_back({row.group, row.name, row.asserts});
+    for (const TableCase& row : table) listing.push_back({row.group, row.id, row.name, row.asserts});
   }
   return listing;
 }
@@ -129,6 +181,7 @@ class Run {
   bool Matches(const std::string& name) const {
     return options_.filter.empty() || name.find(options_.filter) != std::string::npos;
   }
+  bool Chosen(const std::string& id) const { return options_.caseId.empty() || options_.caseId == id; }
 
   void Report(const CaseResult& result) const {
     if (!progress_) return;
@@ -143,8 +196,10 @@ class Run {
     load.timeoutSeconds *= options_.timeoutScale;
     CaseResult loaded = RunCases({load}, 1, subprocess_, [this](const CaseResult& r) { Report(r); }).front();
     classes = NotedClasses(loaded);
+    for (const std::string& name : classes) summary_.families[name] = name;
+    for (const auto& [name, family] : FamiliesFromNotes(loaded.notes)) summary_.families[name] = family;
     const bool goOn = loaded.status == CaseStatus::Passed || !classes.empty();
-    if (Wanted("host") || !goOn) summary_.cases.push_back(loaded);
+    if ((Wanted("host") && Chosen(loaded.id)) || !goOn) summary_.cases.push_back(loaded);
     return goOn;
   }
 
@@ -162,11 +217,11 @@ class Run {
     const size_t totalOps = options_.totalOps ? options_.totalOps : level_.totalOps;
     const size_t perClass = std::max<size_t>(1, (totalOps + classes.size() - 1) / classes.size());
     for (const std::string& name : classes) {
-      if (!Matches(name)) continue;
+      if (!Matches(name) || !Chosen(SequenceCaseId(name))) continue;
       SequenceBatch batch{options_.pluginPath, name, summary_.seed, perClass, level_};
       const double timeout = (120.0 + 0.01 * static_cast<double>(perClass)) * options_.timeoutScale;
       planned.push_back({"sequences", name, [batch](CaseReporter& reporter) { RunSequenceBatch(batch, reporter); },
-                         timeout});
+                         timeout, SequenceCaseId(name), kSequencesAsserts});
     }
   }
 
@@ -175,7 +230,7 @@ class Run {
     PlanSequences(classes, planned);
     for (const auto& table : {BrokenHostCases(), BadInputCases()}) {
       for (const TableCase& row : table) {
-        if (Wanted(row.group) && Matches(row.name)) planned.push_back(TableSpec(row, options_));
+        if (Wanted(row.group) && Matches(row.name) && Chosen(row.id)) planned.push_back(TableSpec(row, options_));
       }
     }
     return planned;

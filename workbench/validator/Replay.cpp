@@ -1,15 +1,30 @@
 // Replaying one sequence with its trace, and a whole run with its reports:
 // what `vantrel validate` does once its words are read.
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <sstream>
 
+#include "desktop/Json.h"
 #include "validator/Batches.h"
 #include "validator/Sequences.h"
 #include "validator/Validate.h"
 
 namespace workbench::validate {
+
+namespace {
+
+std::string Commented(const std::string& text) {
+  std::string out;
+  for (char c : text) out += c == '\n' ? std::string("\n# ") : std::string(1, c);
+  return out;
+}
+
+}  // namespace
 
 int ReplaySequence(const std::string& path, const Sequence& sequence, const Level& level) {
   std::string message;
@@ -25,15 +40,30 @@ int ReplaySequence(const std::string& path, const Sequence& sequence, const Leve
   }
   RunOptions options = SequenceRunOptions(level);
   options.trace = true;
+  // The trace and the verdict are comments: saved as it stands, the output
+  // replays with --replay.
   std::cout << FormatSequence(sequence) << "\n";
   const SequenceOutcome outcome = RunSequence(*host, sequence, options);
-  for (const std::string& line : outcome.trace) std::cout << "  " << line << "\n";
-  std::cout << (outcome.passed ? "passed" : "failed: " + outcome.problem) << " (" << outcome.opsRun << " ops)\n";
+  for (const std::string& line : outcome.trace) std::cout << "#   " << line << "\n";
+  const std::string verdict = outcome.passed ? "passed" : "failed: " + outcome.problem;
+  std::cout << "# " << Commented(verdict) << " (" << outcome.opsRun << " ops)\n";
   return outcome.passed ? 0 : 1;
 }
 
 int ReplayFile(const std::string& pluginPath, const std::string& replayPath, const Level& level) {
+  std::string reason;
+  struct stat info {};
+  if (stat(replayPath.c_str(), &info) != 0) {
+    reason = std::strerror(errno);
+  } else if (S_ISDIR(info.st_mode)) {
+    reason = "it is a directory";
+  }
   std::ifstream in(replayPath);
+  if (reason.empty() && !in) reason = std::strerror(errno);
+  if (!reason.empty()) {
+    std::cerr << "vantrel: cannot read the sequence file " << replayPath << ": " << reason << "\n";
+    return 2;
+  }
   std::stringstream text;
   text << in.rdbuf();
   std::string error;
@@ -52,6 +82,42 @@ int ReplayGeneratedSequence(const std::string& pluginPath, const std::string& cl
       NotedClasses(RunInSubprocess("host", "classes", LoadCase(pluginPath).body));
   const Sequence sequence = GenerateSequence(sequenceSeed, className, classes, SequenceGeneratorOptions(level));
   return ReplaySequence(pluginPath, sequence, level);
+}
+
+namespace {
+
+// The classes a plug-in registers, read in a child (this process must not
+// start GTK before the cases fork).
+std::vector<std::string> ClassesOf(const std::string& pluginPath) {
+  return NotedClasses(RunInSubprocess("host", "classes", LoadCase(pluginPath).body));
+}
+
+}  // namespace
+
+int PrintCaseList(const std::string& pluginPath, bool json, std::ostream& out, std::ostream& errors) {
+  std::vector<std::string> classes;
+  if (!pluginPath.empty()) {
+    classes = ClassesOf(pluginPath);
+    if (classes.empty()) {
+      errors << "vantrel validate: " << pluginPath << ": the plug-in did not load or registers no class\n";
+      return 3;
+    }
+  }
+  const std::vector<CaseListing> listing = ListCases(classes);
+  if (!json) {
+    for (const CaseListing& listed : listing) out << listed.id << "\t" << listed.group << "\t" << listed.asserts << "\n";
+    return 0;
+  }
+  JsonWriter writer(out);
+  writer.BeginArray();
+  for (const CaseListing& listed : listing) {
+    writer.BeginObject(JsonWriter::Layout::Inline);
+    writer.Key("id").String(listed.id).Key("group").String(listed.group);
+    writer.Key("name").String(listed.name).Key("asserts").String(listed.asserts);
+    writer.EndObject();
+  }
+  writer.EndArray();
+  return 0;
 }
 
 int RunAndReport(const ValidateOptions& options, const std::string& jsonPath, const std::string& junitPath) {

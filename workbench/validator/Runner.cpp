@@ -112,6 +112,7 @@ void Runner::Execute(const Op& op, int depth) {
   Control* control = Target(op.target);
   if (!control) return;
   ++outcome_.opsPerClass[control->className()];
+  if (depth == 0) lastClass_ = control->className();
   callers_.push_back(control);
   const int outer = depthNow_;
   depthNow_ = depth;
@@ -246,11 +247,14 @@ void Runner::SetBounds(Control& control, const Op& op) {
 
 // ---- Checks -----------------------------------------------------------------
 
-void Runner::Fail(size_t opIndex, const std::string& problem) {
+void Runner::Fail(size_t opIndex, const std::string& problem, const std::string& fault,
+                  const std::string& culprit) {
   if (!outcome_.passed) return;
   outcome_.passed = false;
   outcome_.failingOp = opIndex;
   outcome_.problem = problem;
+  outcome_.fault = fault;
+  outcome_.culprit = culprit;
 }
 
 void Runner::Check(size_t opIndex, const std::string& opText) {
@@ -261,14 +265,16 @@ void Runner::Check(size_t opIndex, const std::string& opText) {
       outcome_.toleratedErrors.push_back(error);
       continue;
     }
-    Fail(opIndex, "op " + std::to_string(opIndex) + " (" + opText + "): " + Describe(error));
+    if (error.kind == ErrorKind::Leak && leakedBefore_.count(error.object)) continue;
+    Fail(opIndex, "op " + std::to_string(opIndex) + " (" + opText + "): " + Describe(error), FaultOf(error),
+         error.culprit);
   }
   const GLibMessages& messages = Messages();
   if (messages.criticals > criticalsSeen_) {
     criticalsSeen_ = messages.criticals;
     if (options_.failOnGLibCriticals) {
       Fail(opIndex, "op " + std::to_string(opIndex) + " (" + opText + "): GLib critical: " +
-                        messages.firstCritical);
+                        messages.firstCritical, "GLib critical: " + messages.firstCritical, lastClass_);
     }
   }
 }
@@ -288,6 +294,7 @@ SequenceOutcome Runner::Run() {
   Messages().firstCritical.clear();
   host_.ClearErrors();
   errorsSeen_ = 0;
+  for (const LeakReport& leak : host_.ledger().Leaks()) leakedBefore_.insert(leak.handle);
   const HostOptions saved = host_.options();
   initialHandle_ = saved.graphicsHandle;
   for (size_t i = 0; i < sequence_.ops.size() && outcome_.passed; ++i) {
@@ -301,6 +308,11 @@ SequenceOutcome Runner::Run() {
   for (auto& [kind, menu] : menus_) menu->ChoosePopup(nullptr);
   host_.options() = saved;
   return outcome_;
+}
+
+std::string FaultOf(const HostError& error) {
+  if (error.kind == ErrorKind::Leak && !error.subject.empty()) return "leaks a " + error.subject + " hold";
+  return std::string(ErrorKindName(error.kind)) + " in " + error.where;
 }
 
 SequenceOutcome RunSequence(Host& host, const Sequence& sequence, const RunOptions& options) {

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -113,7 +114,7 @@ class Runner {
   void FollowMenuPlan(GtkMenu* menu);
 
   void Check(size_t opIndex, const std::string& opText);
-  void Fail(size_t opIndex, const std::string& problem);
+  void Fail(size_t opIndex, const std::string& problem, const std::string& fault, const std::string& culprit);
   void FinishAndCheckHolds();
 
   Host& host_;
@@ -138,6 +139,10 @@ class Runner {
   bool insideMenu_ = false;
   HandleMode initialHandle_ = HandleMode::CairoContext;
   size_t errorsSeen_ = 0;
+  // What the plug-in already leaked before this run on the same host: a
+  // failure of an earlier run, not of this one.
+  std::set<const void*> leakedBefore_{};
+  std::string lastClass_{};  // the class of the last op's target
   size_t criticalsSeen_ = 0;
 };
 

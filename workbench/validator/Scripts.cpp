@@ -99,18 +99,21 @@ ScenarioCase Expect(ClassCheck perClass, HostCheck afterAll, std::set<ErrorKind>
 
 ScenarioCase Tolerate(std::set<ErrorKind> tolerated) { return Expect({}, {}, std::move(tolerated)); }
 
+std::string ProblemFault(const std::string& problem) { return problem.substr(0, problem.find(": ")); }
+
 void RunCheckedSequence(Host& host, CaseReporter& reporter, const ClassInfo& cls, const Sequence& sequence,
                         const RunOptions& options, const ClassCheck& check) {
   if (sequence.ops.empty()) return;
   const SequenceOutcome outcome = RunSequence(host, sequence, options);
   for (const auto& [name, count] : outcome.opsPerClass) reporter.CountOps(name, count);
   if (!outcome.passed) {
-    reporter.Fail(cls.name + ": " + outcome.problem);
+    reporter.Fail(cls.name + ": " + outcome.problem,
+                  {outcome.fault, outcome.culprit.empty() ? cls.name : outcome.culprit, {}});
     return;
   }
   Problems problems;
   if (check) check(host, cls, outcome, problems);
-  for (const std::string& problem : problems) reporter.Fail(cls.name + ": " + problem);
+  for (const std::string& problem : problems) reporter.Fail(cls.name + ": " + problem, {ProblemFault(problem), cls.name, {}});
 }
 
 void RunScenarios(Host& host, CaseReporter& reporter, const ScenarioCase& scenario) {
@@ -123,7 +126,7 @@ void RunScenarios(Host& host, CaseReporter& reporter, const ScenarioCase& scenar
   }
   Problems problems;
   if (scenario.afterAll) scenario.afterAll(host, problems);
-  for (const std::string& problem : problems) reporter.Fail(problem);
+  for (const std::string& problem : problems) reporter.Fail(problem, {ProblemFault(problem), {}, {}});
 }
 
 // ---- Checks the broken hosts share ----------------------------------------

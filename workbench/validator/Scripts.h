@@ -43,6 +43,8 @@ ScenarioCase Tolerate(std::set<ErrorKind> tolerated);
 
 // Runs the full scenario of every class on `host` and reports what broke.
 void RunScenarios(Host& host, CaseReporter& reporter, const ScenarioCase& scenario);
+// What a check's problem is, without the trace line it quotes.
+std::string ProblemFault(const std::string& problem);
 // Runs one traced sequence and its check; an empty sequence is skipped.
 void RunCheckedSequence(Host& host, CaseReporter& reporter, const ClassInfo& cls, const Sequence& sequence,
                         const RunOptions& options, const ClassCheck& check);

@@ -54,6 +54,7 @@ struct ValidateOptions {
   std::set<std::string> groups{};  // empty: every group
   std::vector<std::string> classes{};  // empty: every registered class
   std::string filter{};            // run only cases whose name contains it
+  std::string caseId{};            // run only the case of this id
   size_t jobs = 0;                 // 0: one per processor
   double timeoutScale = 1.0;       // for slow machines and emulators
   bool verbose = false;
@@ -67,6 +68,7 @@ RunSummary RunValidation(const ValidateOptions& options, std::ostream* progress)
 // run a single row in their own process.
 struct TableCase {
   std::string group;
+  std::string id;  // short and stable: what --case takes
   std::string name;
   std::string asserts;  // one sentence: what the case checks
   // Runs on a fresh host (options set by `configure`) with the plug-in
@@ -83,10 +85,23 @@ CaseResult RunTableCase(const TableCase& tableCase, const std::string& pluginPat
 // of a run (the sequences stand for one case per class).
 struct CaseListing {
   std::string group;
+  std::string id;
   std::string name;
   std::string asserts;
 };
-std::vector<CaseListing> ListCases();
+// `classes`: the sequence cases of these classes; none: one row standing
+// for them all.
+std::vector<CaseListing> ListCases(const std::vector<std::string>& classes = {});
+// The id of the sequences of a class.
+std::string SequenceCaseId(const std::string& className);
+// An id made of a name: lower case, words joined by '-', a sign before a
+// number spelt "minus".
+std::string CaseIdOf(const std::string& name);
+
+// `vantrel validate --list`: id, group and what each case asserts, one a
+// line, or JSON; the classes come from `pluginPath` when it is given.
+// Returns the exit status (3: the plug-in did not load).
+int PrintCaseList(const std::string& pluginPath, bool json, std::ostream& out, std::ostream& errors);
 
 // The case that loads the plug-in and notes its classes ("class NAME"), and
 // the classes a result noted.

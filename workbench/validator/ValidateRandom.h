@@ -170,6 +170,10 @@ struct RunOptions {
 struct SequenceOutcome {
   bool passed = true;
   std::string problem{};          // the first broken invariant
+  // The same in words that every sighting of one fault shares ("leaks a
+  // Picture hold"), and the class charged with it (empty: none).
+  std::string fault{};
+  std::string culprit{};
   size_t failingOp = SIZE_MAX;    // index of the op it broke in
   size_t opsRun = 0;
   std::map<std::string, size_t> opsPerClass{};
@@ -180,6 +184,10 @@ struct SequenceOutcome {
 // Runs the sequence on a loaded host. Every instance it made is destroyed at
 // the end, and the host's final check must then find no hold left.
 SequenceOutcome RunSequence(Host& host, const Sequence& sequence, const RunOptions& options = {});
+
+// What a host error is, without the details that differ between sightings
+// of one fault (serial numbers, sizes, ops).
+std::string FaultOf(const HostError& error);
 
 // The shortest sub-sequence (by removing ops) for which `fails` still holds;
 // at most `maxTries` calls of `fails`.

@@ -25,6 +25,8 @@ std::string Escape(const std::string& text) {
       out += "\\\\";
     } else if (c == '\n') {
       out += "\\n";
+    } else if (c == '\t') {
+      out += "\\t";
     } else {
       out.push_back(c);
     }
@@ -36,7 +38,8 @@ std::string Unescape(const std::string& text) {
   std::string out;
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '\\' && i + 1 < text.size()) {
-      out.push_back(text[i + 1] == 'n' ? '\n' : text[i + 1]);
+      const char c = text[i + 1];
+      out.push_back(c == 'n' ? '\n' : c == 't' ? '\t' : c);
       ++i;
     } else {
       out.push_back(text[i]);
@@ -55,14 +58,35 @@ void WriteAll(int fd, const std::string& bytes) {
   }
 }
 
+// A failure's key travels as "charge FAULT<tab>CULPRIT<tab>REPRODUCER",
+// each field escaped, just before its "fail" line.
+std::vector<std::string> SplitTabs(const std::string& text) {
+  std::vector<std::string> fields(1);
+  for (char c : text) {
+    if (c == '\t') {
+      fields.emplace_back();
+    } else {
+      fields.back().push_back(c);
+    }
+  }
+  return fields;
+}
+
 // Applies one report line to the result; true for the final "done" line.
-bool Apply(const std::string& line, CaseResult& result) {
+bool Apply(const std::string& line, CaseResult& result, FailureKey& pendingKey) {
   const size_t space = line.find(' ');
   const std::string key = line.substr(0, space);
-  const std::string value = space == std::string::npos ? "" : Unescape(line.substr(space + 1));
-  if (key == "fail") {
+  const std::string raw = space == std::string::npos ? "" : line.substr(space + 1);
+  const std::string value = Unescape(raw);
+  if (key == "charge") {
+    std::vector<std::string> fields = SplitTabs(raw);
+    fields.resize(3);
+    pendingKey = {Unescape(fields[0]), Unescape(fields[1]), Unescape(fields[2])};
+  } else if (key == "fail") {
     result.status = CaseStatus::Failed;
     result.messages.push_back(value);
+    result.failures.push_back({std::move(pendingKey), value});
+    pendingKey = {};
   } else if (key == "skip") {
     if (result.status == CaseStatus::Passed) result.status = CaseStatus::Skipped;
     result.messages.push_back(value);
@@ -109,8 +133,11 @@ void CaseReporter::Write(const std::string& key, const std::string& value) {
   sink_(key + " " + Escape(value));
 }
 
-void CaseReporter::Fail(const std::string& message) {
+void CaseReporter::Fail(const std::string& message, const FailureKey& key) {
   failed_ = true;
+  if (!key.fault.empty() || !key.culprit.empty() || !key.reproducer.empty()) {
+    sink_("charge " + Escape(key.fault) + "\t" + Escape(key.culprit) + "\t" + Escape(key.reproducer));
+  }
   Write("fail", message);
 }
 
@@ -152,6 +179,7 @@ struct Child {
   std::chrono::steady_clock::time_point start{};
   double timeoutSeconds = 60.0;
   std::string pending{};
+  FailureKey pendingKey{};
   bool done = false;
   bool timedOut = false;
   CaseResult result{};
@@ -182,6 +210,8 @@ std::string SanitizerReport(const std::string& output) {
 bool StartChild(const PlannedCase& planned, Child& child) {
   child.result.group = planned.group;
   child.result.name = planned.name;
+  child.result.id = planned.id;
+  child.result.asserts = planned.asserts;
   child.timeoutSeconds = planned.timeoutSeconds;
   child.start = std::chrono::steady_clock::now();
   int report[2];
@@ -239,7 +269,7 @@ void ReadFrom(Child& child, int& fd, const SubprocessOptions& options) {
   if (fd == child.reportFd) {
     child.pending.append(buffer, static_cast<size_t>(n));
     for (size_t newline; (newline = child.pending.find('\n')) != std::string::npos;) {
-      child.done = Apply(child.pending.substr(0, newline), child.result) || child.done;
+      child.done = Apply(child.pending.substr(0, newline), child.result, child.pendingKey) || child.done;
       child.pending.erase(0, newline + 1);
     }
     return;
@@ -280,6 +310,19 @@ void KillIfLate(Child& child) {
   }
 }
 
+// A case that ended badly: the way it ended is its failure, charged to the
+// class the case was busy with when its last progress note names one
+// ("... of CLASS", "... on CLASS"); the parent settles which words are
+// classes.
+void AddEnding(CaseResult& result, CaseStatus status, const std::string& fault, const std::string& message) {
+  result.status = status;
+  result.messages.push_back(message);
+  const std::string& progress = result.lastProgress;
+  const size_t space = progress.rfind(' ');
+  FailureKey key{fault, space == std::string::npos ? std::string() : progress.substr(space + 1), {}};
+  result.failures.push_back({std::move(key), message});
+}
+
 CaseResult Finish(Child& child, const SubprocessOptions& options) {
   // Both pipes are closed. A child that closed them itself and lives on is
   // given the rest of its time limit, then killed.
@@ -297,19 +340,17 @@ CaseResult Finish(Child& child, const SubprocessOptions& options) {
   char limit[32];
   std::snprintf(limit, sizeof limit, "%.0f", child.timeoutSeconds);
   if (child.timedOut) {
-    result.status = CaseStatus::TimedOut;
-    result.messages.push_back(std::string("timed out after ") + limit + " s" + where);
+    AddEnding(result, CaseStatus::TimedOut, "timed out", std::string("timed out after ") + limit + " s" + where);
   } else if (WIFSIGNALED(status)) {
-    result.status = CaseStatus::Crashed;
-    result.messages.push_back("crashed with " + SignalName(WTERMSIG(status)) + where);
+    const std::string crash = "crashed with " + SignalName(WTERMSIG(status));
+    AddEnding(result, CaseStatus::Crashed, crash, crash + where);
   } else if (!child.done && !SanitizerReport(result.stderrTail).empty()) {
-    result.status = CaseStatus::Crashed;
-    result.messages.push_back("crashed with a sanitizer report" + where + ": " + SanitizerReport(result.stderrTail));
+    AddEnding(result, CaseStatus::Crashed, "crashed with a sanitizer report",
+              "crashed with a sanitizer report" + where + ": " + SanitizerReport(result.stderrTail));
   } else if (!child.done || (WIFEXITED(status) && WEXITSTATUS(status) != 0)) {
-    result.status = CaseStatus::Crashed;
-    result.messages.push_back("the child exited with status " +
-                              std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) +
-                              " before it finished" + where);
+    const std::string exit = "the child exited with status " +
+                             std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + " before it finished";
+    AddEnding(result, CaseStatus::Crashed, exit, exit + where);
   }
   return result;
 }
@@ -318,6 +359,8 @@ CaseResult NotStarted(const PlannedCase& planned) {
   CaseResult result;
   result.group = planned.group;
   result.name = planned.name;
+  result.id = planned.id;
+  result.asserts = planned.asserts;
   result.status = CaseStatus::Crashed;
   result.messages.push_back("could not start a child process for the case");
   return result;
@@ -379,7 +422,8 @@ CaseResult RunInProcess(const std::string& group, const std::string& name,
   result.group = group;
   result.name = name;
   const auto start = std::chrono::steady_clock::now();
-  CaseReporter reporter([&result](const std::string& line) { Apply(line, result); });
+  FailureKey pendingKey;
+  CaseReporter reporter([&](const std::string& line) { Apply(line, result, pendingKey); });
   body(reporter);
   result.seconds = SecondsSince(start);
   return result;

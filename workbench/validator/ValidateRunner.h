@@ -21,12 +21,30 @@ enum class CaseStatus { Passed, Failed, Crashed, TimedOut, Skipped };
 
 const char* CaseStatusName(CaseStatus status);  // "passed", "failed", "crashed", ...
 
+// What one failure is charged to: the words every sighting of the same
+// fault shares ("leaks a Picture hold"), the class whose instance holds it
+// or whose callback went wrong (empty: none), and the shortest way to make
+// it happen again.
+struct FailureKey {
+  std::string fault{};
+  std::string culprit{};
+  std::string reproducer{};
+};
+
+struct Failure {
+  FailureKey key{};
+  std::string message{};  // what happened, in full
+};
+
 struct CaseResult {
   std::string group{};  // "sequences", "broken-host", "bad-input", "host"
+  std::string id{};     // short and stable: what --case takes
   std::string name{};
+  std::string asserts{};  // what the case expects, in one sentence
   CaseStatus status = CaseStatus::Passed;
   double seconds = 0.0;
   std::vector<std::string> messages{};  // why it failed, and what reproduces it
+  std::vector<Failure> failures{};      // the same failures, each with what it is charged to
   std::string lastProgress{};           // the child's last progress note
   std::string stderrTail{};             // for crashes: what the child printed last
   std::vector<std::string> notes{};     // what the case found out (class names ...)
@@ -40,7 +58,7 @@ struct CaseResult {
 class CaseReporter {
  public:
   explicit CaseReporter(std::function<void(const std::string& line)> sink) : sink_(std::move(sink)) {}
-  void Fail(const std::string& message);
+  void Fail(const std::string& message, const FailureKey& key = {});
   void Skip(const std::string& reason);
   // The last note is kept by the parent: after a crash it tells where.
   void Progress(const std::string& note);
@@ -67,6 +85,8 @@ struct PlannedCase {
   std::string name{};
   std::function<void(CaseReporter&)> body{};
   double timeoutSeconds = 60.0;
+  std::string id{};
+  std::string asserts{};
 };
 
 // Runs the cases, up to `jobs` children at a time, and returns their results
