@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "catalog/Catalog.h"
+#include "catalog/Defaults.h"
 #include "support/FakeControl.h"
 #include "support/HostTest.h"
 
@@ -22,6 +23,7 @@ namespace {
 namespace abi = workbench::abi;
 namespace n = workbench::abi::names;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 std::vector<std::string> LoadedCopies() {
   std::vector<std::string> paths;
@@ -118,7 +120,12 @@ TEST_F(NoPluginTest, TheCatalogListsPropertiesByGroupAndTheMethodForms) {
   fake.AddEvent("Opening");
   fake.AddEnum("FacingDirections", {"East", "West"});
   fake.AddAttribute("DefaultEvent", "\"Opening\"");
-  host().EntryPointAs<abi::PluginRegisterControlFn>(n::kPluginRegisterControl)(fake.Build());
+  vantrel_test::FakeClass other("Other", 8, 0x10d0);
+  other.AddProperty("Behavior", "Count", "Integer", function, function, 0);
+  other.AddAttribute("Deprecated", "\"DesktopGadget\"");
+  auto registerControl = host().EntryPointAs<abi::PluginRegisterControlFn>(n::kPluginRegisterControl);
+  registerControl(fake.Build());
+  registerControl(other.Build());
 
   std::ostringstream text;
   workbench::WriteCatalogText(host(), text);
@@ -135,8 +142,47 @@ TEST_F(NoPluginTest, TheCatalogListsPropertiesByGroupAndTheMethodForms) {
   std::ostringstream json;
   workbench::WriteCatalogJson(host(), json);
   EXPECT_THAT(json.str(), HasSubstr("\"name\": \"DesktopGadget\""));
-  EXPECT_THAT(json.str(), HasSubstr("\"value\": \"\\\"Opening\\\"\""));
+  // Attribute values without the quotes that make them texts in the records.
+  EXPECT_THAT(json.str(), HasSubstr("{\"name\": \"DefaultEvent\", \"value\": \"Opening\"}"));
   EXPECT_THAT(json.str(), HasSubstr("\"assignable\": true"));
+  // Parameters as lists of name and type, the result type or null.
+  EXPECT_THAT(json.str(), HasSubstr("\"name\": \"List\", \"parameters\": [{\"name\": \"row\", \"type\": \"Integer\"}], "
+                                    "\"returns\": \"String\""));
+  EXPECT_THAT(json.str(), HasSubstr("\"name\": \"Opening\", \"parameters\": [], \"returns\": null"));
+
+  // With the defaults read and one class chosen.
+  workbench::CatalogView view;
+  view.defaults = {{"West", "True", "\"Ab\""}, {"7"}};
+  view.onlyClass = "DesktopGadget";
+  std::ostringstream chosen;
+  workbench::WriteCatalogText(host(), chosen, view);
+  EXPECT_THAT(chosen.str(), HasSubstr("Facing As FacingDirections = West, flags 1"));
+  EXPECT_THAT(chosen.str(), HasSubstr("Caption As String = \"Ab\", flags 0"));
+  EXPECT_THAT(chosen.str(), Not(HasSubstr("Other")));
+  std::ostringstream chosenJson;
+  view.onlyClass = "Other";
+  workbench::WriteCatalogJson(host(), chosenJson, view);
+  EXPECT_THAT(chosenJson.str(), HasSubstr("{\"name\": \"Count\", \"type\": \"Integer\", \"default\": \"7\","));
+  EXPECT_THAT(chosenJson.str(), HasSubstr("\"value\": \"DesktopGadget\""));
+  EXPECT_THAT(chosenJson.str(), Not(HasSubstr("\"name\": \"DesktopGadget\"")));
+}
+
+// The defaults come from fresh instances of the real plug-in, as the
+// reference shows them; what the host supplies is named as the host's.
+class CatalogDefaultsTest : public vantrel_test::HostTest {};
+
+TEST_F(CatalogDefaultsTest, EachPropertyShowsWhatAFreshInstanceReads) {
+  workbench::CatalogView view;
+  view.defaults = workbench::ReadDefaults(host());
+  view.onlyClass = "DesktopBevelButton";
+  std::ostringstream text;
+  workbench::WriteCatalogText(host(), text, view);
+  EXPECT_THAT(text.str(), HasSubstr("BevelStyle As BevelStyles = Small, flags"));
+  EXPECT_THAT(text.str(), HasSubstr("Caption As String = the host's default control caption, flags"));
+  EXPECT_THAT(text.str(), HasSubstr("AllowFocus As Boolean = True, flags"));
+  std::ostringstream json;
+  workbench::WriteCatalogJson(host(), json, view);
+  EXPECT_THAT(json.str(), HasSubstr("{\"name\": \"Icon\", \"type\": \"Picture\", \"default\": \"none\","));
 }
 
 }  // namespace

@@ -19,6 +19,13 @@ std::string Hex(uint64_t value) {
 // ---------------------------------------------------------------------------
 // Plain text
 
+// An attribute value without the quotes that make it a text in the records
+// ("\"DesktopImageViewer\"" -> DesktopImageViewer); other values as they are.
+std::string Unquoted(const std::string& value) {
+  if (value.size() >= 2 && value.front() == '"' && value.back() == '"') return value.substr(1, value.size() - 2);
+  return value;
+}
+
 std::string AttributeText(const std::vector<AttributeInfo>& attributes) {
   std::string text;
   for (const AttributeInfo& attribute : attributes) {
@@ -48,7 +55,13 @@ std::vector<std::string> GroupsInOrder(const ClassInfo& info) {
   return groups;
 }
 
-void PrintClassText(std::ostream& out, const ClassInfo& info) {
+// The default of property `p` of the class at `index`, or none.
+const std::string* DefaultOf(const CatalogView& view, size_t index, size_t p) {
+  if (index >= view.defaults.size() || p >= view.defaults[index].size()) return nullptr;
+  return &view.defaults[index][p];
+}
+
+void PrintClassText(std::ostream& out, const ClassInfo& info, const CatalogView& view, size_t index) {
   out << info.registrationIndex << ". " << info.name << "  (" << (info.IsDesktop() ? "Desktop" : "classic")
       << ", flags " << Hex(info.flags) << ")\n";
   out << "   pictures " << info.toolbarPicture << " / " << info.toolbarDownPicture << ", default size "
@@ -59,9 +72,12 @@ void PrintClassText(std::ostream& out, const ClassInfo& info) {
     out << "   properties (" << info.properties.size() << "):\n";
     for (const std::string& group : GroupsInOrder(info)) {
       out << "     " << group << "\n";
-      for (const auto& property : info.properties) {
+      for (size_t p = 0; p < info.properties.size(); ++p) {
+        const PropertyInfo& property = info.properties[p];
         if (property.group != group) continue;
-        out << "       " << property.name << " As " << property.type << ", flags " << property.flags;
+        out << "       " << property.name << " As " << property.type;
+        if (const std::string* value = DefaultOf(view, index, p)) out << " = " << *value;
+        out << ", flags " << property.flags;
         if (!property.enumEntries.empty()) out << ", entries " << ListText(property.enumEntries);
         if (!property.attributes.empty()) out << ", attributes " << AttributeText(property.attributes);
         out << "\n";
@@ -108,7 +124,7 @@ void WriteAttributes(JsonWriter& json, const std::vector<AttributeInfo>& attribu
   for (const AttributeInfo& attribute : attributes) {
     json.BeginObject().Key("name").String(attribute.name).Key("value");
     if (attribute.value) {
-      json.String(*attribute.value);
+      json.String(Unquoted(*attribute.value));
     } else {
       json.Null();
     }
@@ -117,14 +133,16 @@ void WriteAttributes(JsonWriter& json, const std::vector<AttributeInfo>& attribu
   json.EndArray();
 }
 
-void WritePropertyGroups(JsonWriter& json, const ClassInfo& info) {
+void WritePropertyGroups(JsonWriter& json, const ClassInfo& info, const CatalogView& view, size_t index) {
   json.BeginArray();
   for (const std::string& group : GroupsInOrder(info)) {
     json.BeginObject().Key("group").String(group).Key("properties").BeginArray();
-    for (const auto& property : info.properties) {
+    for (size_t p = 0; p < info.properties.size(); ++p) {
+      const PropertyInfo& property = info.properties[p];
       if (property.group != group) continue;
       json.BeginObject(JsonWriter::Layout::Inline);
       json.Key("name").String(property.name).Key("type").String(property.type);
+      if (const std::string* value = DefaultOf(view, index, p)) json.Key("default").String(*value);
       json.Key("flags").Unsigned(property.flags).Key("entries");
       WriteStrings(json, property.enumEntries);
       json.Key("attributes");
@@ -136,7 +154,26 @@ void WritePropertyGroups(JsonWriter& json, const ClassInfo& info) {
   json.EndArray();
 }
 
-void WriteClassJson(JsonWriter& json, const ClassInfo& info) {
+// A declaration's name, parameters (name and type) and result type (null
+// for none), as the host reads the declaration.
+void WriteDeclaration(JsonWriter& json, const std::string& text) {
+  const Signature signature = ParseDeclaration(text);
+  json.Key("declaration").String(text).Key("name").String(signature.name);
+  json.Key("parameters").BeginArray(JsonWriter::Layout::Inline);
+  for (size_t i = 0; i < signature.paramNames.size(); ++i) {
+    json.BeginObject(JsonWriter::Layout::Inline).Key("name").String(signature.paramNames[i]);
+    json.Key("type").String(signature.paramTypes[i]).EndObject();
+  }
+  json.EndArray();
+  json.Key("returns");
+  if (signature.resultType.empty()) {
+    json.Null();
+  } else {
+    json.String(signature.resultType);
+  }
+}
+
+void WriteClassJson(JsonWriter& json, const ClassInfo& info, const CatalogView& view, size_t index) {
   json.BeginObject();
   json.Key("name").String(info.name);
   json.Key("index").Unsigned(info.registrationIndex);
@@ -150,10 +187,11 @@ void WriteClassJson(JsonWriter& json, const ClassInfo& info) {
   json.Key("attributes");
   WriteAttributes(json, info.attributes);
   json.Key("propertyGroups");
-  WritePropertyGroups(json, info);
+  WritePropertyGroups(json, info, view, index);
   json.Key("methods").BeginArray();
   for (const auto& method : info.methods) {
-    json.BeginObject(JsonWriter::Layout::Inline).Key("declaration").String(method.declaration);
+    json.BeginObject(JsonWriter::Layout::Inline);
+    WriteDeclaration(json, method.declaration);
     json.Key("assignable").Bool(method.assignFunction != nullptr).Key("attributes");
     WriteAttributes(json, method.attributes);
     json.EndObject();
@@ -161,7 +199,9 @@ void WriteClassJson(JsonWriter& json, const ClassInfo& info) {
   json.EndArray();
   json.Key("events").BeginArray();
   for (const auto& event : info.events) {
-    json.BeginObject(JsonWriter::Layout::Inline).Key("declaration").String(event.declaration).Key("attributes");
+    json.BeginObject(JsonWriter::Layout::Inline);
+    WriteDeclaration(json, event.declaration);
+    json.Key("attributes");
     WriteAttributes(json, event.attributes);
     json.EndObject();
   }
@@ -177,26 +217,35 @@ void WriteClassJson(JsonWriter& json, const ClassInfo& info) {
   json.EndObject();
 }
 
+bool Shown(const CatalogView& view, const ClassInfo& info) {
+  return view.onlyClass.empty() || view.onlyClass == info.name;
+}
+
 }  // namespace
 
-void WriteCatalogText(const Host& host, std::ostream& out) {
+void WriteCatalogText(const Host& host, std::ostream& out, const CatalogView& view) {
   out << "plug-in version";
   for (int32_t version : host.pluginVersions()) out << " " << version;
-  out << "\n" << host.classes().size() << " classes\n\n";
-  for (const ClassInfo& info : host.classes()) {
-    PrintClassText(out, info);
+  out << "\n" << host.classes().size() << " classes";
+  if (!view.onlyClass.empty()) out << ", of them " << view.onlyClass;
+  out << "\n\n";
+  for (size_t c = 0; c < host.classes().size(); ++c) {
+    if (!Shown(view, host.classes()[c])) continue;
+    PrintClassText(out, host.classes()[c], view, c);
     out << "\n";
   }
 }
 
-void WriteCatalogJson(const Host& host, std::ostream& out) {
+void WriteCatalogJson(const Host& host, std::ostream& out, const CatalogView& view) {
   JsonWriter json(out);
   json.BeginObject();
   json.Key("pluginVersions").BeginArray(JsonWriter::Layout::Inline);
   for (int32_t version : host.pluginVersions()) json.Integer(version);
   json.EndArray();
   json.Key("classes").BeginArray();
-  for (const ClassInfo& info : host.classes()) WriteClassJson(json, info);
+  for (size_t c = 0; c < host.classes().size(); ++c) {
+    if (Shown(view, host.classes()[c])) WriteClassJson(json, host.classes()[c], view, c);
+  }
   json.EndArray();
   json.EndObject();
 }

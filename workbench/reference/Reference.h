@@ -37,9 +37,6 @@ struct ClassPage {
 // this host happened to answer.
 std::vector<ClassPage> ReadPages(Host& host);
 
-// The value one property reads now on `control`, formatted for the page.
-std::string FormatValue(Control& control, const PropertyInfo& property);
-
 // What a "Deprecated" attribute's value says: the name of a successor when
 // it is one of `candidates`, advice otherwise.
 struct Deprecation {

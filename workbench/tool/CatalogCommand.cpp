@@ -1,8 +1,13 @@
+#include <gtk/gtk.h>
+
 #include <iostream>
 
 #include "catalog/Catalog.h"
+#include "catalog/Defaults.h"
+#include "desktop/PrivateDisplay.h"
 #include "host/Host.h"
 #include "tool/Arguments.h"
+#include "tool/CommandSupport.h"
 #include "tool/Commands.h"
 #include "tool/PluginLoading.h"
 
@@ -11,16 +16,53 @@ namespace {
 
 struct CatalogArgs {
   bool json = false;
+  std::string onlyClass{};
 };
 
 Arguments DescribeCatalogArguments(CatalogArgs& parsed) {
   Arguments arguments("catalog",
                       "Loads the plug-in and prints what the host's designer would list: every class in\n"
                       "registration order with its flags, pictures, default size, attributes, properties by\n"
-                      "group, methods, events and enumerations.",
+                      "group with the value each reads on a fresh instance, methods, events and enumerations.\n"
+                      "Reading the defaults makes instances: without a display it brings up an X server.",
                       PathWords::NotStartingWithTwoDashes);
   arguments.Flag("--json", "print the catalogue as JSON instead of text", parsed.json);
+  arguments.Option({"--class"}, "NAME", "show this class only", NonEmptyText(parsed.onlyClass));
   return arguments;
+}
+
+// `display` is started only once the plug-in loaded and the class is known.
+int WriteCatalog(const Arguments& arguments, const CatalogArgs& parsed, PrivateDisplay& display) {
+  Host host;
+  if (const int status = LoadPlugin("catalog", host, arguments.plugin())) return status;
+  if (!parsed.onlyClass.empty() && !host.FindClass(parsed.onlyClass)) {
+    std::string known;
+    for (const std::string& name : host.ClassNames()) known += (known.empty() ? "" : ", ") + name;
+    return arguments.UsageError("--class \"" + parsed.onlyClass + "\": the plug-in registers no such class; its classes: " +
+                                known);
+  }
+  // The names are checked before GTK starts: a typo costs no X server.
+  SetQuietGtkEnvironment();
+  if (!EnsureDisplay(display)) return kExitCannotRun;
+  std::string gtkError;
+  if (!EnsureGtk(&gtkError)) {
+    std::cerr << "vantrel: GTK could not be initialised: " << gtkError << "\n";
+    return kExitCannotRun;
+  }
+  CatalogView view;
+  view.onlyClass = parsed.onlyClass;
+  view.defaults = ReadDefaults(host);
+  host.DestroyAll();
+  host.FinalCheck();
+  for (const auto& error : host.errors()) std::cerr << "vantrel: " << Describe(error) << "\n";
+
+  if (parsed.json) {
+    WriteCatalogJson(host, std::cout, view);
+  } else {
+    std::cout << arguments.plugin() << ": ";
+    WriteCatalogText(host, std::cout, view);
+  }
+  return host.errors().empty() ? kExitSuccess : kExitCheckFailed;
 }
 
 }  // namespace
@@ -36,18 +78,11 @@ int CatalogCommand(const std::vector<std::string>& words) {
   if (const Parsed outcome = arguments.Parse(words); outcome != Parsed::Run) return arguments.Finish(outcome);
 
   if (const int status = ProbePlugin("catalog", arguments.plugin())) return status;
-  Host host;
-  if (const int status = LoadPlugin("catalog", host, arguments.plugin())) return status;
-  host.FinalCheck();
-  for (const auto& error : host.errors()) std::cerr << "vantrel: " << Describe(error) << "\n";
-
-  if (parsed.json) {
-    WriteCatalogJson(host, std::cout);
-  } else {
-    std::cout << arguments.plugin() << ": ";
-    WriteCatalogText(host, std::cout);
-  }
-  return host.errors().empty() ? kExitSuccess : kExitCheckFailed;
+  PrivateDisplay display;
+  const int status = WriteCatalog(arguments, parsed, display);
+  // GDK goes before its server does, after the host and its widgets.
+  if (gdk_display_get_default()) gdk_display_close(gdk_display_get_default());
+  return status;
 }
 
 }  // namespace workbench::tool

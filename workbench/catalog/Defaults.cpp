@@ -1,11 +1,9 @@
 // Reading what each property of a fresh instance holds.
+#include "catalog/Defaults.h"
+
 #include <cstdio>
-#include <string>
-#include <vector>
 
-#include "reference/Reference.h"
-
-namespace workbench::reference {
+namespace workbench {
 namespace {
 
 // Two sets of answers for the host's default-control entry points. A
@@ -96,23 +94,19 @@ std::string FormatValue(Control& control, const PropertyInfo& property) {
   return {};
 }
 
-std::vector<ClassPage> ReadPages(Host& host) {
+std::vector<std::vector<std::string>> ReadDefaults(Host& host) {
   const HostOptions saved = host.options();
   Apply(host.options(), kFirstDefaults);
-  const std::vector<std::vector<std::string>> underFirst = ReadEveryClass(host);
+  std::vector<std::vector<std::string>> defaults = ReadEveryClass(host);
   Apply(host.options(), kSecondDefaults);
   const std::vector<std::vector<std::string>> underSecond = ReadEveryClass(host);
   host.options() = saved;
-
-  std::vector<ClassPage> pages;
-  for (size_t c = 0; c < host.classes().size(); ++c) {
-    ClassPage page{&host.classes()[c], underFirst[c], {}};
-    for (size_t p = 0; p < page.defaults.size(); ++p) {
-      if (underFirst[c][p] != underSecond[c][p]) page.defaults[p] = HostDerived(underFirst[c][p]);
+  for (size_t c = 0; c < defaults.size(); ++c) {
+    for (size_t p = 0; p < defaults[c].size(); ++p) {
+      if (defaults[c][p] != underSecond[c][p]) defaults[c][p] = HostDerived(defaults[c][p]);
     }
-    pages.push_back(std::move(page));
   }
-  return pages;
+  return defaults;
 }
 
-}  // namespace workbench::reference
+}  // namespace workbench
