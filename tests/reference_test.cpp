@@ -78,6 +78,68 @@ TEST_F(ReferenceTest, EachClassSaysWhatItsRecordsAndAFreshInstanceSay) {
   EXPECT_THAT(markdown, Not(HasSubstr(host().options().defaultCaption)));
 }
 
+// What a class does for a program is measured on fresh instances the way
+// the host drives them, so the page follows the plug-in's behaviour.
+TEST_F(ReferenceTest, EachClassSaysWhatItDoesForAProgram) {
+  const std::string markdown = Markdown();
+  const Line lines[] = {
+      // The host sends a drag and a release only after mouseDown answered
+      // True: the popup arrow's answer is the program's.
+      {"DesktopPopupArrow", "A click whose `MouseDown` answers False: `MouseDown(5, 2)`; mouseDown answers the host "
+                            "False, so the host sends no drag and no release."},
+      {"DesktopPopupArrow", "A click whose `MouseDown` answers True: `MouseDown(5, 2)`, `MouseDrag(6, 2)`, "
+                            "`MouseUp(6, 2)`"},
+      {"DesktopPopupArrow", "A click while disabled: `MouseDown(5, 2)`"},
+      // The bevel button takes every press; a MouseDown answered True takes
+      // the click over from the action.
+      {"DesktopBevelButton", "A click whose `MouseDown` answers False: `MouseDown(30, 5)`, `Pressed`"},
+      {"DesktopBevelButton", "A click whose `MouseDown` answers True: `MouseDown(30, 5)`, `MouseUp(31, 5)`;"},
+      {"BevelButton", "With the focus, space fires `MouseDown(30, 11)`, `Action`; return fires"},
+      {"BevelButton", "`ToggleButton` True, False; `StickyButton` True, True."},
+      {"DesktopDisclosureTriangle", "release inside): `ValueChanged`; `Value` turns True"},
+      {"DesktopUpDownArrows", "With the focus, up arrow fires `UpPressed`; down arrow fires `DownPressed`"},
+      {"DesktopUpDownArrows", "Holding the press repeats `UpPressed` on the drags the host keeps sending"},
+      {"DesktopUpDownArrows", "not on a drag 8 ticks after the press, but on one 20 ticks after it; not again on a "
+                              "second drag within the same tick, and again on a drag 4 ticks later"},
+      {"BevelButton", "`BevelStyle` values that draw the same pixels"},
+  };
+  for (const Line& line : lines) {
+    EXPECT_THAT(Section(markdown, line.className), HasSubstr(line.text)) << line.className;
+  }
+  // Only a press that raised its own event is held: the popup arrow's
+  // drags are its MouseDrag events, not repeats.
+  EXPECT_THAT(Section(markdown, "DesktopPopupArrow"), Not(HasSubstr("Holding the press")));
+}
+
+// Looks that cannot be told apart are found by comparing the picture's
+// cells, pixel for pixel.
+TEST_F(ReferenceTest, CellsThatDrawTheSamePixelsAreNamedTogether) {
+  char pattern[] = "/tmp/vantrel-reference-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  std::vector<reference::ClassPage> pages = reference::ReadPages(host());
+  std::vector<std::string> problems;
+  reference::DrawPictures(host(), pattern, "pics", pages, &problems);
+  std::filesystem::remove_all(pattern);
+  auto lookAlike = [&](const std::string& className) {
+    for (const reference::ClassPage& page : pages) {
+      if (page.info->name == className) return page.lookAlike;
+    }
+    return std::vector<std::string>{};
+  };
+  // Adwaita draws these arrows' disabled state as the normal one.
+  EXPECT_THAT(lookAlike("DesktopPopupArrow"), testing::Contains(HasSubstr("`disabled`")));
+  EXPECT_THAT(lookAlike("DesktopDisclosureTriangle"), testing::Contains(HasSubstr("`disabled`")));
+  // Cells that differ are not named.
+  for (const std::string& group : lookAlike("DesktopBevelButton")) {
+    EXPECT_THAT(group, Not(HasSubstr("`disabled`"))) << group;
+    EXPECT_THAT(group, Not(HasSubstr("`hover`"))) << group;
+  }
+  std::ostringstream out;
+  reference::WriteMarkdown(host(), pages, out);
+  EXPECT_THAT(Section(out.str(), "DesktopPopupArrow"),
+              HasSubstr("Cells of the picture that draw the same pixels under Adwaita"));
+}
+
 TEST_F(ReferenceTest, ReadingTheDefaultsLeavesTheHostsOwnAnswersAsTheyWere) {
   host().options().defaultCaption = "Caption of this host";
   Markdown();

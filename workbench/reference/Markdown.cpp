@@ -296,6 +296,19 @@ void WriteEnumerations(const ClassInfo& info, std::ostream& out) {
   }
 }
 
+void WriteBehaviour(const ClassPage& page, std::ostream& out) {
+  if (page.behaviour.empty() && page.lookAlike.empty()) return;
+  out << "### How it behaves\n\n";
+  for (const std::string& line : page.behaviour) out << "- " << line << "\n";
+  if (!page.lookAlike.empty()) {
+    out << "- Cells of the picture that draw the same pixels under Adwaita, so that a program cannot tell "
+           "those states apart by looking: ";
+    for (size_t i = 0; i < page.lookAlike.size(); ++i) out << (i ? "; " : "") << page.lookAlike[i];
+    out << ".\n";
+  }
+  out << "\n";
+}
+
 }  // namespace
 
 Deprecation ReadDeprecation(const AttributeInfo& attribute, const std::vector<std::string>& candidates) {
@@ -310,12 +323,18 @@ void WriteMarkdown(const Host& host, const std::vector<ClassPage>& pages, std::o
   out << "Every class the plug-in registers, in the order it registers them, as a program sees it: "
          "its properties with their designer group and the value a new instance starts with, its methods "
          "and events as declared, and its enumerations, whose member i has the value i. Each picture shows "
-         "the class in its states and main variants, drawn by the plug-in under the Adwaita theme.\n\n";
+         "the class in its states and main variants, drawn by the plug-in under the Adwaita theme. Under "
+         "\"How it behaves\", what a program sees of a class: the events a click, a held press and the keys "
+         "fire, in order and with their arguments (X and Y relative to the control's top-left corner), as "
+         "measured on a fresh instance of the default size driven the way the host does it, which sends a "
+         "drag and a release only after a mouseDown answered True; and the looks that cannot be told "
+         "apart, found by comparing the drawn pixels.\n\n";
   out << "Plug-in API version " << VersionsText(host) << ", " << pages.size() << " classes.\n\n";
   WriteIndex(host, pages, out);
   for (const ClassPage& page : pages) {
     out << "## " << page.info->name << "\n\n";
     WriteSummary(host, page, out);
+    WriteBehaviour(page, out);
     WriteProperties(page, out);
     WriteMethods(*page.info, out);
     WriteEvents(*page.info, out);

@@ -7,7 +7,10 @@ namespace workbench::reference {
 std::vector<ClassPage> ReadPages(Host& host) {
   const std::vector<std::vector<std::string>> defaults = ReadDefaults(host);
   std::vector<ClassPage> pages;
-  for (size_t c = 0; c < host.classes().size(); ++c) pages.push_back({&host.classes()[c], defaults[c], {}});
+  for (size_t c = 0; c < host.classes().size(); ++c) {
+    const ClassInfo& info = host.classes()[c];
+    pages.push_back({&info, defaults[c], {}, ReadBehaviour(host, info), {}});
+  }
   return pages;
 }
 

@@ -21,6 +21,27 @@ void NoteCellProblems(const gallery::Gallery& gallery, std::vector<std::string>*
   }
 }
 
+// The cells of a row that draw the same pixels, each group as
+// "`a` = `b`" by label; cells of other sizes never match.
+std::vector<std::string> LookAlike(const gallery::RowImages& row) {
+  std::vector<std::string> groups;
+  std::vector<bool> placed(row.cells.size(), false);
+  for (size_t i = 0; i < row.cells.size(); ++i) {
+    if (placed[i] || row.cells[i].blank) continue;
+    std::string group = "`" + row.cells[i].label + "`";
+    bool alike = false;
+    for (size_t j = i + 1; j < row.cells.size(); ++j) {
+      const Difference difference = Compare(row.cells[j].surface.get(), row.cells[i].surface.get(), 0);
+      if (placed[j] || difference.sizeMismatch || difference.differingPixels != 0) continue;
+      placed[j] = true;
+      alike = true;
+      group += " = `" + row.cells[j].label + "`";
+    }
+    if (alike) groups.push_back(group);
+  }
+  return groups;
+}
+
 }  // namespace
 
 bool DrawPictures(Host& host, const std::string& directory, const std::string& link,
@@ -43,6 +64,9 @@ bool DrawPictures(Host& host, const std::string& directory, const std::string& l
   compose.maxRowWidth = 760;
   compose.showTitle = false;
   for (gallery::RowImages& row : drawn.rows) {
+    for (ClassPage& page : pages) {
+      if (page.info->name == row.className) page.lookAlike = LookAlike(row);
+    }
     const std::string file = row.className + ".png";
     gallery::Gallery single;
     single.scale = options.scale;

@@ -29,6 +29,11 @@ struct ClassPage {
   std::vector<std::string> defaults;
   // The class's picture, relative to the Markdown file; empty for none.
   std::string picture;
+  // What the class does for a program, one sentence or two a line, as
+  // measured on fresh instances (ReadBehaviour).
+  std::vector<std::string> behaviour{};
+  // The picture's cells that draw the same pixels, each group as "a = b".
+  std::vector<std::string> lookAlike{};
 };
 
 // One page per registered class, in registration order, with the defaults
@@ -36,6 +41,10 @@ struct ClassPage {
 // default control caption or font) is named as such instead of showing what
 // this host happened to answer.
 std::vector<ClassPage> ReadPages(Host& host);
+
+// What one class does for a program, measured on fresh instances through
+// its behaviour slots as the host loop calls them (needs GTK).
+std::vector<std::string> ReadBehaviour(Host& host, const ClassInfo& info);
 
 // What a "Deprecated" attribute's value says: the name of a successor when
 // it is one of `candidates`, advice otherwise.
