@@ -134,6 +134,12 @@ TEST(FindingsTest, OnePlantedLeakIsOneFindingUnderTheClassThatHoldsThePicture) {
   }
   EXPECT_EQ(std::set<std::string>(leak.cases.begin(), leak.cases.end()), failed);
 
+  // The shrunk sequence names the class, the property and the value.
+  EXPECT_NE(leak.reproducer.find("Image Picture "), std::string::npos) << leak.reproducer;
+  EXPECT_NE(leak.reproducer.find("  {SetProperty "), std::string::npos) << leak.reproducer;
+  std::string unused;
+  EXPECT_TRUE(v::ParseSequence(leak.reproducer, &unused)) << unused;
+
   std::ostringstream text;
   v::WriteTextReport(summary, text, false);
   EXPECT_NE(text.str().find("1 finding:\n  1. ImageWell and DesktopImageViewer: leaks a Picture hold\n"),

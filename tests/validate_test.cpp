@@ -329,6 +329,10 @@ TEST(ValidateCommandTest, WhatASequenceSeedPrintsReplaysAsItStands) {
     const int again = ValidateCommand({VANTREL_PLUGIN_PATH, "--replay", saved});
     if (generated != 0 || again != 0) reporter.Fail("exit statuses " + std::to_string(generated) + ", " + std::to_string(again));
     if (printed.str() != replayed.str()) reporter.Fail("printed:\n" + printed.str() + "\nreplayed:\n" + replayed.str());
+    // Each op named as the catalogue names things, its raw form after it.
+    if (printed.str().find("\ncreate BevelButton  {Create ") == std::string::npos) {
+      reporter.Fail("the ops are not named:\n" + printed.str());
+    }
   }, Limit(600));
   EXPECT_EQ(result.status, CaseStatus::Passed) << (result.messages.empty() ? "" : result.messages.front());
 

@@ -16,12 +16,12 @@ std::string ProblemKind(const std::string& problem) {
   return rest.substr(0, rest.find(" in "));
 }
 
-std::string FailureReport(const std::string& head, const Sequence& original, const Sequence& shortest,
-                          const std::string& problem) {
+std::string FailureReport(const std::string& head, const Sequence& original, const std::string& shortest,
+                          size_t shortestOps, const std::string& problem) {
   std::ostringstream out;
-  out << head << "\n" << problem << "\nshortest sequence that fails (" << shortest.ops.size() << " of "
+  out << head << "\n" << problem << "\nshortest sequence that fails (" << shortestOps << " of "
       << original.ops.size() << " ops; save it and replay with vantrel validate PLUGIN --replay FILE):\n"
-      << FormatSequence(shortest);
+      << shortest;
   return out.str();
 }
 
@@ -89,7 +89,8 @@ void ExplainCrash(CaseResult& result, const ValidateOptions& options, const Leve
   }, std::min<size_t>(level.shrinkTries, 200));
   result.messages.push_back(FailureReport("sequence " + std::to_string(index) + " of " + result.name +
                                               " (sequence seed " + Hex(sequenceSeed) + ") " + CaseStatusName(wanted),
-                                          sequence, shortest, alone.messages.empty() ? "" : alone.messages.front()));
+                                          sequence, FormatSequence(shortest), shortest.ops.size(),
+                                          alone.messages.empty() ? "" : alone.messages.front()));
   for (Failure& failure : result.failures) {
     if (failure.key.reproducer.empty()) failure.key.reproducer = FormatSequence(shortest);
   }
@@ -178,9 +179,13 @@ class Batch {
     reporter_.Progress("shrinking sequence " + std::to_string(i));
     const Sequence shortest = ShrinkSequence(sequence, failsAlone, batch_.level.shrinkTries);
     host_ = FreshHost(host_, batch_.pluginPath);
-    const SequenceOutcome last = host_ ? RunSequence(*host_, shortest, options_) : outcome;
-    reporter_.Fail(FailureReport(head, sequence, shortest, last.passed ? outcome.problem : last.problem),
-                   {outcome.fault, culprit, FormatSequence(shortest)});
+    RunOptions naming = options_;
+    naming.nameOps = true;
+    const SequenceOutcome last = host_ ? RunSequence(*host_, shortest, naming) : outcome;
+    const std::string reproducer = FormatSequence(shortest, last.opNames);
+    reporter_.Fail(FailureReport(head, sequence, reproducer, shortest.ops.size(),
+                                 last.passed ? outcome.problem : last.problem),
+                   {outcome.fault, culprit, reproducer});
   }
 
   const SequenceBatch& batch_;

@@ -93,6 +93,21 @@ std::string FormatSequence(const Sequence& sequence) {
   return out.str();
 }
 
+std::string FormatSequence(const Sequence& sequence, const std::vector<std::string>& names) {
+  std::ostringstream out;
+  out << "classes";
+  for (const std::string& name : sequence.classes) out << " " << name;
+  out << "\n";
+  for (size_t i = 0; i < sequence.ops.size(); ++i) {
+    if (i < names.size()) {
+      out << names[i] << "  {" << FormatOp(sequence.ops[i]) << "}\n";
+    } else {
+      out << FormatOp(sequence.ops[i]) << "\n";
+    }
+  }
+  return out.str();
+}
+
 std::optional<Sequence> ParseSequence(const std::string& text, std::string* error) {
   Sequence sequence;
   std::istringstream in(text);
@@ -104,6 +119,11 @@ std::optional<Sequence> ParseSequence(const std::string& text, std::string* erro
   };
   while (std::getline(in, line)) {
     ++number;
+    // A named op carries its raw form in braces at the end of the line.
+    const size_t open = line.rfind('{');
+    if (line.rfind('#', 0) != 0 && open != std::string::npos && line.find('}', open) != std::string::npos) {
+      line = line.substr(open + 1, line.find('}', open) - open - 1);
+    }
     std::istringstream words(line);
     std::string first;
     if (!(words >> first) || first[0] == '#') continue;

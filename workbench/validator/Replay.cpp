@@ -40,10 +40,11 @@ int ReplaySequence(const std::string& path, const Sequence& sequence, const Leve
   }
   RunOptions options = SequenceRunOptions(level);
   options.trace = true;
-  // The trace and the verdict are comments: saved as it stands, the output
-  // replays with --replay.
-  std::cout << FormatSequence(sequence) << "\n";
+  options.nameOps = true;
+  // The ops named as they ran, then the trace and the verdict as comments:
+  // saved as it stands, the output replays with --replay.
   const SequenceOutcome outcome = RunSequence(*host, sequence, options);
+  std::cout << FormatSequence(sequence, outcome.opNames) << "\n";
   for (const std::string& line : outcome.trace) std::cout << "#   " << line << "\n";
   const std::string verdict = outcome.passed ? "passed" : "failed: " + outcome.problem;
   std::cout << "# " << Commented(verdict) << " (" << outcome.opsRun << " ops)\n";

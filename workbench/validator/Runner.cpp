@@ -126,6 +126,7 @@ void Runner::Create(const Op& op) {
   const std::string& name = sequence_.classes[CreateOperands{op}.ClassIndex(sequence_.classes.size())];
   if (!host_.FindClass(name)) return;
   Control& control = host_.Create(name);
+  ordinals_[&control] = ++madeOfClass_[name];
   PlaceOnStage(control);
   live_.push_back(&control);
   ++outcome_.opsPerClass[name];
@@ -298,6 +299,7 @@ SequenceOutcome Runner::Run() {
   const HostOptions saved = host_.options();
   initialHandle_ = saved.graphicsHandle;
   for (size_t i = 0; i < sequence_.ops.size() && outcome_.passed; ++i) {
+    if (options_.nameOps) outcome_.opNames.push_back(NameOf(sequence_.ops[i]));
     Execute(sequence_.ops[i], 0);
     ++outcome_.opsRun;
     Check(i, FormatOp(sequence_.ops[i]));

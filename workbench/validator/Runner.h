@@ -113,6 +113,10 @@ class Runner {
   void ActOnOpenMenu();
   void FollowMenuPlan(GtkMenu* menu);
 
+  // The op in the catalogue's words (RunnerNames.cpp).
+  std::string NameOf(const Op& op) const;
+  std::string Who(const Control& control) const;
+
   void Check(size_t opIndex, const std::string& opText);
   void Fail(size_t opIndex, const std::string& problem, const std::string& fault, const std::string& culprit);
   void FinishAndCheckHolds();
@@ -143,6 +147,9 @@ class Runner {
   // failure of an earlier run, not of this one.
   std::set<const void*> leakedBefore_{};
   std::string lastClass_{};  // the class of the last op's target
+  // Each instance's number among those of its class the run made (from 1).
+  std::map<const Control*, size_t> ordinals_{};
+  std::map<std::string, size_t> madeOfClass_{};
   size_t criticalsSeen_ = 0;
 };
 

@@ -113,6 +113,10 @@ struct Sequence {
 // One line per op, and back. The text form is what a failure prints.
 std::string FormatOp(const Op& op);
 std::string FormatSequence(const Sequence& sequence);
+// The same with each op named as the run that gave `names` saw it, in the
+// catalogue's words, its raw form in braces after the name: a reader sees
+// "set BevelButton.Caption \"Ab\"", the parser reads what is in braces.
+std::string FormatSequence(const Sequence& sequence, const std::vector<std::string>& names);
 std::optional<Sequence> ParseSequence(const std::string& text, std::string* error);
 
 // Bytes, for the fuzzer: the first byte picks the classes, then every
@@ -164,6 +168,8 @@ struct RunOptions {
   bool destroyAnyInCallbacks = false;
   // Record what getters and slots answered in SequenceOutcome::trace.
   bool trace = false;
+  // Name each op in SequenceOutcome::opNames, for a reproducer.
+  bool nameOps = false;
   size_t maxInstances = 6;
 };
 
@@ -179,6 +185,7 @@ struct SequenceOutcome {
   std::map<std::string, size_t> opsPerClass{};
   std::vector<HostError> toleratedErrors{};
   std::vector<std::string> trace{};
+  std::vector<std::string> opNames{};  // with RunOptions::nameOps: each op run, named
 };
 
 // Runs the sequence on a loaded host. Every instance it made is destroyed at
