@@ -6,6 +6,8 @@
 // image viewer never gives back the hold of a picture it lets go.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <cstdlib>
 #include <set>
 #include <sstream>
@@ -87,6 +89,27 @@ TEST(FindingsTest, AFindingListsItsCasesOnceAndKeepsTheShortestReproducer) {
   EXPECT_EQ(leak.reproducer, shorter) << "a shrunk sequence beats the case that showed it";
   // A culprit that is none of the run's classes charges the plug-in.
   EXPECT_EQ(findings[1].charged, "");
+}
+
+// A case that crashes fails as a whole: a sequence case is charged to its
+// class, a table case to the class its last progress note names.
+TEST(FindingsTest, ACrashIsChargedToTheClassTheCaseWasBusyWith) {
+  struct Row {
+    const char* group;
+    const char* name;
+    const char* progress;
+    const char* culprit;
+  };
+  for (const Row& row : {Row{"sequences", "Placard", "sequence 3 (sequence seed 0x1)", "Placard"},
+                         Row{"bad-input", "picture 16x16", "picture 16x16 on ImageWell", "ImageWell"}}) {
+    const v::CaseResult result = v::RunInSubprocess(row.group, row.name, [&](v::CaseReporter& reporter) {
+      reporter.Progress(row.progress);
+      raise(SIGSEGV);
+    });
+    ASSERT_EQ(result.failures.size(), 1u) << row.name;
+    EXPECT_EQ(result.failures.front().key.culprit, row.culprit);
+    EXPECT_EQ(result.failures.front().key.fault.rfind("crashed with ", 0), 0u) << result.failures.front().key.fault;
+  }
 }
 
 // The planted plug-in through the run and every report.

@@ -311,15 +311,17 @@ void KillIfLate(Child& child) {
 }
 
 // A case that ended badly: the way it ended is its failure, charged to the
-// class the case was busy with when its last progress note names one
-// ("... of CLASS", "... on CLASS"); the parent settles which words are
-// classes.
+// class of a sequence case, or to the class a table case was busy with when
+// its last progress note names one ("... of CLASS", "... on CLASS"); the
+// parent settles which words are classes.
 void AddEnding(CaseResult& result, CaseStatus status, const std::string& fault, const std::string& message) {
   result.status = status;
   result.messages.push_back(message);
   const std::string& progress = result.lastProgress;
   const size_t space = progress.rfind(' ');
-  FailureKey key{fault, space == std::string::npos ? std::string() : progress.substr(space + 1), {}};
+  std::string culprit = space == std::string::npos ? std::string() : progress.substr(space + 1);
+  if (result.group == "sequences") culprit = result.name;
+  FailureKey key{fault, culprit, {}};
   result.failures.push_back({std::move(key), message});
 }
 
