@@ -77,6 +77,21 @@ TEST_P(ImmediateDrawingTest, WithoutAControlGraphicsTheControlAsksForOneRedraw) 
       << "one redraw request for each drawing the host gave no Graphics for";
 }
 
+// A redraw slot is the host's own paint: handed no Graphics by a host that
+// has no control Graphics either, a control that asked for a redraw there
+// would have the host paint it again and again.
+TEST_P(ImmediateDrawingTest, ARedrawSlotHandedNoGraphicsAsksForNoRedraw) {
+  const Feedback& feedback = GetParam();
+  host().options().controlGraphics = false;
+  workbench::Control& control = Create(feedback.className, 0, 0, feedback.height, feedback.width);
+  // The first paint may also bring the wheel's due step, feedback of its own.
+  control.Redraw(static_cast<workbench::abi::HostObject>(nullptr));
+  control.ClearInvalidations();
+  control.Redraw(static_cast<workbench::abi::HostObject>(nullptr));
+  EXPECT_EQ(control.invalidateCount() + control.refreshCount(), 0);
+  host().Destroy(control);
+}
+
 INSTANTIATE_TEST_SUITE_P(Feedback, ImmediateDrawingTest, ::testing::ValuesIn(kFeedback),
                          [](const auto& info) { return std::string(info.param.name); });
 

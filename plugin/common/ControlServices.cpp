@@ -55,6 +55,12 @@ OwnedObject ControlGraphicsOrRedraw(ControlInstance instance) {
   return graphics;
 }
 
+HostObject RedrawSlotGraphics(ControlInstance instance, HostObject given, OwnedObject& own) {
+  if (given != nullptr) return given;
+  own = OwnedObject(host::REALGetControlGraphics(instance));
+  return own.get();
+}
+
 cairo_t* GetCairoContext(HostObject graphics, int32_t type) {
   void* handle = host::REALLoadObjectMethod(graphics, kHandleDeclaration);
   if (handle == nullptr) return nullptr;

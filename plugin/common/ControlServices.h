@@ -53,6 +53,12 @@ void InvalidateControl(ControlInstance instance, bool erase);
 // then null.
 OwnedObject ControlGraphicsOrRedraw(ControlInstance instance);
 
+// For a redraw slot: the Graphics the host handed over or, where it handed
+// none, the control's own from "REALGetControlGraphics", held in `own`.
+// Where there is neither the result is null and no redraw is asked for:
+// the request would only bring the same call back, at every paint.
+HostObject RedrawSlotGraphics(ControlInstance instance, HostObject given, OwnedObject& own);
+
 // The cairo context behind a host Graphics, or null. The context stays the
 // host's: callers save and restore around their drawing and never destroy it.
 cairo_t* GetCairoContext(HostObject graphics, int32_t type);

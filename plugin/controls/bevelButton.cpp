@@ -322,7 +322,10 @@ bool PopupMenuProperty(ControlInstance instance, BevelButtonData* data) {
 void Redraw(ControlInstance instance, HostObject graphics) {
   BevelButtonData* data = GetBevelButtonData(instance);
   const ControlBounds bounds = host::GetControlBounds(instance);
-  DrawBevelButton(instance, graphics, data, bounds, BoundsSpace::kParent);
+  OwnedObject own;
+  const HostObject target = RedrawSlotGraphics(instance, graphics, own);
+  if (target == nullptr) return;
+  DrawBevelButton(instance, target, data, bounds, BoundsSpace::kParent);
 }
 
 void RedrawAt(ControlInstance instance, HostObject graphics) {
@@ -334,7 +337,11 @@ void RedrawAt(ControlInstance instance, HostObject graphics) {
   bounds.right = static_cast<int16_t>(bounds.right - originX);
   bounds.top = static_cast<int16_t>(bounds.top - originY);
   bounds.bottom = static_cast<int16_t>(bounds.bottom - originY);
-  DrawBevelButton(instance, graphics, GetBevelButtonData(instance), bounds, BoundsSpace::kGraphics);
+  BevelButtonData* data = GetBevelButtonData(instance);
+  OwnedObject own;
+  const HostObject target = RedrawSlotGraphics(instance, graphics, own);
+  if (target == nullptr) return;
+  DrawBevelButton(instance, target, data, bounds, BoundsSpace::kGraphics);
 }
 
 BooleanReturn MouseDown(ControlInstance instance, int32_t x, int32_t y, int32_t) {

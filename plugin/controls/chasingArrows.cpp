@@ -122,7 +122,10 @@ void Redraw(ControlInstance instance, HostObject graphics) {
   Idle(instance);
   const ControlBounds bounds = host::GetControlBounds(instance);
   const int32_t phase = Data(instance)->phase;
-  DrawProgressWheel(instance, graphics, bounds, phase, BoundsSpace::kParent);
+  OwnedObject own;
+  const HostObject target = RedrawSlotGraphics(instance, graphics, own);
+  if (target == nullptr) return;
+  DrawProgressWheel(instance, target, bounds, phase, BoundsSpace::kParent);
 }
 
 // Draws at the bounds as seen from the Graphics' own origin.
@@ -135,7 +138,11 @@ void RedrawAt(ControlInstance instance, HostObject graphics) {
   bounds.right = static_cast<int16_t>(bounds.right - static_cast<int16_t>(originX));
   bounds.top = static_cast<int16_t>(bounds.top - static_cast<int16_t>(originY));
   bounds.bottom = static_cast<int16_t>(bounds.bottom - static_cast<int16_t>(originY));
-  DrawProgressWheel(instance, graphics, bounds, Data(instance)->phase, BoundsSpace::kGraphics);
+  const int32_t phase = Data(instance)->phase;
+  OwnedObject own;
+  const HostObject target = RedrawSlotGraphics(instance, graphics, own);
+  if (target == nullptr) return;
+  DrawProgressWheel(instance, target, bounds, phase, BoundsSpace::kGraphics);
 }
 
 void Construct(ControlInstance instance) { Data(instance)->widget = gtk_fixed_new(); }
