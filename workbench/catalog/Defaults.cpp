@@ -49,6 +49,12 @@ std::string SingleText(float value) {
   return text;
 }
 
+std::string DoubleText(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.15g", value);
+  return text;
+}
+
 std::string ObjectText(const HostRef& object) { return object ? "an object" : "none"; }
 
 std::vector<std::string> ReadInstance(Host& host, const ClassInfo& info) {
@@ -86,6 +92,8 @@ std::string FormatValue(Control& control, const PropertyInfo& property) {
       return control.GetBoolean(property.name) ? "True" : "False";
     case ValueKind::Single:
       return SingleText(control.GetSingle(property.name));
+    case ValueKind::Double:
+      return DoubleText(control.GetDouble(property.name));
     case ValueKind::String:
       return Quoted(control.GetString(property.name));
     case ValueKind::Object:

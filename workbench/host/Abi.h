@@ -378,7 +378,8 @@ using SlotBoolean = BooleanReturn (*)(ControlInstance instance);
 // Getter: (instance, param) -> value; setter: (instance, param, value) ->
 // nothing. The value's form follows `type`: "Integer", "integer", "Color"
 // and enumerations an int32_t; "Boolean" and "boolean" a BooleanReturn from
-// the getter and a BooleanArg to the setter; "single" a float; "String",
+// the getter and a BooleanArg to the setter; "single" a float and "double" a
+// double, both in a floating-point register; "String",
 // "string" and the object types a handle.
 //   owns    a handle the getter returns comes with one hold for the host;
 //           a handle the setter gets is lent, and the plug-in takes its
@@ -393,6 +394,8 @@ using GetterBoolean = BooleanReturn (*)(ControlInstance instance, uint64_t param
 using SetterBoolean = void (*)(ControlInstance instance, uint64_t param, BooleanArg value);
 using GetterSingle = float (*)(ControlInstance instance, uint64_t param);
 using SetterSingle = void (*)(ControlInstance instance, uint64_t param, float value);
+using GetterDouble = double (*)(ControlInstance instance, uint64_t param);
+using SetterDouble = void (*)(ControlInstance instance, uint64_t param, double value);
 using GetterHandle = void* (*)(ControlInstance instance, uint64_t param);
 using SetterHandle = void (*)(ControlInstance instance, uint64_t param, void* value);
 

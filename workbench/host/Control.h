@@ -263,6 +263,8 @@ class Control : public HostItem {
   void SetBoolean(const std::string& property, bool value);
   float GetSingle(const std::string& property);
   void SetSingle(const std::string& property, float value);
+  double GetDouble(const std::string& property);
+  void SetDouble(const std::string& property, double value);
   // A string or object getter's result comes with one hold, which the host
   // adopts. GetString reads the text and drops the host's hold at once;
   // GetStringRef/GetObject keep it in the returned reference.

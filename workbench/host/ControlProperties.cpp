@@ -81,6 +81,20 @@ void Control::SetSingle(const std::string& property, float value) {
   }
 }
 
+double Control::GetDouble(const std::string& property) {
+  const PropertyInfo* info = PropertyOfKind(property, ValueKind::Double, false);
+  if (!info) return 0.0;
+  internal::CallbackScope scope(host(), *this, "get " + property);
+  return reinterpret_cast<abi::GetterDouble>(info->getter)(handle(), info->param);
+}
+
+void Control::SetDouble(const std::string& property, double value) {
+  if (const PropertyInfo* info = PropertyOfKind(property, ValueKind::Double, true)) {
+    internal::CallbackScope scope(host(), *this, "set " + property);
+    reinterpret_cast<abi::SetterDouble>(info->setter)(handle(), info->param, value);
+  }
+}
+
 HostRef Control::GetStringRef(const std::string& property) {
   const PropertyInfo* info = PropertyOfKind(property, ValueKind::String, false);
   if (!info) return HostRef();

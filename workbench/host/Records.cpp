@@ -315,6 +315,7 @@ ValueKind ValueKindOfType(const std::string& typeName) {
   const std::string lower = Lower(typeName);
   if (lower == "boolean") return ValueKind::Boolean;
   if (lower == "single") return ValueKind::Single;
+  if (lower == "double") return ValueKind::Double;
   if (lower == "string") return ValueKind::String;
   if (lower == "picture" || lower == "menuitem" || lower == "desktopmenuitem" ||
       lower == "colorgroup") {
@@ -328,6 +329,7 @@ const char* ValueKindName(ValueKind kind) {
     case ValueKind::Integer: return "int32";
     case ValueKind::Boolean: return "byte";
     case ValueKind::Single: return "float";
+    case ValueKind::Double: return "double";
     case ValueKind::String: return "string";
     case ValueKind::Object: return "object";
   }

@@ -29,6 +29,7 @@ enum class ValueKind {
   Integer,  // "Integer", "integer", "Color", "FontUnits", enumeration types: int32
   Boolean,  // "Boolean", "boolean": one byte
   Single,   // "single": 32-bit float
+  Double,   // "double": 64-bit float
   String,   // "String", "string": HostString
   Object,   // "Picture", "MenuItem", "DesktopMenuItem", "ColorGroup": HostObject
 };

@@ -30,6 +30,7 @@ struct PropertyEditors {
   static GtkWidget* Colour(Context& c);
   static GtkWidget* Integer(Context& c);
   static GtkWidget* Single(Context& c);
+  static GtkWidget* Double(Context& c);
   static GtkWidget* Text(Context& c);
   static GtkWidget* Picture(Context& c);
   static GtkWidget* MenuItem(Context& c);
@@ -57,6 +58,7 @@ bool IsBoolean(const PropertyInfo& p) { return p.kind == ValueKind::Boolean; }
 bool IsColour(const PropertyInfo& p) { return p.kind == ValueKind::Integer && Lowercase(p.type) == "color"; }
 bool IsInteger(const PropertyInfo& p) { return p.kind == ValueKind::Integer; }
 bool IsSingle(const PropertyInfo& p) { return p.kind == ValueKind::Single; }
+bool IsDouble(const PropertyInfo& p) { return p.kind == ValueKind::Double; }
 bool IsText(const PropertyInfo& p) { return p.kind == ValueKind::String; }
 bool IsObjectOf(const PropertyInfo& p, const char* type) {
   return p.kind == ValueKind::Object && Lowercase(p.type) == type;
@@ -100,7 +102,8 @@ struct EditorKind {
 const EditorKind kEditorKinds[] = {
     {IsEnumeration, PropertyEditors::Enumeration}, {IsBoolean, PropertyEditors::Boolean},
     {IsColour, PropertyEditors::Colour},           {IsInteger, PropertyEditors::Integer},
-    {IsSingle, PropertyEditors::Single},           {IsText, PropertyEditors::Text},
+    {IsSingle, PropertyEditors::Single},           {IsDouble, PropertyEditors::Double},
+    {IsText, PropertyEditors::Text},
     {IsPicture, PropertyEditors::Picture},         {IsMenuItem, PropertyEditors::MenuItem},
     {IsColourGroup, PropertyEditors::ColourGroup},
 };
@@ -176,6 +179,20 @@ GtkWidget* PropertyEditors::Single(Context& c) {
   };
   c.row.refresh = [&control = c.control, name = c.name, spin] {
     SetValueIfChanged(spin, control.GetSingle(name));
+  };
+  c.Connect(spin, "value-changed");
+  return spin;
+}
+
+GtkWidget* PropertyEditors::Double(Context& c) {
+  GtkWidget* spin = gtk_spin_button_new_with_range(-1e6, 1e6, 0.25);
+  gtk_spin_button_set_digits(GTK_SPIN_BUTTON(spin), 2);
+  c.row.apply = [&control = c.control, name = c.name, spin, written = c.written] {
+    control.SetDouble(name, gtk_spin_button_get_value(GTK_SPIN_BUTTON(spin)));
+    written();
+  };
+  c.row.refresh = [&control = c.control, name = c.name, spin] {
+    SetValueIfChanged(spin, control.GetDouble(name));
   };
   c.Connect(spin, "value-changed");
   return spin;

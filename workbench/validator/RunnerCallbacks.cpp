@@ -77,6 +77,7 @@ void Runner::SetProperty(Control& control, const Op& op) {
     case ValueKind::Integer: control.SetInteger(property.name, operands.Integer()); break;
     case ValueKind::Boolean: control.SetBoolean(property.name, operands.Boolean()); break;
     case ValueKind::Single: control.SetSingle(property.name, operands.Single()); break;
+    case ValueKind::Double: control.SetDouble(property.name, operands.Single()); break;
     case ValueKind::String:
       if (operands.TextIndex() == Texts().size()) {
         control.SetStringHandle(property.name, nullptr);
@@ -106,6 +107,12 @@ void Runner::GetProperty(Control& control, const Op& op) {
     case ValueKind::Single: {
       std::ostringstream out;
       out << control.GetSingle(property.name);
+      value = out.str();
+      break;
+    }
+    case ValueKind::Double: {
+      std::ostringstream out;
+      out << control.GetDouble(property.name);
       value = out.str();
       break;
     }

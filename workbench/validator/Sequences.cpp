@@ -107,7 +107,8 @@ Script& Script::DrawBothWays() {
 
 int PlainVariant(const PropertyInfo& property) {
   switch (property.kind) {
-    case ValueKind::Single: return 1;  // 12.0
+    case ValueKind::Single:
+    case ValueKind::Double: return 1;  // 12.0
     default: return 0;                 // "OK", the first picture, menu, colour group
   }
 }
