@@ -43,6 +43,8 @@ class HostTest : public ::testing::Test {
   virtual bool NeedsGtk() const { return true; }
 
   static std::string PluginPath() { return VANTREL_PLUGIN_PATH; }
+  // The plug-in SetUp loads: ours, unless a fixture names another.
+  virtual std::string PluginToLoad() const { return PluginPath(); }
 
   void SetUp() override {
     if (NeedsGtk()) {
@@ -59,8 +61,8 @@ class HostTest : public ::testing::Test {
       ADD_FAILURE() << "host error: " << workbench::Describe(error);
     });
     if (LoadsPlugin()) {
-      if (PluginPath().empty()) GTEST_SKIP() << "the plug-in is not built";
-      ASSERT_TRUE(host_->Load(PluginPath())) << host_->loadError();
+      if (PluginToLoad().empty()) GTEST_SKIP() << "the plug-in is not built";
+      ASSERT_TRUE(host_->Load(PluginToLoad())) << host_->loadError();
     }
   }
 

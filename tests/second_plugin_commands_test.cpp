@@ -1,0 +1,126 @@
+// The `vantrel` commands on the second plug-in (tests/second_plugin/), whose
+// classes the workbench knows only by their records: each runs to its end,
+// answers 0 (no host error, no leak) and writes what it says it wrote.
+// Each runs in a child process of its own, as from the shell: a command
+// brings up GTK (and the gallery perhaps an X server) for itself.
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tool/Commands.h"
+
+#ifndef VANTREL_SECOND_PLUGIN_PATH
+#define VANTREL_SECOND_PLUGIN_PATH ""
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace tool = workbench::tool;
+using ::testing::HasSubstr;
+
+std::string Slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+// The command's exit status, its standard output and error going to the
+// two files; -1 when it did not exit by itself.
+int RunInChild(int (*command)(const std::vector<std::string>&), const std::vector<std::string>& words,
+               const fs::path& out, const fs::path& err) {
+  const pid_t child = fork();
+  if (child == 0) {
+    const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (outFd < 0 || errFd < 0 || dup2(outFd, 1) < 0 || dup2(errFd, 2) < 0) _exit(125);
+    const int status = command(words);
+    fflush(nullptr);
+    _exit(status);
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+struct CommandCase {
+  const char* name;
+  int (*command)(const std::vector<std::string>&);
+  std::vector<std::string> options;  // after the plug-in; "@" starts a path in the scratch folder
+  const char* written;               // the file it writes, or null for standard output
+  std::vector<std::string> says;     // in what it writes
+};
+
+void PrintTo(const CommandCase& c, std::ostream* out) { *out << c.name; }
+
+class SecondPluginCommandsTest : public ::testing::TestWithParam<CommandCase> {
+ protected:
+  void SetUp() override {
+    if (std::string(VANTREL_SECOND_PLUGIN_PATH).empty()) GTEST_SKIP() << "the second plug-in is not built";
+    char pattern[] = "/tmp/vantrel-second-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    scratch_ = pattern;
+  }
+  void TearDown() override {
+    if (!scratch_.empty()) fs::remove_all(scratch_);
+  }
+
+  std::vector<std::string> Words(const CommandCase& c) const {
+    std::vector<std::string> words{VANTREL_SECOND_PLUGIN_PATH};
+    for (const std::string& option : c.options) {
+      words.push_back(option.starts_with("@") ? (scratch_ / option.substr(1)).string() : option);
+    }
+    return words;
+  }
+
+  fs::path scratch_;
+};
+
+TEST_P(SecondPluginCommandsTest, RunsToTheEndAndWritesWhatItSays) {
+  const CommandCase& c = GetParam();
+  const int status = RunInChild(c.command, Words(c), scratch_ / "stdout", scratch_ / "stderr");
+  const std::string out = Slurp(scratch_ / "stdout");
+  const std::string err = Slurp(scratch_ / "stderr");
+  EXPECT_EQ(status, 0) << err;
+  std::string written = out;
+  if (c.written) {
+    const fs::path file = scratch_ / c.written;
+    ASSERT_TRUE(fs::exists(file)) << file << "\n" << err;
+    written = Slurp(file);
+    if (file.extension() == ".png") {
+      EXPECT_TRUE(written.starts_with("\x89PNG")) << file;
+    }
+  }
+  for (const std::string& text : c.says) EXPECT_THAT(written, HasSubstr(text)) << c.name;
+}
+
+const CommandCase kCommands[] = {
+    {"catalog", tool::CatalogCommand, {}, nullptr,
+     {"3 classes", "0. Tally  (classic", "1. DesktopTally  (Desktop", "2. DesktopLamp  (Desktop",
+      "Zoom As Double", "Shape As TallyShapes, flags 0, entries Bar, Dots, Ring",
+      "Advance(Steps As Integer, Wrap As Boolean) As Integer", "Tapped(X As Integer, Y As Integer) As Boolean"}},
+    {"catalog_json", tool::CatalogCommand, {"--json"}, nullptr, {"\"DesktopLamp\"", "\"TallyShapes\""}},
+    {"gallery", tool::GalleryCommand, {"-o", "@gallery.png"}, "gallery.png", {}},
+    {"gallery_redrawat", tool::GalleryCommand, {"-o", "@gallery.png", "--path", "redrawat"}, "gallery.png", {}},
+    // A Double getter answers in a floating-point register, a Single one too.
+    {"reference", tool::ReferenceCommand, {"-o", "@controls.md", "--pictures", "@pictures"}, "controls.md",
+     {"| `Zoom` | Double | Appearance | 1 |", "| `Glow` | Single | Appearance | 1 |",
+      "| `Caption` | String | Appearance | \"Tally\" |", "| `Shape` | [TallyShapes](#tally-tallyshapes) | Appearance | Bar |",
+      "| `Ink` | Color | Appearance | 0x2A70C8 |", "deprecated: use [DesktopTally](#desktoptally)"}},
+    {"reference_pictures", tool::ReferenceCommand, {"-o", "@controls.md", "--pictures", "@pictures"},
+     "pictures/DesktopLamp.png", {}},
+    {"play", tool::PlayCommand, {"--screenshot", "@play.png"}, "play.png", {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Commands, SecondPluginCommandsTest, ::testing::ValuesIn(kCommands),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
