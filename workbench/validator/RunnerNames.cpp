@@ -33,7 +33,8 @@ std::string ValueName(const PropertyInfo& property, const PropertyOperands& oper
   switch (property.kind) {
     case ValueKind::Integer: return IntegerText(property, operands.Integer());
     case ValueKind::Boolean: return BooleanText(operands.Boolean());
-    case ValueKind::Single: {
+    case ValueKind::Single:
+    case ValueKind::Double: {
       std::ostringstream out;
       out << operands.Single();
       return out.str();
