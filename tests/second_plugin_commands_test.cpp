@@ -105,7 +105,7 @@ TEST_P(SecondPluginCommandsTest, RunsToTheEndAndWritesWhatItSays) {
 const CommandCase kCommands[] = {
     {"catalog", tool::CatalogCommand, {}, nullptr,
      {"3 classes", "0. Tally  (classic", "1. DesktopTally  (Desktop", "2. DesktopLamp  (Desktop",
-      "Zoom As Double", "Shape As TallyShapes, flags 0, entries Bar, Dots, Ring",
+      "Zoom As Double = 1, flags 0", "Shape As TallyShapes = Bar, flags 0, entries Bar, Dots, Ring",
       "Advance(Steps As Integer, Wrap As Boolean) As Integer", "Tapped(X As Integer, Y As Integer) As Boolean"}},
     {"catalog_json", tool::CatalogCommand, {"--json"}, nullptr, {"\"DesktopLamp\"", "\"TallyShapes\""}},
     {"gallery", tool::GalleryCommand, {"-o", "@gallery.png"}, "gallery.png", {}},
