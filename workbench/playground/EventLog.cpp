@@ -116,8 +116,11 @@ void Playground::PauseLog(bool paused) {
     gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(pauseButton_), paused);
   }
   if (paused || eventsWhilePaused_ == 0) return;
-  AddLogLine("(" + std::to_string(eventsWhilePaused_) + (eventsWhilePaused_ == 1 ? " event" : " events") +
-             " not logged while paused)");
+  std::string line = "(";
+  line += std::to_string(eventsWhilePaused_);
+  line += eventsWhilePaused_ == 1 ? " event" : " events";
+  line += " not logged while paused)";
+  AddLogLine(line);
   eventsWhilePaused_ = 0;
 }
 

@@ -46,8 +46,16 @@ std::string ValueName(const PropertyInfo& property, const PropertyOperands& oper
 }
 
 std::string PointName(const char* verb, const std::string& who, const PointerOperands& p) {
-  std::string where = "(" + std::to_string(p.X()) + ", " + std::to_string(p.Y()) + ")";
-  return std::string(verb) + " " + who + " at " + where + (p.Relative() ? " from its corner" : "");
+  std::string name = verb;
+  name += " ";
+  name += who;
+  name += " at (";
+  name += std::to_string(p.X());
+  name += ", ";
+  name += std::to_string(p.Y());
+  name += ")";
+  if (p.Relative()) name += " from its corner";
+  return name;
 }
 
 std::string PropertyName(const std::string& who, const ClassInfo& cls, const Op& op, bool set) {
