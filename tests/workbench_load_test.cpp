@@ -102,7 +102,11 @@ TEST_F(NoPluginTest, APlugInThatCrashesWhileDlopenRunsLeavesNoCopyBehind) {
   ASSERT_GT(child, 0);
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV) << "status " << status;
+  // A sanitizer build's own handler, which the guard hands the signal on
+  // to, reports it and exits instead.
+  const bool crashed = (WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV) ||
+                       (WIFEXITED(status) && WEXITSTATUS(status) != 0);
+  EXPECT_TRUE(crashed) << "status " << status;
   std::vector<std::string> left;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) left.push_back(entry.path().string());
   EXPECT_THAT(left, ::testing::IsEmpty());
