@@ -1,6 +1,6 @@
 #include "common/ControlServices.h"
 
-#include "common/Registration.h"
+#include "common/DesktopClass.h"
 #include "host/HostMethods.h"
 #include "host/PluginMain.h"
 

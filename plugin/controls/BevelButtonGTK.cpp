@@ -13,11 +13,11 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "common/ArrowPainter.h"
 #include "common/ControlServices.h"
 #include "common/OwnedHold.h"
 #include "common/StylePainting.h"
 #include "controls/bevelButton.h"
-#include "controls/popupArrow.h"
 #include "host/HostMethods.h"
 #include "host/PluginMain.h"
 #include "host/PluginValues.h"

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 
+#include "common/ArrowPainter.h"
 #include "common/CommonMacFunctions.h"
 #include "common/ControlServices.h"
 #include "common/Definitions.h"
@@ -18,7 +19,6 @@
 #include "common/StylePainting.h"
 #include "common/WidgetHolder.h"
 #include "controls/Controls.h"
-#include "controls/popupArrow.h"
 #include "host/HostMethods.h"
 #include "host/PluginMain.h"
 

@@ -2,8 +2,6 @@
 
 #include <iterator>
 
-#include "common/Registration.h"
-
 namespace vantrel {
 namespace {
 
@@ -282,13 +280,3 @@ int64_t LenB(HostString string) {
 
 }  // namespace host
 }  // namespace vantrel
-
-// The library's one export: stores the resolver, declares the plug-in API
-// version and registers the controls. Called once by the host.
-extern "C" __attribute__((visibility("default"))) void REALPluginMain(vantrel::HostResolver resolver) {
-  using namespace vantrel;
-  StoreResolver(resolver);
-  void* registerVersion = resolver ? resolver(kRegisterPluginVersion) : nullptr;
-  if (registerVersion != nullptr) reinterpret_cast<void (*)(int32_t)>(registerVersion)(kPluginApiVersion);
-  RegisterControls();
-}

@@ -1,5 +1,5 @@
-// The arrow glyph of the popup arrow, also drawn by the bevel button (its
-// menu arrow) and the up/down arrows (their two glyphs).
+// The themed arrow glyph: the whole drawing of the popup arrow, the bevel
+// button's menu arrow and the up/down arrows' two glyphs.
 #pragma once
 
 #include <cairo.h>

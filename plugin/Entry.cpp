@@ -1,14 +1,12 @@
-#include "common/Registration.h"
-
+// The library's one export and the registration of the control classes: the
+// top of the plug-in, above the host binding, the common services and the
+// controls.
+#include "common/DesktopClass.h"
 #include "controls/Controls.h"
 #include "host/PluginMain.h"
 
 namespace vantrel {
 namespace {
-
-inline constexpr const char kDesktopUIControlClassName[] = "DesktopUIControl";
-
-HostClass gDesktopUIControlClass = nullptr;
 
 // The host lists the classes in this order; classic classes first, then
 // their Desktop successors.
@@ -30,15 +28,22 @@ ControlDefinition* const kRegistrationOrder[] = {
     &gDesktopImageViewerDefinition,
 };
 
-}  // namespace
-
-constinit AttributeDefinition gOpeningDefaultEventAttributes[1] = {{.name = "DefaultEvent", .value = "\"Opening\""}};
-
+// Looks up "DesktopUIControl", then hands every control definition to the
+// host in the fixed registration order.
 void RegisterControls() {
-  gDesktopUIControlClass = host::pluginObjectType(kDesktopUIControlClassName);
+  LookUpDesktopUIControlClass();
   for (ControlDefinition* definition : kRegistrationOrder) host::PluginRegisterControl(definition);
 }
 
-HostClass DesktopUIControlClass() { return gDesktopUIControlClass; }
-
+}  // namespace
 }  // namespace vantrel
+
+// Stores the resolver, declares the plug-in API version and registers the
+// controls. Called once by the host.
+extern "C" __attribute__((visibility("default"))) void REALPluginMain(vantrel::HostResolver resolver) {
+  using namespace vantrel;
+  StoreResolver(resolver);
+  void* registerVersion = resolver ? resolver(kRegisterPluginVersion) : nullptr;
+  if (registerVersion != nullptr) reinterpret_cast<void (*)(int32_t)>(registerVersion)(kPluginApiVersion);
+  RegisterControls();
+}

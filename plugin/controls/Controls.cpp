@@ -1,0 +1,7 @@
+#include "controls/Controls.h"
+
+namespace vantrel {
+
+constinit AttributeDefinition gOpeningDefaultEventAttributes[1] = {{.name = "DefaultEvent", .value = "\"Opening\""}};
+
+}  // namespace vantrel
