@@ -1,6 +1,10 @@
 // The library's one export and the registration of the control classes: the
 // top of the plug-in, above the host binding, the common services and the
 // controls.
+#include <array>
+#include <cstddef>
+#include <utility>
+
 #include "common/DesktopClass.h"
 #include "controls/Controls.h"
 #include "host/PluginMain.h"
@@ -8,25 +12,15 @@
 namespace vantrel {
 namespace {
 
-// The host lists the classes in this order; classic classes first, then
-// their Desktop successors.
-ControlDefinition* const kRegistrationOrder[] = {
-    &gBevelButtonDefinition,
-    &gProgressWheelDefinition,
-    &gUpDownArrowsDefinition,
-    &gPlacardDefinition,
-    &gSeparatorDefinition,
-    &gPopupArrowDefinition,
-    &gDisclosureTriangleDefinition,
-    &gImageWellDefinition,
-    &gDesktopBevelButtonDefinition,
-    &gDesktopProgressWheelDefinition,
-    &gDesktopUpDownArrowsDefinition,
-    &gDesktopSeparatorDefinition,
-    &gDesktopPopupArrowDefinition,
-    &gDesktopDisclosureTriangleDefinition,
-    &gDesktopImageViewerDefinition,
-};
+// The records in the order of ControlClass, which is the order the host
+// lists the classes in.
+template <size_t... Index>
+constexpr std::array<ControlDefinition*, sizeof...(Index)> InRegistrationOrder(std::index_sequence<Index...>) {
+  return {&ClassDefinition<static_cast<ControlClass>(Index)>::record...};
+}
+
+constexpr std::array<ControlDefinition*, kControlClassCount> kRegistrationOrder =
+    InRegistrationOrder(std::make_index_sequence<kControlClassCount>());
 
 // Looks up "DesktopUIControl", then hands every control definition to the
 // host in the fixed registration order.

@@ -17,6 +17,19 @@
 #include "host/PluginMain.h"
 #include "host/PluginValues.h"
 
+namespace vantrel {
+
+// The records of this file's classes, defined at its end, and the names
+// the file knows them by.
+template <>
+ControlDefinition ClassDefinition<ControlClass::BevelButton>::record;
+template <>
+ControlDefinition ClassDefinition<ControlClass::DesktopBevelButton>::record;
+constexpr ControlDefinition& gBevelButtonDefinition = ClassDefinition<ControlClass::BevelButton>::record;
+constexpr ControlDefinition& gDesktopBevelButtonDefinition = ClassDefinition<ControlClass::DesktopBevelButton>::record;
+
+}  // namespace vantrel
+
 namespace vantrel::bevel {
 namespace {
 
@@ -988,7 +1001,8 @@ void DrawNow(ControlInstance instance, BevelButtonData* data) {
 
 namespace vantrel {
 
-constinit ControlDefinition gBevelButtonDefinition = {
+template <>
+constinit ControlDefinition ClassDefinition<ControlClass::BevelButton>::record = {
     .version = kDefinitionVersion,
     .name = "BevelButton",
     .dataSize = sizeof(bevel::BevelButtonData),
@@ -1010,7 +1024,8 @@ constinit ControlDefinition gBevelButtonDefinition = {
     .enumCount = CountOf(bevel::gBevelButtonEnums),
 };
 
-constinit ControlDefinition gDesktopBevelButtonDefinition = {
+template <>
+constinit ControlDefinition ClassDefinition<ControlClass::DesktopBevelButton>::record = {
     .version = kDefinitionVersion,
     .name = "DesktopBevelButton",
     .dataSize = sizeof(bevel::BevelButtonData),

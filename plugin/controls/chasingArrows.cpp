@@ -12,6 +12,17 @@
 #include "host/PluginMain.h"
 
 namespace vantrel {
+
+// The records of this file's classes, defined at its end, and the names
+// the file knows them by.
+template <>
+ControlDefinition ClassDefinition<ControlClass::ProgressWheel>::record;
+template <>
+ControlDefinition ClassDefinition<ControlClass::DesktopProgressWheel>::record;
+constexpr ControlDefinition& gProgressWheelDefinition = ClassDefinition<ControlClass::ProgressWheel>::record;
+constexpr ControlDefinition& gDesktopProgressWheelDefinition =
+    ClassDefinition<ControlClass::DesktopProgressWheel>::record;
+
 namespace {
 
 struct ProgressWheelData {
@@ -167,7 +178,8 @@ constexpr uint32_t kProgressWheelToolbarDownPicture = 179;
 
 }  // namespace
 
-constinit ControlDefinition gProgressWheelDefinition = {
+template <>
+constinit ControlDefinition ClassDefinition<ControlClass::ProgressWheel>::record = {
     .version = kDefinitionVersion,
     .name = "ProgressWheel",
     .dataSize = sizeof(ProgressWheelData),
@@ -181,7 +193,8 @@ constinit ControlDefinition gProgressWheelDefinition = {
     .attributeCount = CountOf(gProgressWheelAttributes),
 };
 
-constinit ControlDefinition gDesktopProgressWheelDefinition = {
+template <>
+constinit ControlDefinition ClassDefinition<ControlClass::DesktopProgressWheel>::record = {
     .version = kDefinitionVersion,
     .name = "DesktopProgressWheel",
     .dataSize = sizeof(ProgressWheelData),

@@ -19,6 +19,17 @@
 #include "host/PluginMain.h"
 
 namespace vantrel {
+
+// The records of this file's classes, defined at its end, and the names
+// the file knows them by.
+template <>
+ControlDefinition ClassDefinition<ControlClass::DisclosureTriangle>::record;
+template <>
+ControlDefinition ClassDefinition<ControlClass::DesktopDisclosureTriangle>::record;
+constexpr ControlDefinition& gDisclosureTriangleDefinition = ClassDefinition<ControlClass::DisclosureTriangle>::record;
+constexpr ControlDefinition& gDesktopDisclosureTriangleDefinition =
+    ClassDefinition<ControlClass::DesktopDisclosureTriangle>::record;
+
 namespace {
 
 struct DisclosureTriangleData {
@@ -366,7 +377,8 @@ constexpr uint32_t kDisclosureToolbarDownPicture = 175;
 
 }  // namespace
 
-constinit ControlDefinition gDisclosureTriangleDefinition = {
+template <>
+constinit ControlDefinition ClassDefinition<ControlClass::DisclosureTriangle>::record = {
     .version = kDefinitionVersion,
     .name = "DisclosureTriangle",
     .dataSize = sizeof(DisclosureTriangleData),
@@ -386,7 +398,8 @@ constinit ControlDefinition gDisclosureTriangleDefinition = {
     .enumCount = CountOf(gDisclosureEnums),
 };
 
-constinit ControlDefinition gDesktopDisclosureTriangleDefinition = {
+template <>
+constinit ControlDefinition ClassDefinition<ControlClass::DesktopDisclosureTriangle>::record = {
     .version = kDefinitionVersion,
     .name = "DesktopDisclosureTriangle",
     .dataSize = sizeof(DisclosureTriangleData),

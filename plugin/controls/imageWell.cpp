@@ -11,6 +11,16 @@
 #include "host/PluginMain.h"
 
 namespace vantrel {
+
+// The records of this file's classes, defined at its end, and the names
+// the file knows them by.
+template <>
+ControlDefinition ClassDefinition<ControlClass::ImageWell>::record;
+template <>
+ControlDefinition ClassDefinition<ControlClass::DesktopImageViewer>::record;
+constexpr ControlDefinition& gImageWellDefinition = ClassDefinition<ControlClass::ImageWell>::record;
+constexpr ControlDefinition& gDesktopImageViewerDefinition = ClassDefinition<ControlClass::DesktopImageViewer>::record;
+
 namespace {
 
 struct ImageViewerData {
@@ -251,7 +261,8 @@ constexpr uint32_t kImageViewerToolbarDownPicture = 183;
 
 }  // namespace
 
-constinit ControlDefinition gImageWellDefinition = {
+template <>
+constinit ControlDefinition ClassDefinition<ControlClass::ImageWell>::record = {
     .version = kDefinitionVersion,
     .name = "ImageWell",
     .dataSize = sizeof(ImageViewerData),
@@ -269,7 +280,8 @@ constinit ControlDefinition gImageWellDefinition = {
     .attributeCount = CountOf(gImageWellAttributes),
 };
 
-constinit ControlDefinition gDesktopImageViewerDefinition = {
+template <>
+constinit ControlDefinition ClassDefinition<ControlClass::DesktopImageViewer>::record = {
     .version = kDefinitionVersion,
     .name = "DesktopImageViewer",
     .dataSize = sizeof(ImageViewerData),

@@ -23,6 +23,17 @@
 #include "host/PluginMain.h"
 
 namespace vantrel {
+
+// The records of this file's classes, defined at its end, and the names
+// the file knows them by.
+template <>
+ControlDefinition ClassDefinition<ControlClass::UpDownArrows>::record;
+template <>
+ControlDefinition ClassDefinition<ControlClass::DesktopUpDownArrows>::record;
+constexpr ControlDefinition& gUpDownArrowsDefinition = ClassDefinition<ControlClass::UpDownArrows>::record;
+constexpr ControlDefinition& gDesktopUpDownArrowsDefinition =
+    ClassDefinition<ControlClass::DesktopUpDownArrows>::record;
+
 namespace {
 
 enum ArrowPart : int32_t { kNoPart, kUpperPart, kLowerPart };
@@ -426,7 +437,8 @@ static_assert(CountOf(gClassicEvents) == CountOf(gDesktopEvents));
 
 }  // namespace
 
-constinit ControlDefinition gUpDownArrowsDefinition = {
+template <>
+constinit ControlDefinition ClassDefinition<ControlClass::UpDownArrows>::record = {
     .version = kDefinitionVersion,
     .name = "UpDownArrows",
     .dataSize = sizeof(UpDownArrowsData),
@@ -445,7 +457,8 @@ constinit ControlDefinition gUpDownArrowsDefinition = {
 };
 
 // One pixel wider by default than the classic arrows.
-constinit ControlDefinition gDesktopUpDownArrowsDefinition = {
+template <>
+constinit ControlDefinition ClassDefinition<ControlClass::DesktopUpDownArrows>::record = {
     .version = kDefinitionVersion,
     .name = "DesktopUpDownArrows",
     .dataSize = sizeof(UpDownArrowsData),

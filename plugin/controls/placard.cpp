@@ -14,6 +14,13 @@
 #include "host/PluginMain.h"
 
 namespace vantrel {
+
+// The records of this file's classes, defined at its end, and the names
+// the file knows them by.
+template <>
+ControlDefinition ClassDefinition<ControlClass::Placard>::record;
+constexpr ControlDefinition& gPlacardDefinition = ClassDefinition<ControlClass::Placard>::record;
+
 namespace {
 
 struct PlacardData {
@@ -269,7 +276,8 @@ constexpr uint32_t kPlacardToolbarDownPicture = 187;
 
 }  // namespace
 
-constinit ControlDefinition gPlacardDefinition = {
+template <>
+constinit ControlDefinition ClassDefinition<ControlClass::Placard>::record = {
     .version = kDefinitionVersion,
     .name = "Placard",
     .dataSize = sizeof(PlacardData),

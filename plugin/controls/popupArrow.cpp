@@ -13,6 +13,16 @@
 #include "host/PluginMain.h"
 
 namespace vantrel {
+
+// The records of this file's classes, defined at its end, and the names
+// the file knows them by.
+template <>
+ControlDefinition ClassDefinition<ControlClass::PopupArrow>::record;
+template <>
+ControlDefinition ClassDefinition<ControlClass::DesktopPopupArrow>::record;
+constexpr ControlDefinition& gPopupArrowDefinition = ClassDefinition<ControlClass::PopupArrow>::record;
+constexpr ControlDefinition& gDesktopPopupArrowDefinition = ClassDefinition<ControlClass::DesktopPopupArrow>::record;
+
 namespace {
 
 struct PopupArrowData {
@@ -138,7 +148,8 @@ constexpr uint32_t kPopupArrowToolbarDownPicture = 185;
 
 }  // namespace
 
-constinit ControlDefinition gPopupArrowDefinition = {
+template <>
+constinit ControlDefinition ClassDefinition<ControlClass::PopupArrow>::record = {
     .version = kDefinitionVersion,
     .name = "PopupArrow",
     .dataSize = sizeof(PopupArrowData),
@@ -158,7 +169,8 @@ constinit ControlDefinition gPopupArrowDefinition = {
     .enumCount = CountOf(gPopupArrowEnums),
 };
 
-constinit ControlDefinition gDesktopPopupArrowDefinition = {
+template <>
+constinit ControlDefinition ClassDefinition<ControlClass::DesktopPopupArrow>::record = {
     .version = kDefinitionVersion,
     .name = "DesktopPopupArrow",
     .dataSize = sizeof(PopupArrowData),

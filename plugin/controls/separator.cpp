@@ -8,6 +8,16 @@
 #include "host/PluginMain.h"
 
 namespace vantrel {
+
+// The records of this file's classes, defined at its end, and the names
+// the file knows them by.
+template <>
+ControlDefinition ClassDefinition<ControlClass::Separator>::record;
+template <>
+ControlDefinition ClassDefinition<ControlClass::DesktopSeparator>::record;
+constexpr ControlDefinition& gSeparatorDefinition = ClassDefinition<ControlClass::Separator>::record;
+constexpr ControlDefinition& gDesktopSeparatorDefinition = ClassDefinition<ControlClass::DesktopSeparator>::record;
+
 namespace {
 
 enum SeparatorEvent { kMouseDownEvent, kMouseDragEvent, kMouseUpEvent };
@@ -108,7 +118,8 @@ constexpr uint32_t kSeparatorToolbarDownPicture = 181;
 
 // The separator keeps no instance data; the host is asked for one byte,
 // which is never touched.
-constinit ControlDefinition gSeparatorDefinition = {
+template <>
+constinit ControlDefinition ClassDefinition<ControlClass::Separator>::record = {
     .version = kDefinitionVersion,
     .name = "Separator",
     .dataSize = 1,
@@ -122,7 +133,8 @@ constinit ControlDefinition gSeparatorDefinition = {
     .attributeCount = CountOf(gSeparatorAttributes),
 };
 
-constinit ControlDefinition gDesktopSeparatorDefinition = {
+template <>
+constinit ControlDefinition ClassDefinition<ControlClass::DesktopSeparator>::record = {
     .version = kDefinitionVersion,
     .name = "DesktopSeparator",
     .dataSize = 1,
