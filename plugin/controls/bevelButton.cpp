@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdlib>
 
+#include "common/ClassRecords.h"
 #include "common/ControlServices.h"
 #include "common/Definitions.h"
 #include "common/PropertyHelpers.h"
@@ -952,7 +953,7 @@ MethodDefinition gBevelButtonMethods[] = {
 
 MethodDefinition gDesktopBevelButtonMethods[] = {kAddReceiverMethod, kRemoveReceiverMethod};
 
-constinit ControlBehaviour gBevelButtonBehaviour = {
+constinit ControlBehaviour gBevelButtonBehaviour = WithUnusedSlotsFilled({
     .construct = Construct,
     .destruct = Destruct,
     .redraw = Redraw,
@@ -962,18 +963,15 @@ constinit ControlBehaviour gBevelButtonBehaviour = {
     .focusGained = FocusGained,
     .focusLost = FocusLost,
     .keyDown = KeyDown,
-    .slot9 = IgnoreCall,
-    .slot10 = IgnoreCall,
     .redrawAt = RedrawAt,
     .slot14 = UpdateAcceleratorSlot,
     .slot15 = ResetDefaultFont,
     .mouseEnter = MouseEnter,
     .mouseExit = MouseExit,
-    .slot19 = IgnoreCallWithValue,
     .actionRequested = ActionRequested,
     .nativeHandle = NoNativeHandle,
     .acceptsFocus = AcceptsFocus,
-};
+});
 
 constexpr uint32_t kBevelButtonFlags = kEveryClassFlags | kClassFlagBit3 | kClassFlagBit7 | kClassFlagBit8;
 // The designer's toolbar pictures, by the host's picture id.
@@ -1001,8 +999,8 @@ void DrawNow(ControlInstance instance, BevelButtonData* data) {
 
 namespace vantrel {
 
-template <>
-constinit ControlDefinition ClassDefinition<ControlClass::BevelButton>::record = {
+// The classic record, which the Desktop one is derived from.
+constexpr ControlDefinition kBevelButtonRecord = {
     .version = kDefinitionVersion,
     .name = "BevelButton",
     .dataSize = sizeof(bevel::BevelButtonData),
@@ -1025,24 +1023,15 @@ constinit ControlDefinition ClassDefinition<ControlClass::BevelButton>::record =
 };
 
 template <>
-constinit ControlDefinition ClassDefinition<ControlClass::DesktopBevelButton>::record = {
-    .version = kDefinitionVersion,
-    .name = "DesktopBevelButton",
-    .dataSize = sizeof(bevel::BevelButtonData),
-    .flags = bevel::kBevelButtonFlags | kDesktopClassFlag,
-    .toolbarPicture = bevel::kBevelButtonToolbarPicture,
-    .toolbarDownPicture = bevel::kBevelButtonToolbarDownPicture,
-    .defaultWidth = 60,
-    .defaultHeight = 22,
-    .properties = bevel::gDesktopBevelButtonProperties,
-    .propertyCount = CountOf(bevel::gDesktopBevelButtonProperties),
-    .methods = bevel::gDesktopBevelButtonMethods,
-    .methodCount = CountOf(bevel::gDesktopBevelButtonMethods),
-    .events = bevel::gDesktopBevelButtonEvents,
-    .eventCount = CountOf(bevel::gDesktopBevelButtonEvents),
-    .behaviour = &bevel::gBevelButtonBehaviour,
-    .enums = bevel::gBevelButtonEnums,
-    .enumCount = CountOf(bevel::gBevelButtonEnums),
-};
+constinit ControlDefinition ClassDefinition<ControlClass::BevelButton>::record = kBevelButtonRecord;
+
+template <>
+constinit ControlDefinition ClassDefinition<ControlClass::DesktopBevelButton>::record =
+    DesktopTwin(kBevelButtonRecord, {
+        .name = "DesktopBevelButton",
+        .properties = RowsOf(bevel::gDesktopBevelButtonProperties),
+        .methods = RowsOf(bevel::gDesktopBevelButtonMethods),
+        .events = RowsOf(bevel::gDesktopBevelButtonEvents),
+    });
 
 }  // namespace vantrel

@@ -4,6 +4,7 @@
 // without cairo or GTK.
 #include <cstdint>
 
+#include "common/ClassRecords.h"
 #include "common/ControlServices.h"
 #include "common/Definitions.h"
 #include "common/OwnedHold.h"
@@ -159,17 +160,14 @@ void RedrawAt(ControlInstance instance, HostObject graphics) {
 void Construct(ControlInstance instance) { Data(instance)->widget = gtk_fixed_new(); }
 void* NativeHandle(ControlInstance instance) { return Data(instance)->widget; }
 
-constinit ControlBehaviour gProgressWheelBehaviour = {
+constinit ControlBehaviour gProgressWheelBehaviour = WithUnusedSlotsFilled({
     .construct = Construct,
     .destruct = IgnoreCall,
     .redraw = Redraw,
-    .slot9 = IgnoreCall,
-    .slot10 = IgnoreCall,
     .idle = Idle,
     .redrawAt = RedrawAt,
-    .slot19 = IgnoreCallWithValue,
     .nativeHandle = NativeHandle,
-};
+});
 
 constexpr uint32_t kProgressWheelFlags = kEveryClassFlags | kClassFlagBit7;
 // The designer's toolbar pictures, by the host's picture id.
@@ -178,8 +176,8 @@ constexpr uint32_t kProgressWheelToolbarDownPicture = 179;
 
 }  // namespace
 
-template <>
-constinit ControlDefinition ClassDefinition<ControlClass::ProgressWheel>::record = {
+// The classic record, which the Desktop one is derived from.
+constexpr ControlDefinition kProgressWheelRecord = {
     .version = kDefinitionVersion,
     .name = "ProgressWheel",
     .dataSize = sizeof(ProgressWheelData),
@@ -194,18 +192,13 @@ constinit ControlDefinition ClassDefinition<ControlClass::ProgressWheel>::record
 };
 
 template <>
-constinit ControlDefinition ClassDefinition<ControlClass::DesktopProgressWheel>::record = {
-    .version = kDefinitionVersion,
-    .name = "DesktopProgressWheel",
-    .dataSize = sizeof(ProgressWheelData),
-    .flags = kProgressWheelFlags | kDesktopClassFlag,
-    .toolbarPicture = kProgressWheelToolbarPicture,
-    .toolbarDownPicture = kProgressWheelToolbarDownPicture,
-    .defaultWidth = 16,
-    .defaultHeight = 16,
-    .behaviour = &gProgressWheelBehaviour,
-    .attributes = gOpeningDefaultEventAttributes,
-    .attributeCount = CountOf(gOpeningDefaultEventAttributes),
-};
+constinit ControlDefinition ClassDefinition<ControlClass::ProgressWheel>::record = kProgressWheelRecord;
+
+template <>
+constinit ControlDefinition ClassDefinition<ControlClass::DesktopProgressWheel>::record =
+    DesktopTwin(kProgressWheelRecord, {
+        .name = "DesktopProgressWheel",
+        .attributes = RowsOf(gOpeningDefaultEventAttributes),
+    });
 
 }  // namespace vantrel

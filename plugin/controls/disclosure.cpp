@@ -7,6 +7,7 @@
 
 #include <cstddef>
 
+#include "common/ClassRecords.h"
 #include "common/ControlServices.h"
 #include "common/Definitions.h"
 #include "common/DestructionWatch.h"
@@ -349,7 +350,7 @@ PropertyDefinition gDesktopProperties[] = {kValueProperty, kFacingDirectionPrope
 
 // ---- Records -------------------------------------------------------------------
 
-constinit ControlBehaviour gDisclosureBehaviour = {
+constinit ControlBehaviour gDisclosureBehaviour = WithUnusedSlotsFilled({
     .construct = Construct,
     .destruct = Destruct,
     .redraw = Redraw,
@@ -359,16 +360,13 @@ constinit ControlBehaviour gDisclosureBehaviour = {
     .focusGained = FocusGained,
     .focusLost = FocusLost,
     .keyDown = KeyDown,
-    .slot9 = IgnoreCall,
-    .slot10 = IgnoreCall,
     .redrawAt = RedrawAt,
     .mouseEnter = MouseEnter,
     .mouseExit = MouseExit,
-    .slot19 = IgnoreCallWithValue,
     .actionRequested = ActionRequested,
     .nativeHandle = NativeHandle,
     .acceptsFocus = AcceptsFocus,
-};
+});
 
 constexpr uint32_t kDisclosureFlags = kEveryClassFlags | kClassFlagBit7;
 // The designer's toolbar pictures, by the host's picture id.
@@ -377,8 +375,8 @@ constexpr uint32_t kDisclosureToolbarDownPicture = 175;
 
 }  // namespace
 
-template <>
-constinit ControlDefinition ClassDefinition<ControlClass::DisclosureTriangle>::record = {
+// The classic record, which the Desktop one is derived from.
+constexpr ControlDefinition kDisclosureTriangleRecord = {
     .version = kDefinitionVersion,
     .name = "DisclosureTriangle",
     .dataSize = sizeof(DisclosureTriangleData),
@@ -399,22 +397,14 @@ constinit ControlDefinition ClassDefinition<ControlClass::DisclosureTriangle>::r
 };
 
 template <>
-constinit ControlDefinition ClassDefinition<ControlClass::DesktopDisclosureTriangle>::record = {
-    .version = kDefinitionVersion,
-    .name = "DesktopDisclosureTriangle",
-    .dataSize = sizeof(DisclosureTriangleData),
-    .flags = kDisclosureFlags | kDesktopClassFlag,
-    .toolbarPicture = kDisclosureToolbarPicture,
-    .toolbarDownPicture = kDisclosureToolbarDownPicture,
-    .defaultWidth = 18,
-    .defaultHeight = 18,
-    .properties = gDesktopProperties,
-    .propertyCount = CountOf(gDesktopProperties),
-    .events = gDesktopEvents,
-    .eventCount = CountOf(gDesktopEvents),
-    .behaviour = &gDisclosureBehaviour,
-    .enums = gDisclosureEnums,
-    .enumCount = CountOf(gDisclosureEnums),
-};
+constinit ControlDefinition ClassDefinition<ControlClass::DisclosureTriangle>::record = kDisclosureTriangleRecord;
+
+template <>
+constinit ControlDefinition ClassDefinition<ControlClass::DesktopDisclosureTriangle>::record =
+    DesktopTwin(kDisclosureTriangleRecord, {
+        .name = "DesktopDisclosureTriangle",
+        .properties = RowsOf(gDesktopProperties),
+        .events = RowsOf(gDesktopEvents),
+    });
 
 }  // namespace vantrel

@@ -3,8 +3,10 @@
 // events with control-relative positions.
 #include <cstddef>
 
+#include "common/ClassRecords.h"
 #include "common/ControlServices.h"
 #include "common/Definitions.h"
+#include "common/MousePassThrough.h"
 #include "common/PropertyHelpers.h"
 #include "controls/Controls.h"
 #include "host/HostMethods.h"
@@ -28,8 +30,6 @@ struct ImageViewerData {
   HostObject image;                // one object lock and one description lock while set
   GtkWidget* widget;               // a GtkFixed handed to the host as the native handle
 };
-
-enum ImageViewerEvent { kMouseDownEvent, kMouseDragEvent, kMouseUpEvent };
 
 EventDefinition gImageWellEvents[] = {
     {.declaration = "MouseDown(X As Integer, Y As Integer) As Boolean"},
@@ -212,24 +212,12 @@ void Construct(ControlInstance instance) { Data(instance)->widget = gtk_fixed_ne
 void Destruct(ControlInstance instance) { ReleaseImage(Data(instance)); }
 void* NativeHandle(ControlInstance instance) { return Data(instance)->widget; }
 
-void* EventHandler(ControlInstance instance, ImageViewerEvent event) {
+void* EventHandler(ControlInstance instance, MouseEvent event) {
   return LookupEvent(instance, gDesktopImageViewerEvents[event], gImageWellEvents[event]);
 }
 
-BooleanReturn MouseDown(ControlInstance instance, int32_t x, int32_t y, int32_t) {
-  if (!host::REALGetControlEnabled(instance)) return false;
-  ControlBounds bounds = host::GetControlBounds(instance);
-  return RaiseBooleanMouseEvent(EventHandler(instance, kMouseDownEvent), instance, bounds, x, y);
-}
-
 // Drags and releases reach the program whether or not the control is enabled.
-void RaisePositionEvent(ControlInstance instance, ImageViewerEvent event, int32_t x, int32_t y) {
-  ControlBounds bounds = host::GetControlBounds(instance);
-  RaiseMouseEvent(EventHandler(instance, event), instance, bounds, x, y);
-}
-
-void MouseDrag(ControlInstance instance, int32_t x, int32_t y) { RaisePositionEvent(instance, kMouseDragEvent, x, y); }
-void MouseUp(ControlInstance instance, int32_t x, int32_t y) { RaisePositionEvent(instance, kMouseUpEvent, x, y); }
+constexpr MousePassThrough kImageViewerMouse = {.handler = EventHandler, .pressNeedsEnabled = true};
 
 // Shared by both classes.
 PropertyDefinition gImageViewerProperties[] = {
@@ -240,19 +228,16 @@ PropertyDefinition gImageViewerProperties[] = {
               .access = Through(GetImage, SetImage, offsetof(ImageViewerData, image))}),
 };
 
-constinit ControlBehaviour gImageViewerBehaviour = {
+constinit ControlBehaviour gImageViewerBehaviour = WithUnusedSlotsFilled({
     .construct = Construct,
     .destruct = Destruct,
     .redraw = Redraw,
-    .mouseDown = MouseDown,
-    .mouseDrag = MouseDrag,
-    .mouseUp = MouseUp,
-    .slot9 = IgnoreCall,
-    .slot10 = IgnoreCall,
+    .mouseDown = PassMouseDown<kImageViewerMouse>,
+    .mouseDrag = PassMouseDrag<kImageViewerMouse>,
+    .mouseUp = PassMouseUp<kImageViewerMouse>,
     .redrawAt = RedrawAt,
-    .slot19 = IgnoreCallWithValue,
     .nativeHandle = NativeHandle,
-};
+});
 
 constexpr uint32_t kImageViewerFlags = kEveryClassFlags | kClassFlagBit3 | kClassFlagBit7 | kClassFlagBit8;
 // The designer's toolbar pictures, by the host's picture id.
@@ -261,8 +246,8 @@ constexpr uint32_t kImageViewerToolbarDownPicture = 183;
 
 }  // namespace
 
-template <>
-constinit ControlDefinition ClassDefinition<ControlClass::ImageWell>::record = {
+// The classic record, which the Desktop one is derived from.
+constexpr ControlDefinition kImageWellRecord = {
     .version = kDefinitionVersion,
     .name = "ImageWell",
     .dataSize = sizeof(ImageViewerData),
@@ -281,22 +266,14 @@ constinit ControlDefinition ClassDefinition<ControlClass::ImageWell>::record = {
 };
 
 template <>
-constinit ControlDefinition ClassDefinition<ControlClass::DesktopImageViewer>::record = {
-    .version = kDefinitionVersion,
-    .name = "DesktopImageViewer",
-    .dataSize = sizeof(ImageViewerData),
-    .flags = kImageViewerFlags | kDesktopClassFlag,
-    .toolbarPicture = kImageViewerToolbarPicture,
-    .toolbarDownPicture = kImageViewerToolbarDownPicture,
-    .defaultWidth = 32,
-    .defaultHeight = 32,
-    .properties = gImageViewerProperties,
-    .propertyCount = CountOf(gImageViewerProperties),
-    .events = gDesktopImageViewerEvents,
-    .eventCount = CountOf(gDesktopImageViewerEvents),
-    .behaviour = &gImageViewerBehaviour,
-    .attributes = gOpeningDefaultEventAttributes,
-    .attributeCount = CountOf(gOpeningDefaultEventAttributes),
-};
+constinit ControlDefinition ClassDefinition<ControlClass::ImageWell>::record = kImageWellRecord;
+
+template <>
+constinit ControlDefinition ClassDefinition<ControlClass::DesktopImageViewer>::record =
+    DesktopTwin(kImageWellRecord, {
+        .name = "DesktopImageViewer",
+        .events = RowsOf(gDesktopImageViewerEvents),
+        .attributes = RowsOf(gOpeningDefaultEventAttributes),
+    });
 
 }  // namespace vantrel

@@ -9,6 +9,7 @@
 
 #include "common/ArrowPainter.h"
 #include "common/CommonMacFunctions.h"
+#include "common/ClassRecords.h"
 #include "common/ControlServices.h"
 #include "common/Definitions.h"
 #include "common/DestructionWatch.h"
@@ -408,7 +409,7 @@ PropertyDefinition gClassicProperties[] = {
 
 PropertyDefinition gDesktopProperties[] = {kAllowFocusProperty};
 
-constinit ControlBehaviour gUpDownArrowsBehaviour = {
+constinit ControlBehaviour gUpDownArrowsBehaviour = WithUnusedSlotsFilled({
     .construct = Construct,
     .destruct = Destruct,
     .redraw = Redraw,
@@ -418,15 +419,12 @@ constinit ControlBehaviour gUpDownArrowsBehaviour = {
     .focusGained = FocusGained,
     .focusLost = FocusLost,
     .keyDown = KeyDown,
-    .slot9 = IgnoreCall,
-    .slot10 = IgnoreCall,
     .redrawAt = RedrawAt,
     .mouseExit = MouseExit,
     .mouseMove = MouseMove,
-    .slot19 = IgnoreCallWithValue,
     .nativeHandle = NoNativeHandle,
     .acceptsFocus = AcceptsFocus,
-};
+});
 
 constexpr uint32_t kUpDownArrowsFlags = kEveryClassFlags | kClassFlagBit7;
 // The designer's toolbar pictures, by the host's picture id.
@@ -437,8 +435,8 @@ static_assert(CountOf(gClassicEvents) == CountOf(gDesktopEvents));
 
 }  // namespace
 
-template <>
-constinit ControlDefinition ClassDefinition<ControlClass::UpDownArrows>::record = {
+// The classic record, which the Desktop one is derived from.
+constexpr ControlDefinition kUpDownArrowsRecord = {
     .version = kDefinitionVersion,
     .name = "UpDownArrows",
     .dataSize = sizeof(UpDownArrowsData),
@@ -456,24 +454,18 @@ constinit ControlDefinition ClassDefinition<ControlClass::UpDownArrows>::record 
     .attributeCount = CountOf(gUpDownArrowsAttributes),
 };
 
+template <>
+constinit ControlDefinition ClassDefinition<ControlClass::UpDownArrows>::record = kUpDownArrowsRecord;
+
 // One pixel wider by default than the classic arrows.
 template <>
-constinit ControlDefinition ClassDefinition<ControlClass::DesktopUpDownArrows>::record = {
-    .version = kDefinitionVersion,
-    .name = "DesktopUpDownArrows",
-    .dataSize = sizeof(UpDownArrowsData),
-    .flags = kUpDownArrowsFlags | kDesktopClassFlag,
-    .toolbarPicture = kUpDownArrowsToolbarPicture,
-    .toolbarDownPicture = kUpDownArrowsToolbarDownPicture,
-    .defaultWidth = 14,
-    .defaultHeight = 23,
-    .properties = gDesktopProperties,
-    .propertyCount = CountOf(gDesktopProperties),
-    .events = gDesktopEvents,
-    .eventCount = CountOf(gDesktopEvents),
-    .behaviour = &gUpDownArrowsBehaviour,
-    .attributes = gDesktopUpDownArrowsAttributes,
-    .attributeCount = CountOf(gDesktopUpDownArrowsAttributes),
-};
+constinit ControlDefinition ClassDefinition<ControlClass::DesktopUpDownArrows>::record =
+    DesktopTwin(kUpDownArrowsRecord, {
+        .name = "DesktopUpDownArrows",
+        .defaultWidth = 14,
+        .properties = RowsOf(gDesktopProperties),
+        .events = RowsOf(gDesktopEvents),
+        .attributes = RowsOf(gDesktopUpDownArrowsAttributes),
+    });
 
 }  // namespace vantrel

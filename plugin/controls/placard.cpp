@@ -6,8 +6,10 @@
 
 #include <cstddef>
 
+#include "common/ClassRecords.h"
 #include "common/ControlServices.h"
 #include "common/Definitions.h"
+#include "common/MousePassThrough.h"
 #include "common/PropertyHelpers.h"
 #include "controls/Controls.h"
 #include "host/HostMethods.h"
@@ -27,8 +29,6 @@ struct PlacardData {
   GtkWidget* widget;  // a GtkFixed handed to the host as the native handle
   uint8_t value;      // true: pressed (sunken and darker)
 };
-
-enum PlacardEvent { kMouseDownEvent, kMouseDragEvent, kMouseUpEvent };
 
 EventDefinition gPlacardEvents[] = {
     {.declaration = "MouseDown(X As Integer, Y As Integer) As Boolean"},
@@ -229,24 +229,13 @@ void SetValue(ControlInstance instance, uint64_t, BooleanArg value) {
   InvalidateControl(instance, true);
 }
 
-void* EventHandler(ControlInstance instance, PlacardEvent event) {
+void* EventHandler(ControlInstance instance, MouseEvent event) {
   return host::GetEventInstance(instance, gPlacardEvents[event].token);
 }
 
 // The mouse callbacks ignore the enabled state and never touch Value: the
 // pressed look belongs to the program.
-BooleanReturn MouseDown(ControlInstance instance, int32_t x, int32_t y, int32_t) {
-  ControlBounds bounds = host::GetControlBounds(instance);
-  return RaiseBooleanMouseEvent(EventHandler(instance, kMouseDownEvent), instance, bounds, x, y);
-}
-
-void RaisePositionEvent(ControlInstance instance, PlacardEvent event, int32_t x, int32_t y) {
-  ControlBounds bounds = host::GetControlBounds(instance);
-  RaiseMouseEvent(EventHandler(instance, event), instance, bounds, x, y);
-}
-
-void MouseDrag(ControlInstance instance, int32_t x, int32_t y) { RaisePositionEvent(instance, kMouseDragEvent, x, y); }
-void MouseUp(ControlInstance instance, int32_t x, int32_t y) { RaisePositionEvent(instance, kMouseUpEvent, x, y); }
+constexpr MousePassThrough kPlacardMouse = {.handler = EventHandler};
 
 PropertyDefinition gPlacardProperties[] = {
     Property({.group = kInitialStateGroup,
@@ -256,19 +245,16 @@ PropertyDefinition gPlacardProperties[] = {
               .access = Through(GetValue, SetValue, offsetof(PlacardData, value))}),
 };
 
-constinit ControlBehaviour gPlacardBehaviour = {
+constinit ControlBehaviour gPlacardBehaviour = WithUnusedSlotsFilled({
     .construct = Construct,
     .redraw = Redraw,
-    .mouseDown = MouseDown,
-    .mouseDrag = MouseDrag,
-    .mouseUp = MouseUp,
-    .slot9 = IgnoreCall,
-    .slot10 = IgnoreCall,
+    .mouseDown = PassMouseDown<kPlacardMouse>,
+    .mouseDrag = PassMouseDrag<kPlacardMouse>,
+    .mouseUp = PassMouseUp<kPlacardMouse>,
     .redrawAt = RedrawAt,
     .slot13 = IgnoreCall,
-    .slot19 = IgnoreCallWithValue,
     .nativeHandle = NativeHandle,
-};
+});
 
 // The designer's toolbar pictures, by the host's picture id.
 constexpr uint32_t kPlacardToolbarPicture = 186;

@@ -4,8 +4,10 @@
 #include <cstddef>
 
 #include "common/ArrowPainter.h"
+#include "common/ClassRecords.h"
 #include "common/ControlServices.h"
 #include "common/Definitions.h"
+#include "common/MousePassThrough.h"
 #include "common/PropertyHelpers.h"
 #include "common/StandardGetters.h"
 #include "controls/Controls.h"
@@ -28,8 +30,6 @@ namespace {
 struct PopupArrowData {
   int32_t facing;
 };
-
-enum PopupArrowEvent { kMouseDownEvent, kMouseDragEvent, kMouseUpEvent };
 
 // Both classes use this one event table; the host writes its tokens twice.
 EventDefinition gPopupArrowEvents[] = {
@@ -112,34 +112,20 @@ void RedrawAt(ControlInstance instance, HostObject graphics) {
   DrawPopupArrow(instance, graphics, BoundsSpace::kGraphics);
 }
 
-void* EventHandler(ControlInstance instance, PopupArrowEvent event) {
+void* EventHandler(ControlInstance instance, MouseEvent event) {
   return LookupEvent(instance, gPopupArrowEvents[event], gPopupArrowEvents[event]);
 }
 
-BooleanReturn MouseDown(ControlInstance instance, int32_t x, int32_t y, int32_t) {
-  ControlBounds bounds = host::GetControlBounds(instance);
-  return RaiseBooleanMouseEvent(EventHandler(instance, kMouseDownEvent), instance, bounds, x, y);
-}
+constexpr MousePassThrough kPopupArrowMouse = {.handler = EventHandler};
 
-void RaisePositionEvent(ControlInstance instance, PopupArrowEvent event, int32_t x, int32_t y) {
-  ControlBounds bounds = host::GetControlBounds(instance);
-  RaiseMouseEvent(EventHandler(instance, event), instance, bounds, x, y);
-}
-
-void MouseDrag(ControlInstance instance, int32_t x, int32_t y) { RaisePositionEvent(instance, kMouseDragEvent, x, y); }
-void MouseUp(ControlInstance instance, int32_t x, int32_t y) { RaisePositionEvent(instance, kMouseUpEvent, x, y); }
-
-constinit ControlBehaviour gPopupArrowBehaviour = {
+constinit ControlBehaviour gPopupArrowBehaviour = WithUnusedSlotsFilled({
     .redraw = Redraw,
-    .mouseDown = MouseDown,
-    .mouseDrag = MouseDrag,
-    .mouseUp = MouseUp,
-    .slot9 = IgnoreCall,
-    .slot10 = IgnoreCall,
+    .mouseDown = PassMouseDown<kPopupArrowMouse>,
+    .mouseDrag = PassMouseDrag<kPopupArrowMouse>,
+    .mouseUp = PassMouseUp<kPopupArrowMouse>,
     .redrawAt = RedrawAt,
-    .slot19 = IgnoreCallWithValue,
     .nativeHandle = NoNativeHandle,
-};
+});
 
 constexpr uint32_t kPopupArrowFlags = kEveryClassFlags | kClassFlagBit7;
 // The designer's toolbar pictures, by the host's picture id.
@@ -148,8 +134,8 @@ constexpr uint32_t kPopupArrowToolbarDownPicture = 185;
 
 }  // namespace
 
-template <>
-constinit ControlDefinition ClassDefinition<ControlClass::PopupArrow>::record = {
+// The classic record, which the Desktop one is derived from.
+constexpr ControlDefinition kPopupArrowRecord = {
     .version = kDefinitionVersion,
     .name = "PopupArrow",
     .dataSize = sizeof(PopupArrowData),
@@ -170,24 +156,14 @@ constinit ControlDefinition ClassDefinition<ControlClass::PopupArrow>::record = 
 };
 
 template <>
-constinit ControlDefinition ClassDefinition<ControlClass::DesktopPopupArrow>::record = {
-    .version = kDefinitionVersion,
-    .name = "DesktopPopupArrow",
-    .dataSize = sizeof(PopupArrowData),
-    .flags = kPopupArrowFlags | kDesktopClassFlag,
-    .toolbarPicture = kPopupArrowToolbarPicture,
-    .toolbarDownPicture = kPopupArrowToolbarDownPicture,
-    .defaultWidth = 10,
-    .defaultHeight = 10,
-    .properties = gDesktopPopupArrowProperties,
-    .propertyCount = CountOf(gDesktopPopupArrowProperties),
-    .events = gPopupArrowEvents,
-    .eventCount = CountOf(gPopupArrowEvents),
-    .behaviour = &gPopupArrowBehaviour,
-    .attributes = gOpeningDefaultEventAttributes,
-    .attributeCount = CountOf(gOpeningDefaultEventAttributes),
-    .enums = gPopupArrowEnums,
-    .enumCount = CountOf(gPopupArrowEnums),
-};
+constinit ControlDefinition ClassDefinition<ControlClass::PopupArrow>::record = kPopupArrowRecord;
+
+template <>
+constinit ControlDefinition ClassDefinition<ControlClass::DesktopPopupArrow>::record =
+    DesktopTwin(kPopupArrowRecord, {
+        .name = "DesktopPopupArrow",
+        .properties = RowsOf(gDesktopPopupArrowProperties),
+        .attributes = RowsOf(gOpeningDefaultEventAttributes),
+    });
 
 }  // namespace vantrel

@@ -1,8 +1,10 @@
 // The separator: an etched line across the control's middle, grey with a
 // white line beside it; horizontal when wider than high, else vertical.
 // Only the Desktop class publishes (mouse) events.
+#include "common/ClassRecords.h"
 #include "common/ControlServices.h"
 #include "common/Definitions.h"
+#include "common/MousePassThrough.h"
 #include "controls/Controls.h"
 #include "host/HostMethods.h"
 #include "host/PluginMain.h"
@@ -19,8 +21,6 @@ constexpr ControlDefinition& gSeparatorDefinition = ClassDefinition<ControlClass
 constexpr ControlDefinition& gDesktopSeparatorDefinition = ClassDefinition<ControlClass::DesktopSeparator>::record;
 
 namespace {
-
-enum SeparatorEvent { kMouseDownEvent, kMouseDragEvent, kMouseUpEvent };
 
 EventDefinition gDesktopSeparatorEvents[] = {
     {.declaration = "MouseDown(X As Integer, Y As Integer) As Boolean"},
@@ -73,41 +73,24 @@ void RedrawAt(ControlInstance instance, HostObject graphics) {
   DrawSeparator(graphics, host::GetControlBounds(instance), BoundsSpace::kGraphics);
 }
 
-void* EventHandler(ControlInstance instance, SeparatorEvent event) {
+void* EventHandler(ControlInstance instance, MouseEvent event) {
   return host::GetEventInstance(instance, gDesktopSeparatorEvents[event].token);
 }
 
 // The classic separator has no events; only Desktop instances go on to read
 // the bounds and look the handler up.
-BooleanReturn MouseDown(ControlInstance instance, int32_t x, int32_t y, int32_t) {
-  if (!host::REALGetControlEnabled(instance)) return false;
-  if (!IsDesktopInstance(instance)) return false;
-  ControlBounds bounds = host::GetControlBounds(instance);
-  return RaiseBooleanMouseEvent(EventHandler(instance, kMouseDownEvent), instance, bounds, x, y);
-}
+constexpr MousePassThrough kSeparatorMouse = {.handler = EventHandler, .pressNeedsEnabled = true, .desktopOnly = true};
 
-void RaisePositionEvent(ControlInstance instance, SeparatorEvent event, int32_t x, int32_t y) {
-  if (!IsDesktopInstance(instance)) return;
-  ControlBounds bounds = host::GetControlBounds(instance);
-  RaiseMouseEvent(EventHandler(instance, event), instance, bounds, x, y);
-}
-
-void MouseDrag(ControlInstance instance, int32_t x, int32_t y) { RaisePositionEvent(instance, kMouseDragEvent, x, y); }
-void MouseUp(ControlInstance instance, int32_t x, int32_t y) { RaisePositionEvent(instance, kMouseUpEvent, x, y); }
-
-constinit ControlBehaviour gSeparatorBehaviour = {
+constinit ControlBehaviour gSeparatorBehaviour = WithUnusedSlotsFilled({
     .construct = IgnoreCall,
     .destruct = IgnoreCall,
     .redraw = Redraw,
-    .mouseDown = MouseDown,
-    .mouseDrag = MouseDrag,
-    .mouseUp = MouseUp,
-    .slot9 = IgnoreCall,
-    .slot10 = IgnoreCall,
+    .mouseDown = PassMouseDown<kSeparatorMouse>,
+    .mouseDrag = PassMouseDrag<kSeparatorMouse>,
+    .mouseUp = PassMouseUp<kSeparatorMouse>,
     .redrawAt = RedrawAt,
-    .slot19 = IgnoreCallWithValue,
     .nativeHandle = NoNativeHandle,
-};
+});
 
 constexpr uint32_t kSeparatorFlags = kEveryClassFlags | kClassFlagBit7;
 // The designer's toolbar pictures, by the host's picture id.
@@ -118,8 +101,8 @@ constexpr uint32_t kSeparatorToolbarDownPicture = 181;
 
 // The separator keeps no instance data; the host is asked for one byte,
 // which is never touched.
-template <>
-constinit ControlDefinition ClassDefinition<ControlClass::Separator>::record = {
+// The classic record, which the Desktop one is derived from.
+constexpr ControlDefinition kSeparatorRecord = {
     .version = kDefinitionVersion,
     .name = "Separator",
     .dataSize = 1,
@@ -134,20 +117,15 @@ constinit ControlDefinition ClassDefinition<ControlClass::Separator>::record = {
 };
 
 template <>
-constinit ControlDefinition ClassDefinition<ControlClass::DesktopSeparator>::record = {
-    .version = kDefinitionVersion,
-    .name = "DesktopSeparator",
-    .dataSize = 1,
-    .flags = kSeparatorFlags | kDesktopClassFlag,
-    .toolbarPicture = kSeparatorToolbarPicture,
-    .toolbarDownPicture = kSeparatorToolbarDownPicture,
-    .defaultWidth = 64,
-    .defaultHeight = 20,
-    .events = gDesktopSeparatorEvents,
-    .eventCount = CountOf(gDesktopSeparatorEvents),
-    .behaviour = &gSeparatorBehaviour,
-    .attributes = gOpeningDefaultEventAttributes,
-    .attributeCount = CountOf(gOpeningDefaultEventAttributes),
-};
+constinit ControlDefinition ClassDefinition<ControlClass::Separator>::record = kSeparatorRecord;
+
+template <>
+constinit ControlDefinition ClassDefinition<ControlClass::DesktopSeparator>::record =
+    DesktopTwin(kSeparatorRecord, {
+        .name = "DesktopSeparator",
+        .defaultHeight = 20,
+        .events = RowsOf(gDesktopSeparatorEvents),
+        .attributes = RowsOf(gOpeningDefaultEventAttributes),
+    });
 
 }  // namespace vantrel
