@@ -1,6 +1,9 @@
-// The bevel button's instance data and the operations its two source files
-// share: bevelButton.cpp keeps the model, the input handling and the menus,
-// BevelButtonGTK.cpp draws and runs the legacy row menu's GTK side.
+// The bevel button's instance data and what its source files share:
+// bevelButton.cpp handles input and focus and keeps the life cycle and the
+// property accessors, bevelButtonRecords.cpp holds the records and tables,
+// bevelButtonRows.cpp the legacy row list, bevelButtonReceivers.cpp the
+// action notification receivers, BevelButtonGTK.cpp draws and runs the
+// legacy row menu's GTK side.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -9,9 +12,26 @@
 #include <cstdint>
 #include <string_view>
 
+#include "common/ControlServices.h"
 #include "common/DestructionWatch.h"
 #include "common/WidgetHolder.h"
+#include "controls/Controls.h"
 #include "host/HostTypes.h"
+#include "host/PluginMain.h"
+
+namespace vantrel {
+
+// The records of the two classes, defined in bevelButtonRecords.cpp, and the
+// names the button's files know them by.
+template <>
+ControlDefinition ClassDefinition<ControlClass::BevelButton>::record;
+template <>
+ControlDefinition ClassDefinition<ControlClass::DesktopBevelButton>::record;
+inline constexpr ControlDefinition& gBevelButtonDefinition = ClassDefinition<ControlClass::BevelButton>::record;
+inline constexpr ControlDefinition& gDesktopBevelButtonDefinition =
+    ClassDefinition<ControlClass::DesktopBevelButton>::record;
+
+}  // namespace vantrel
 
 namespace vantrel::bevel {
 
@@ -138,5 +158,92 @@ void PopupRowMenu(ControlInstance instance, BevelButtonData* data, const Control
 // Input and events (bevelButton.cpp).
 // Both take the data the calling callback already found.
 void TriggerAction(ControlInstance instance, BevelButtonData* data);
+
+// The events both classes raise (bevelButton.cpp).
+extern EventDefinition gBevelButtonEvents[6];
+extern EventDefinition gDesktopBevelButtonEvents[6];
+
+// The behaviour slots (bevelButton.cpp).
+void Redraw(ControlInstance instance, HostObject graphics);
+void RedrawAt(ControlInstance instance, HostObject graphics);
+BooleanReturn MouseDown(ControlInstance instance, int32_t x, int32_t y, int32_t);
+void MouseDrag(ControlInstance instance, int32_t x, int32_t y);
+void MouseUp(ControlInstance instance, int32_t x, int32_t y);
+void FocusGained(ControlInstance instance);
+void FocusLost(ControlInstance instance);
+BooleanReturn KeyDown(ControlInstance instance, int32_t character, int32_t, int32_t modifiers);
+void MouseEnter(ControlInstance instance);
+void MouseExit(ControlInstance instance);
+void ActionRequested(ControlInstance instance, int32_t);
+void Construct(ControlInstance instance);
+void Destruct(ControlInstance instance);
+void UpdateAcceleratorSlot(ControlInstance instance, uint64_t);
+void ResetDefaultFont(ControlInstance instance);
+BooleanReturn AcceptsFocus(ControlInstance instance);
+
+// The property accessors with a body of their own (bevelButton.cpp); they
+// ignore the parameter.
+HostString GetCaption(ControlInstance instance, uint64_t);
+void SetCaption(ControlInstance instance, uint64_t, HostString caption);
+void SetValue(ControlInstance instance, uint64_t, BooleanArg value);
+void SetIcon(ControlInstance instance, uint64_t, HostObject picture);
+void SetMenu(ControlInstance instance, uint64_t, HostObject menu);
+int32_t GetMenuValue(ControlInstance instance, uint64_t);
+void SetMenuValue(ControlInstance instance, uint64_t, int32_t value);
+void SetFontName(ControlInstance instance, uint64_t, HostString name);
+int32_t GetFontUnit(ControlInstance instance, uint64_t);
+void SetFontUnit(ControlInstance instance, uint64_t, int32_t unit);
+void SetBackgroundColorGroup(ControlInstance instance, uint64_t, HostObject group);
+void SetTextColorGroup(ControlInstance instance, uint64_t, HostObject group);
+
+// The legacy row list (bevelButtonRows.cpp).
+void DeleteAllRows(ControlInstance instance);
+void AddRow(ControlInstance instance, HostString text);
+void AddSeparator(ControlInstance instance);
+void RemoveRow(ControlInstance instance, int32_t row);
+void InsertRow(ControlInstance instance, int32_t row, HostString text);
+HostString ListRow(ControlInstance instance, int32_t row);
+void AssignListRow(ControlInstance instance, int32_t row, HostString text);
+void FreeAllRows(BevelButtonData* data);
+
+// The action notification receivers (bevelButtonReceivers.cpp).
+void AddActionNotificationReceiver(ControlInstance instance, HostObject receiver);
+void RemoveActionNotificationReceiver(ControlInstance instance, HostObject receiver);
+void FreeAllReceivers(BevelButtonData* data);
+// Tells the receivers listed at the moment of the action, newest first. The
+// snapshot holds each receiver for the walk, so a PerformAction that adds or
+// removes receivers (or ends the instance) frees no node the walk still
+// needs; receivers added during the walk are told from the next action on.
+// On both paths a receiver that ends the instance is the last one told: the
+// receivers behind it belonged to a button that no longer exists.
+void TellReceivers(const BevelButtonData* data, const DestructionWatch& watch);
+
+// Held references. Both replacers take the new hold before the old one ends,
+// so setting the handle already held never lets its last hold go in between.
+inline void ReplaceHeldString(HostString& field, HostString value) {
+  host::REALLockString(value);
+  HostString old = field;
+  field = value;
+  host::REALUnlockString(old);
+}
+
+inline void ReplaceHeldObject(HostObject& field, HostObject value) {
+  host::REALLockObject(value);
+  HostObject old = field;
+  field = value;
+  host::REALUnlockObject(old);
+}
+
+inline void ReleaseString(HostString& field) {
+  host::REALUnlockString(field);
+  field = nullptr;
+}
+
+inline void ReleaseObject(HostObject& field) {
+  host::REALUnlockObject(field);
+  field = nullptr;
+}
+
+inline void Invalidate(ControlInstance instance) { InvalidateControl(instance, true); }
 
 }  // namespace vantrel::bevel
