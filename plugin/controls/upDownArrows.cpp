@@ -8,7 +8,6 @@
 #include <cstddef>
 
 #include "common/ArrowPainter.h"
-#include "common/CommonMacFunctions.h"
 #include "common/ClassRecords.h"
 #include "common/ControlServices.h"
 #include "common/Definitions.h"
@@ -18,6 +17,7 @@
 #include "common/SharedStyleButtons.h"
 #include "common/StandardGetters.h"
 #include "common/StylePainting.h"
+#include "common/TickClock.h"
 #include "common/WidgetHolder.h"
 #include "controls/Controls.h"
 #include "host/HostMethods.h"

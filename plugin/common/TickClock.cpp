@@ -1,4 +1,4 @@
-#include "common/CommonMacFunctions.h"
+#include "common/TickClock.h"
 
 #include <time.h>
 
