@@ -78,8 +78,8 @@ bool FromPlugin(const void* caller) {
   return at >= gRefusal.begin && at < gRefusal.end;
 }
 
-// True when this allocation is to fail.
-bool Refuse(const void* caller) {
+// True when this allocation is to fail. Unused where a sanitizer owns malloc.
+[[maybe_unused]] bool Refuse(const void* caller) {
   gRefusal.called.store(true, std::memory_order_relaxed);
   if (!gRefusal.armed.load(std::memory_order_relaxed) || !FromPlugin(caller)) return false;
   if (gRefusal.seen.fetch_add(1) + 1 != gRefusal.failAt.load()) return false;
