@@ -19,6 +19,11 @@ case "$name" in
   bevel_button_menus_test)
     echo "   skipped $name (drives real GTK menus against a time limit that valgrind's pace exceeds)"
     exit 0 ;;
+  # Its table opens the legacy menu on screen under each rule and reads
+  # where it appeared within a time limit, which valgrind's pace exceeds.
+  host_rules_test)
+    echo "   skipped $name (opens real GTK menus against a time limit that valgrind's pace exceeds)"
+    exit 0 ;;
   broken_host_test)
     filter=(--gtest_filter='*complete_host*:*without_REALLockObject:*without_REALUnlockObject:*without_REALLockString:*without_REALUnlockString:*without_lockPictureDescription:*without_PluginGetStringData:*without_REALLoadObjectMethod:*Boolean_results*:*REALGetControlGraphics_answers_null:*without_a_GDK_window:NoStringsHostTest.*') ;;
   bad_input_test)
