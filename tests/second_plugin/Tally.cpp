@@ -43,7 +43,12 @@ TallyData& DataOf(Instance instance) {
 }
 
 void* HandlerFor(Instance instance, EventIndex event) {
+#ifdef TALLY_PLANT_FOREIGN_EVENT_TOKEN
+  // Planted fault: every instance asks with the classic class's token.
+  const ClassRecord& record = gTallyClassic;
+#else
   const ClassRecord& record = IsDesktop(instance) ? gTallyDesktop : gTallyClassic;
+#endif
   return HandlerOf(instance, record.events[event].token);
 }
 
@@ -157,15 +162,25 @@ void Paint(Instance instance, Object graphics) {
   PaintFrame(cr, box, look);
   if (look.focused) PaintFocus(cr, box);
   PaintCount(cr, box, data.shape, data.count, data.zoom, enabled ? data.ink : 0xA0A4A8);
+  // Planted fault (TALLY_PLANT_OPEN_CAIRO_SAVE): the save is left open.
+#ifndef TALLY_PLANT_OPEN_CAIRO_SAVE
   cairo_restore(cr);
+#endif
   PaintBadgeAndCaption(graphics, data, bounds, box, enabled);
 }
 
 void DrawNow(Instance instance) {
+#ifdef TALLY_PLANT_UNCHECKED_NULL
+  // Planted fault: the Graphics is used without asking whether there is one.
+  Object graphics = ControlGraphics(instance);
+  Paint(instance, graphics);
+  ReleaseObject(graphics);
+#else
   if (Object graphics = ControlGraphics(instance)) {
     Paint(instance, graphics);
     ReleaseObject(graphics);
   }
+#endif
 }
 
 // --- Counting --------------------------------------------------------------
@@ -191,6 +206,10 @@ void Construct(Instance instance) {
   data.ink = 0x2A70C8;
   data.zoom = 1.0;
   data.caption = MakeString("Tally");
+#ifdef TALLY_PLANT_WRITE_OUTSIDE_DATA
+  // Planted fault: one byte written just past the data.
+  reinterpret_cast<unsigned char*>(&data)[sizeof(TallyData)] = 1;
+#endif
 }
 
 void Destruct(Instance instance) {
@@ -201,7 +220,20 @@ void Destruct(Instance instance) {
   data.badge = nullptr;
 }
 
+#ifdef TALLY_PLANT_RELEASED_LENT_HOLD
+// Planted fault: the redraw gives back the Graphics the host only lent it.
+void Redraw(Instance instance, Object graphics) {
+  Paint(instance, graphics);
+  ReleaseObject(graphics);
+}
+#else
 void Redraw(Instance instance, Object graphics) { Paint(instance, graphics); }
+#endif
+
+#ifdef TALLY_PLANT_CRASH_IN_CALLBACK
+// Planted fault: set by nothing, so the drag below writes through null.
+TallyData* volatile gDragged = nullptr;
+#endif
 
 BoolResult MouseDown(Instance instance, int32_t x, int32_t y, int32_t) {
   if (!IsEnabled(instance)) return 0;
@@ -213,12 +245,20 @@ BoolResult MouseDown(Instance instance, int32_t x, int32_t y, int32_t) {
   data.pressed = 1;
   data.inside = 1;
   DrawNow(instance);
+#ifdef TALLY_PLANT_BOOLEAN_ABOVE_BIT0
+  // Planted fault: true answered as 2.
+  return 2;
+#else
   return 1;
+#endif
 }
 
 void MouseDrag(Instance instance, int32_t x, int32_t y) {
   TallyData& data = DataOf(instance);
   const uint8_t inside = Contains(BoundsOf(instance), x, y) ? 1 : 0;
+#ifdef TALLY_PLANT_CRASH_IN_CALLBACK
+  gDragged->inside = inside;
+#endif
   if (!data.pressed || inside == data.inside) return;
   data.inside = inside;
   DrawNow(instance);
@@ -276,6 +316,10 @@ void SetByteField(Instance instance, uint64_t offset, uint8_t value) {
 String GetCaption(Instance instance, uint64_t) {
   String caption = DataOf(instance).caption;
   HoldString(caption);
+#ifdef TALLY_PLANT_LEAKED_STRING_HOLD
+  // Planted fault: a second hold that nobody gives back.
+  HoldString(caption);
+#endif
   return caption;
 }
 
@@ -324,9 +368,16 @@ Enumeration gEnums[] = {{"TallyShapes", "Integer", 32, gShapeNames, 3, 0, nullpt
 
 constexpr uint64_t Field(size_t offset) { return offset; }
 
+#ifdef TALLY_PLANT_OFFSET_PAST_DATA
+// Planted fault: Count's field is placed just past the data.
+constexpr size_t kCountField = sizeof(TallyData);
+#else
+constexpr size_t kCountField = offsetof(TallyData, count);
+#endif
+
 Property gProperties[] = {
     {"Initial State", "Count", "Integer", 0, reinterpret_cast<const void*>(&GetInt32Field),
-     reinterpret_cast<const void*>(&SetInt32Field), Field(offsetof(TallyData, count)), 0, 0, nullptr, 0, nullptr},
+     reinterpret_cast<const void*>(&SetInt32Field), Field(kCountField), 0, 0, nullptr, 0, nullptr},
     {"Initial State", "Lit", "Boolean", 0, reinterpret_cast<const void*>(&GetByteField),
      reinterpret_cast<const void*>(&SetByteField), Field(offsetof(TallyData, lit)), 0, 0, nullptr, 0, nullptr},
     {"Appearance", "Caption", "String", 0, reinterpret_cast<const void*>(&GetCaption),
