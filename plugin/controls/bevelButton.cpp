@@ -4,8 +4,8 @@
 // pop-up, the life cycle and the property accessors with a body of their
 // own. The records and tables are in bevelButtonRecords.cpp, the legacy row
 // list in bevelButtonRows.cpp, the action notification receivers in
-// bevelButtonReceivers.cpp, drawing and the row menu's GTK side in
-// BevelButtonGTK.cpp.
+// bevelButtonReceivers.cpp, the drawing in bevelButtonDrawing.cpp and the
+// legacy row menu's GTK side in bevelButtonRowMenu.cpp.
 #include "common/ControlServices.h"
 #include "common/Definitions.h"
 #include "controls/bevelButton.h"

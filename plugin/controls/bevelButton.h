@@ -2,8 +2,8 @@
 // bevelButton.cpp handles input and focus and keeps the life cycle and the
 // property accessors, bevelButtonRecords.cpp holds the records and tables,
 // bevelButtonRows.cpp the legacy row list, bevelButtonReceivers.cpp the
-// action notification receivers, BevelButtonGTK.cpp draws and runs the
-// legacy row menu's GTK side.
+// action notification receivers, bevelButtonDrawing.cpp draws, and
+// bevelButtonRowMenu.cpp runs the legacy row menu's GTK side.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -127,7 +127,7 @@ struct BevelButtonData {
 
 BevelButtonData* GetBevelButtonData(ControlInstance instance);
 
-// Rendering (BevelButtonGTK.cpp). A null graphics draws at once into the
+// Rendering (bevelButtonDrawing.cpp). A null graphics draws at once into the
 // control's own Graphics. With kParent bounds the Graphics has its origin at
 // the control's top-left corner; with kGraphics bounds the bounds are in the
 // Graphics' coordinates.
@@ -151,8 +151,9 @@ BackgroundCssText BackgroundCss(HostColor color);
 // `text`, which has room for caption.size() + 1 bytes; answers its length.
 size_t StripAcceleratorMarks(std::string_view caption, char* text);
 
-// Shows the legacy rows in a GTK pop-up menu and waits in a nested loop until
-// it closes; a chosen row becomes `menuValue` and triggers the action.
+// The legacy row menu (bevelButtonRowMenu.cpp): shows the rows in a GTK
+// pop-up menu and waits in a nested loop until it closes; a chosen row
+// becomes `menuValue` and triggers the action.
 void PopupRowMenu(ControlInstance instance, BevelButtonData* data, const ControlBounds& bounds);
 
 // Input and events (bevelButton.cpp).
