@@ -101,4 +101,7 @@ std::unique_ptr<Drawer> ImageFloor(int width, int height, int pictureWidth, int 
 // Runs pending GTK events.
 void PumpGtk();
 
+// A CSS provider holding `css`; the caller owns it.
+GtkCssProvider* NewProvider(const std::string& css);
+
 }  // namespace bench
