@@ -264,16 +264,38 @@ ValueReader Unsigned(uint64_t& out) {
   };
 }
 
-ValueReader Count(size_t& out, size_t lowest) {
-  return [&out, lowest](const std::string& value) {
+namespace {
+
+// Reads the word as Unsigned does and hands the number to `keep`, which
+// answers what is wrong with it (nothing: taken). A word that is no such
+// number gets `refusal`, or Unsigned's own words when `refusal` is empty.
+ValueReader UnsignedThen(std::function<std::string(uint64_t)> keep, std::string refusal = {}) {
+  return [keep = std::move(keep), refusal = std::move(refusal)](const std::string& value) {
     uint64_t number = 0;
-    const std::string refusal = Unsigned(number)(value);
-    if (!refusal.empty() || number < lowest) {
-      return "must be a whole number of " + std::to_string(lowest) + " or more";
-    }
+    const std::string unread = Unsigned(number)(value);
+    if (!unread.empty()) return refusal.empty() ? unread : refusal;
+    return keep(number);
+  };
+}
+
+}  // namespace
+
+ValueReader OptionalUnsigned(std::optional<uint64_t>& out) {
+  return UnsignedThen([&out](uint64_t number) {
     out = number;
     return std::string();
-  };
+  });
+}
+
+ValueReader Count(size_t& out, size_t lowest) {
+  const std::string refusal = "must be a whole number of " + std::to_string(lowest) + " or more";
+  return UnsignedThen(
+      [&out, lowest, refusal](uint64_t number) {
+        if (number < lowest) return refusal;
+        out = number;
+        return std::string();
+      },
+      refusal);
 }
 
 std::string Alternatives(const std::vector<std::string>& names) {

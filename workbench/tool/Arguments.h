@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -128,6 +129,8 @@ ValueReader PositiveReal(double& out);
 // A whole number as std::stoull reads it in base 0 (decimal, 0x
 // hexadecimal or 0 octal), which must take the whole word; no sign.
 ValueReader Unsigned(uint64_t& out);
+// The same into an optional, which holds the number once one is given.
+ValueReader OptionalUnsigned(std::optional<uint64_t>& out);
 // The same, from `lowest` up, into a size.
 ValueReader Count(size_t& out, size_t lowest);
 

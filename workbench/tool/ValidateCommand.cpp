@@ -45,15 +45,6 @@ ValueReader LevelName(std::string& out) {
   };
 }
 
-ValueReader OptionalUnsigned(std::optional<uint64_t>& out) {
-  return [&out](const std::string& value) {
-    uint64_t number = 0;
-    const std::string refusal = Unsigned(number)(value);
-    if (refusal.empty()) out = number;
-    return refusal;
-  };
-}
-
 ValueReader Groups(std::set<std::string>& out) {
   return [&out](const std::string& value) {
     const std::vector<std::string> known = KnownGroups();
