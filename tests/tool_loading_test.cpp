@@ -232,4 +232,19 @@ TEST_F(ToolLoadingTest, APlaygroundScreenshotNeedsNoDisplay) {
   EXPECT_EQ(png.substr(0, 4), "\x89PNG");
 }
 
+// The list of cases reads the plug-in's classes through the load case,
+// whose time limit --timeout-scale scales as it scales every case's: a
+// plug-in that hangs while loading is given up on after 60 s x 0.02.
+TEST_F(ToolLoadingTest, TheListOfCasesGivesUpOnAHangingLoadWithinTheScaledTimeLimit) {
+  const fs::path tmp = root_ / "tmp";
+  fs::create_directories(tmp);
+  const auto start = std::chrono::steady_clock::now();
+  const Ran ran = RunTool(
+      {"validate", FixturePath("vantrel_fixture_hangs_at_load"), "--list", "--timeout-scale", "0.02"}, tmp, root_);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(ran.status, 3) << ran.err;
+  EXPECT_THAT(ran.err, HasSubstr("did not load")) << ran.err;
+  EXPECT_LT(seconds, 30.0) << "the load case kept its unscaled time limit";
+}
+
 }  // namespace

@@ -115,7 +115,8 @@ int ListCases(const Arguments& arguments, const ValidateArgs& parsed) {
   if (!parsed.jsonPath.empty() && parsed.jsonPath != "-") {
     return arguments.UsageError("--list writes its JSON to standard output only, not to " + parsed.jsonPath);
   }
-  const int status = validate::PrintCaseList(arguments.plugin(), !parsed.jsonPath.empty(), std::cout, std::cerr);
+  const int status = validate::PrintCaseList(arguments.plugin(), !parsed.jsonPath.empty(),
+                                            parsed.options.timeoutScale, std::cout, std::cerr);
   return status == 3 ? kExitNotLoaded : status;
 }
 
@@ -208,7 +209,8 @@ int ValidateCommand(const std::vector<std::string>& words) {
   if (!EnsureDisplay(display)) return kExitCannotRun;
   if (!parsed.replayPath.empty()) return validate::ReplayFile(plugin, parsed.replayPath, level);
   if (parsed.sequenceSeed) {
-    return validate::ReplayGeneratedSequence(plugin, parsed.options.classes.front(), *parsed.sequenceSeed, level);
+    return validate::ReplayGeneratedSequence(plugin, parsed.options.classes.front(), *parsed.sequenceSeed, level,
+                                             parsed.options.timeoutScale);
   }
   return validate::RunAndReport(parsed.options, parsed.jsonPath, parsed.junitPath);
 }

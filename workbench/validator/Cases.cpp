@@ -82,7 +82,7 @@ void NoteFamilies(const Host& host, CaseReporter& reporter) {
 
 }  // namespace
 
-PlannedCase LoadCase(const std::string& path) {
+PlannedCase LoadCase(const std::string& path, double timeoutScale) {
   return {"host", kLoadCaseName, [path](CaseReporter& reporter) {
             std::unique_ptr<Host> host;
             host = FreshHost(host, path);
@@ -97,7 +97,7 @@ PlannedCase LoadCase(const std::string& path) {
             for (const HostError& error : host->errors()) {
               reporter.Fail(Describe(error), {FaultOf(error), error.culprit, {}});
             }
-          }, 60.0, kLoadCaseId, kLoadCaseAsserts};
+          }, 60.0 * timeoutScale, kLoadCaseId, kLoadCaseAsserts};
 }
 
 std::vector<std::string> NotedClasses(const CaseResult& result) {
@@ -192,8 +192,7 @@ class Run {
   // The load case also tells the classes, without GTK in this process; false
   // when the run cannot go on.
   bool LoadAndListClasses(std::vector<std::string>& classes) {
-    PlannedCase load = LoadCase(options_.pluginPath);
-    load.timeoutSeconds *= options_.timeoutScale;
+    const PlannedCase load = LoadCase(options_.pluginPath, options_.timeoutScale);
     CaseResult loaded = RunCases({load}, 1, subprocess_, [this](const CaseResult& r) { Report(r); }).front();
     classes = NotedClasses(loaded);
     for (const std::string& name : classes) summary_.families[name] = name;

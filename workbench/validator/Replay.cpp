@@ -76,29 +76,29 @@ int ReplayFile(const std::string& pluginPath, const std::string& replayPath, con
   return ReplaySequence(pluginPath, *sequence, level);
 }
 
-int ReplayGeneratedSequence(const std::string& pluginPath, const std::string& className, uint64_t sequenceSeed,
-                            const Level& level) {
-  // The class list, as the generator saw it, from a plug-in loaded here.
-  const std::vector<std::string> classes =
-      NotedClasses(RunInSubprocess("host", "classes", LoadCase(pluginPath).body));
-  const Sequence sequence = GenerateSequence(sequenceSeed, className, classes, SequenceGeneratorOptions(level));
-  return ReplaySequence(pluginPath, sequence, level);
-}
-
 namespace {
 
-// The classes a plug-in registers, read in a child (this process must not
-// start GTK before the cases fork).
-std::vector<std::string> ClassesOf(const std::string& pluginPath) {
-  return NotedClasses(RunInSubprocess("host", "classes", LoadCase(pluginPath).body));
+// The classes a plug-in registers, read by the load case in a child (this
+// process must not start GTK before the cases fork).
+std::vector<std::string> ClassesOf(const std::string& pluginPath, double timeoutScale) {
+  return NotedClasses(RunCases({LoadCase(pluginPath, timeoutScale)}, 1, SubprocessOptions{}).front());
 }
 
 }  // namespace
 
-int PrintCaseList(const std::string& pluginPath, bool json, std::ostream& out, std::ostream& errors) {
+int ReplayGeneratedSequence(const std::string& pluginPath, const std::string& className, uint64_t sequenceSeed,
+                            const Level& level, double timeoutScale) {
+  // The class list, as the generator saw it.
+  const std::vector<std::string> classes = ClassesOf(pluginPath, timeoutScale);
+  const Sequence sequence = GenerateSequence(sequenceSeed, className, classes, SequenceGeneratorOptions(level));
+  return ReplaySequence(pluginPath, sequence, level);
+}
+
+int PrintCaseList(const std::string& pluginPath, bool json, double timeoutScale, std::ostream& out,
+                  std::ostream& errors) {
   std::vector<std::string> classes;
   if (!pluginPath.empty()) {
-    classes = ClassesOf(pluginPath);
+    classes = ClassesOf(pluginPath, timeoutScale);
     if (classes.empty()) {
       errors << "vantrel validate: " << pluginPath << ": the plug-in did not load or registers no class\n";
       return 3;

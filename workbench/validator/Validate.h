@@ -99,13 +99,15 @@ std::string SequenceCaseId(const std::string& className);
 std::string CaseIdOf(const std::string& name);
 
 // `vantrel validate --list`: id, group and what each case asserts, one a
-// line, or JSON; the classes come from `pluginPath` when it is given.
-// Returns the exit status (3: the plug-in did not load).
-int PrintCaseList(const std::string& pluginPath, bool json, std::ostream& out, std::ostream& errors);
+// line, or JSON; the classes come from `pluginPath` when it is given, loaded
+// within the load case's time limit times `timeoutScale`. Returns the exit
+// status (3: the plug-in did not load).
+int PrintCaseList(const std::string& pluginPath, bool json, double timeoutScale, std::ostream& out,
+                  std::ostream& errors);
 
-// The case that loads the plug-in and notes its classes ("class NAME"), and
-// the classes a result noted.
-PlannedCase LoadCase(const std::string& path);
+// The case that loads the plug-in and notes its classes ("class NAME"), its
+// time limit multiplied by `timeoutScale`, and the classes a result noted.
+PlannedCase LoadCase(const std::string& path, double timeoutScale);
 std::vector<std::string> NotedClasses(const CaseResult& result);
 
 // The sequences of one class, as a child runs them.
@@ -126,9 +128,11 @@ uint64_t SequenceSeed(uint64_t runSeed, const std::string& className, size_t ind
 int ReplaySequence(const std::string& pluginPath, const Sequence& sequence, const Level& level);
 // The sequence a file holds in its text form.
 int ReplayFile(const std::string& pluginPath, const std::string& replayPath, const Level& level);
-// The sequence the generator makes of a sequence seed for a class.
+// The sequence the generator makes of a sequence seed for a class (the
+// class list it needs is read within the load case's time limit times
+// `timeoutScale`).
 int ReplayGeneratedSequence(const std::string& pluginPath, const std::string& className, uint64_t sequenceSeed,
-                            const Level& level);
+                            const Level& level, double timeoutScale);
 // A whole run with its reports: JSON to a file or "-" (standard output,
 // then without progress and text report), JUnit XML to a file.
 int RunAndReport(const ValidateOptions& options, const std::string& jsonPath, const std::string& junitPath);
