@@ -527,6 +527,39 @@ TEST_F(PlaygroundTest, TheInspectorShowsWhatTheGetterAnswersAfterTheRedraw) {
   EXPECT_EQ(gtk_combo_box_get_active(GTK_COMBO_BOX(style)), small);
 }
 
+// One edit in the inspector, of any kind of editor or of a host row, asks
+// for one frame of the control's box and refreshes the inspector once (the
+// redraw that frame brings refreshes it again, as after any call).
+TEST_F(PlaygroundTest, AnEditAsksForOneFrameAndRefreshesTheInspectorOnce) {
+  Hosted& button = Find("DesktopBevelButton");
+  playground_->Select(button);
+  playground_->PauseTicks(true);
+  PumpFor(0.1);
+  struct Edit {
+    const char* name;
+    bool hostRow;
+  };
+  for (const Edit& edit : {Edit{"CaptionAlignment", false}, Edit{"CaptionDelta", false},
+                           Edit{"HasBackgroundColor", false}, Edit{"Width", true}, Edit{"Enabled", true}}) {
+    SCOPED_TRACE(edit.name);
+    GtkWidget* editor = edit.hostRow ? playground_->HostEditorOf(edit.name) : playground_->EditorOf(edit.name);
+    ASSERT_NE(editor, nullptr);
+    const size_t frames = playground_->framesQueued();
+    const size_t refreshes = playground_->inspectorRefreshes();
+    if (GTK_IS_SPIN_BUTTON(editor)) {
+      gtk_spin_button_set_value(GTK_SPIN_BUTTON(editor), gtk_spin_button_get_value(GTK_SPIN_BUTTON(editor)) + 1);
+    } else if (GTK_IS_TOGGLE_BUTTON(editor)) {
+      gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(editor), !gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(editor)));
+    } else {
+      ASSERT_TRUE(GTK_IS_COMBO_BOX(editor));
+      gtk_combo_box_set_active(GTK_COMBO_BOX(editor), gtk_combo_box_get_active(GTK_COMBO_BOX(editor)) == 0 ? 1 : 0);
+    }
+    EXPECT_EQ(playground_->framesQueued() - frames, 1u);
+    EXPECT_EQ(playground_->inspectorRefreshes() - refreshes, 1u);
+    PumpFor(0.1);
+  }
+}
+
 // A control that paints no background shows what lies under it in the
 // window, here a frame painted in a colour no theme uses, as the gallery's
 // transparent cells show the page under them.

@@ -31,9 +31,13 @@ void Playground::Paint(Hosted& hosted, cairo_t* cr) {
   }
 }
 
-void Playground::AfterCall(Hosted& hosted) {
+void Playground::AfterCall(Hosted& hosted) { ShowAfterCall(hosted, false); }
+
+// Asks for a frame when `frameWanted` or the call changed what the box
+// shows.
+void Playground::ShowAfterCall(Hosted& hosted, bool frameWanted) {
   Control& control = *hosted.control;
-  bool changed = loop_.RedrawPending(control);
+  bool changed = frameWanted || loop_.RedrawPending(control);
   if (control.screenGraphics().size() != hosted.screenDrawings) {
     hosted.screenDrawings = control.screenGraphics().size();
     changed = true;
@@ -42,7 +46,10 @@ void Playground::AfterCall(Hosted& hosted) {
   TakeNewEvents();
   changed = changed || log_.size() != logged;
   if (!window_) return;
-  if (changed) gtk_widget_queue_draw(hosted.area);
+  if (changed) {
+    gtk_widget_queue_draw(hosted.area);
+    ++framesQueued_;
+  }
   // Any callback may change what the getters answer (a redraw that
   // normalises a style, say), so the inspector asks them again after each;
   // its editors change only where the answer did.
@@ -58,10 +65,7 @@ void Playground::AfterLoopCall(Control& control) {
 void Playground::RequestRedraw(Hosted& hosted) {
   loop_.Invalidate(*hosted.control);
   UpdateFocusability(hosted);
-  AfterCall(hosted);
-  if (!window_) return;
-  gtk_widget_queue_draw(hosted.area);
-  if (selected_ == &hosted) RefreshInspector();
+  ShowAfterCall(hosted, true);
 }
 
 // Tab and clicks reach only a control that can have the focus: shown,

@@ -104,8 +104,13 @@ class Playground {
   // it raised, asks for a frame when the control wants a redraw or drew at
   // once, and refreshes the inspector.
   void AfterCall(Hosted& hosted);
-  // A redraw the host decides on itself (after a property change).
+  // A redraw the host decides on itself (after a property change): one
+  // frame asked for and one refresh of the inspector, as after any call.
   void RequestRedraw(Hosted& hosted);
+  // How many frames of a control's box the window asked for, and how many
+  // times the inspector asked its getters again, since it was made.
+  size_t framesQueued() const { return framesQueued_; }
+  size_t inspectorRefreshes() const { return inspectorRefreshes_; }
   // The host's Visible and Enabled of a control, as the inspector sets
   // them: a hidden control is not drawn and hears nothing, a disabled one
   // gets no focus (HostLoop::SetVisible, SetEnabled).
@@ -136,6 +141,7 @@ class Playground {
   friend struct PropertyEditors;
 
   void Paint(Hosted& hosted, cairo_t* cr);
+  void ShowAfterCall(Hosted& hosted, bool frameWanted);
   void AfterLoopCall(Control& control);
   void ApplyBounds(Hosted& hosted, int width, int height);
   void UpdateFocusability(Hosted& hosted);
@@ -192,6 +198,8 @@ class Playground {
   Hosted* selected_ = nullptr;
   std::vector<std::unique_ptr<PropertyRow>> rows_;
   bool refreshing_ = false;
+  size_t framesQueued_ = 0;
+  size_t inspectorRefreshes_ = 0;
   bool ticksPaused_ = false;
   size_t eventsTaken_ = 0;
   std::vector<std::string> log_;

@@ -69,6 +69,7 @@ GtkWidget* Playground::HostEditorOf(const std::string& name) const {
 }
 
 void Playground::RefreshInspector() {
+  ++inspectorRefreshes_;
   refreshing_ = true;
   for (const auto& row : rows_) {
     if (row->refresh) row->refresh();
