@@ -13,7 +13,7 @@
 #include "host/PluginMain.h"
 #include "host/PluginValues.h"
 
-namespace vantrel::bevel {
+namespace vantrel {
 namespace {
 
 enum BevelButtonEvent {
@@ -120,7 +120,7 @@ bool PopupMenuProperty(ControlInstance instance, BevelButtonData* data) {
 // The instance data, then the bounds, each read in its own statement so
 // that every build asks the host in this order.
 void Redraw(ControlInstance instance, HostObject graphics) {
-  BevelButtonData* data = GetBevelButtonData(instance);
+  BevelButtonData* data = Data(instance);
   const ControlBounds bounds = host::GetControlBounds(instance);
   OwnedObject own;
   const HostObject target = RedrawSlotGraphics(instance, graphics, own);
@@ -137,7 +137,7 @@ void RedrawAt(ControlInstance instance, HostObject graphics) {
   bounds.right = static_cast<int16_t>(bounds.right - originX);
   bounds.top = static_cast<int16_t>(bounds.top - originY);
   bounds.bottom = static_cast<int16_t>(bounds.bottom - originY);
-  BevelButtonData* data = GetBevelButtonData(instance);
+  BevelButtonData* data = Data(instance);
   OwnedObject own;
   const HostObject target = RedrawSlotGraphics(instance, graphics, own);
   if (target == nullptr) return;
@@ -146,7 +146,7 @@ void RedrawAt(ControlInstance instance, HostObject graphics) {
 
 BooleanReturn MouseDown(ControlInstance instance, int32_t x, int32_t y, int32_t) {
   if (!host::REALGetControlEnabled(instance)) return true;
-  BevelButtonData* data = GetBevelButtonData(instance);
+  BevelButtonData* data = Data(instance);
   ControlBounds bounds = host::GetControlBounds(instance);
   DestructionWatch watch(data);
   bool handled = RaiseMouseDown(instance, x, y);
@@ -165,7 +165,7 @@ BooleanReturn MouseDown(ControlInstance instance, int32_t x, int32_t y, int32_t)
 }
 
 void MouseDrag(ControlInstance instance, int32_t x, int32_t y) {
-  BevelButtonData* data = GetBevelButtonData(instance);
+  BevelButtonData* data = Data(instance);
   if (data->menuStyle != kMenuNone || !host::REALGetControlEnabled(instance) || data->mouseDownHandled) return;
   bool inside = Inside(host::GetControlBounds(instance), x, y);
   if (inside == static_cast<bool>(data->pressed)) return;
@@ -180,7 +180,7 @@ void MouseDrag(ControlInstance instance, int32_t x, int32_t y) {
 // instance leaves nothing to write.
 void MouseUp(ControlInstance instance, int32_t x, int32_t y) {
   if (!host::REALGetControlEnabled(instance)) return;
-  BevelButtonData* data = GetBevelButtonData(instance);
+  BevelButtonData* data = Data(instance);
   ControlBounds bounds = host::GetControlBounds(instance);
   if (data->menuStyle != kMenuNone) {
     data->pressed = 0;
@@ -202,7 +202,7 @@ void MouseUp(ControlInstance instance, int32_t x, int32_t y) {
 }
 
 void FocusGained(ControlInstance instance) {
-  BevelButtonData* data = GetBevelButtonData(instance);
+  BevelButtonData* data = Data(instance);
   if (!data->allowFocus) return;
   data->hasFocus = 1;
   Invalidate(instance);
@@ -210,7 +210,7 @@ void FocusGained(ControlInstance instance) {
 }
 
 void FocusLost(ControlInstance instance) {
-  BevelButtonData* data = GetBevelButtonData(instance);
+  BevelButtonData* data = Data(instance);
   if (!data->allowFocus) return;
   data->hasFocus = 0;
   Invalidate(instance);
@@ -219,7 +219,7 @@ void FocusLost(ControlInstance instance) {
 
 // Space and return click the focused button at its centre.
 BooleanReturn KeyDown(ControlInstance instance, int32_t character, int32_t, int32_t modifiers) {
-  BevelButtonData* data = GetBevelButtonData(instance);
+  BevelButtonData* data = Data(instance);
   if (!data->hasFocus) return false;
   if (character != kSpaceKey && character != kReturnKey) return false;
   ControlBounds bounds = host::GetControlBounds(instance);
@@ -232,16 +232,16 @@ BooleanReturn KeyDown(ControlInstance instance, int32_t character, int32_t, int3
 }
 
 void MouseEnter(ControlInstance instance) {
-  GetBevelButtonData(instance)->hover = 1;
+  Data(instance)->hover = 1;
   Invalidate(instance);
 }
 
 void MouseExit(ControlInstance instance) {
-  GetBevelButtonData(instance)->hover = 0;
+  Data(instance)->hover = 0;
   Invalidate(instance);
 }
 
-void ActionRequested(ControlInstance instance, int32_t) { TriggerAction(instance, GetBevelButtonData(instance)); }
+void ActionRequested(ControlInstance instance, int32_t) { TriggerAction(instance, Data(instance)); }
 
 // ---------------------------------------------------------------------------
 // Life cycle and the small callbacks.
@@ -256,13 +256,13 @@ void ReleaseIcon(BevelButtonData* data) {
 
 void UpdateAccelerator(ControlInstance instance) {
   Invalidate(instance);
-  host::REALSetAccelerator(instance, GetBevelButtonData(instance)->caption);
+  host::REALSetAccelerator(instance, Data(instance)->caption);
 }
 
 }  // namespace
 
 void Construct(ControlInstance instance) {
-  BevelButtonData* data = GetBevelButtonData(instance);
+  BevelButtonData* data = Data(instance);
   data->caption = host::PluginDefaultControlCaption();
   data->captionPosition = kCaptionNormal;
   data->captionAlignment = kAlignCentered;
@@ -279,7 +279,7 @@ void Construct(ControlInstance instance) {
 }
 
 void Destruct(ControlInstance instance) {
-  BevelButtonData* data = GetBevelButtonData(instance);
+  BevelButtonData* data = Data(instance);
   DestructionWatch::InstanceGoing(data);
   ReleaseString(data->caption);
   ReleaseString(data->fontName);
@@ -299,13 +299,13 @@ void Destruct(ControlInstance instance) {
 void UpdateAcceleratorSlot(ControlInstance instance, uint64_t) { UpdateAccelerator(instance); }
 
 void ResetDefaultFont(ControlInstance instance) {
-  BevelButtonData* data = GetBevelButtonData(instance);
+  BevelButtonData* data = Data(instance);
   host::REALUnlockString(data->fontName);
   data->fontName = host::PluginDefaultControlFont();
   data->fontSize = static_cast<float>(host::PluginDefaultControlFontSize());
 }
 
-BooleanReturn AcceptsFocus(ControlInstance instance) { return GetBevelButtonData(instance)->allowFocus != 0; }
+BooleanReturn AcceptsFocus(ControlInstance instance) { return Data(instance)->allowFocus != 0; }
 
 // ---------------------------------------------------------------------------
 // Dedicated property accessors. They ignore the parameter.
@@ -323,25 +323,25 @@ HostColor ConvertedColor(HostObject group, HostColor current) {
 }  // namespace
 
 HostString GetCaption(ControlInstance instance, uint64_t) {
-  HostString caption = GetBevelButtonData(instance)->caption;
+  HostString caption = Data(instance)->caption;
   host::REALLockString(caption);
   return caption;
 }
 
 void SetCaption(ControlInstance instance, uint64_t, HostString caption) {
-  ReplaceHeldString(GetBevelButtonData(instance)->caption, caption);
+  ReplaceHeldString(Data(instance)->caption, caption);
   UpdateAccelerator(instance);
 }
 
 void SetValue(ControlInstance instance, uint64_t, BooleanArg value) {
-  GetBevelButtonData(instance)->value = value;
+  Data(instance)->value = value;
   Invalidate(instance);
 }
 
 // The new picture is held before the old one is let go, so setting the same
 // picture again never drops it in between.
 void SetIcon(ControlInstance instance, uint64_t, HostObject picture) {
-  BevelButtonData* data = GetBevelButtonData(instance);
+  BevelButtonData* data = Data(instance);
   host::REALLockObject(picture);
   ReleaseIcon(data);
   data->icon = picture;
@@ -350,33 +350,33 @@ void SetIcon(ControlInstance instance, uint64_t, HostObject picture) {
 }
 
 void SetMenu(ControlInstance instance, uint64_t, HostObject menu) {
-  ReplaceHeldObject(GetBevelButtonData(instance)->menu, menu);
+  ReplaceHeldObject(Data(instance)->menu, menu);
 }
 
-int32_t GetMenuValue(ControlInstance instance, uint64_t) { return GetBevelButtonData(instance)->menuValue; }
+int32_t GetMenuValue(ControlInstance instance, uint64_t) { return Data(instance)->menuValue; }
 
 void SetMenuValue(ControlInstance instance, uint64_t, int32_t value) {
-  GetBevelButtonData(instance)->menuValue = static_cast<int16_t>(value);
+  Data(instance)->menuValue = static_cast<int16_t>(value);
 }
 
 void SetFontName(ControlInstance instance, uint64_t, HostString name) {
-  ReplaceHeldString(GetBevelButtonData(instance)->fontName, name);
+  ReplaceHeldString(Data(instance)->fontName, name);
 }
 
-int32_t GetFontUnit(ControlInstance instance, uint64_t) { return GetBevelButtonData(instance)->fontUnit; }
+int32_t GetFontUnit(ControlInstance instance, uint64_t) { return Data(instance)->fontUnit; }
 
 void SetFontUnit(ControlInstance instance, uint64_t, int32_t unit) {
-  GetBevelButtonData(instance)->fontUnit = static_cast<uint8_t>(unit);
+  Data(instance)->fontUnit = static_cast<uint8_t>(unit);
 }
 
 void SetBackgroundColorGroup(ControlInstance instance, uint64_t, HostObject group) {
-  BevelButtonData* data = GetBevelButtonData(instance);
+  BevelButtonData* data = Data(instance);
   ReplaceHeldObject(data->backgroundColorGroup, group);
   data->backgroundColor = ConvertedColor(group, data->backgroundColor);
 }
 
 void SetTextColorGroup(ControlInstance instance, uint64_t, HostObject group) {
-  BevelButtonData* data = GetBevelButtonData(instance);
+  BevelButtonData* data = Data(instance);
   ReplaceHeldObject(data->textColorGroup, group);
   data->textColor = ConvertedColor(group, data->textColor);
 }
@@ -384,7 +384,7 @@ void SetTextColorGroup(ControlInstance instance, uint64_t, HostObject group) {
 // ---------------------------------------------------------------------------
 // The instance data, the action and immediate drawing.
 
-BevelButtonData* GetBevelButtonData(ControlInstance instance) {
+BevelButtonData* Data(ControlInstance instance) {
   return GetControlData<BevelButtonData>(instance, gDesktopBevelButtonDefinition, gBevelButtonDefinition);
 }
 
@@ -399,4 +399,4 @@ void DrawNow(ControlInstance instance, BevelButtonData* data) {
   DrawBevelButton(instance, nullptr, data, host::GetControlBounds(instance), BoundsSpace::kParent);
 }
 
-}  // namespace vantrel::bevel
+}  // namespace vantrel

@@ -31,9 +31,6 @@ inline constexpr ControlDefinition& gBevelButtonDefinition = ClassDefinition<Con
 inline constexpr ControlDefinition& gDesktopBevelButtonDefinition =
     ClassDefinition<ControlClass::DesktopBevelButton>::record;
 
-}  // namespace vantrel
-
-namespace vantrel::bevel {
 
 struct MenuRow {
   MenuRow* next;
@@ -125,7 +122,8 @@ struct BevelButtonData {
   HostObject textColorGroup;
 };
 
-BevelButtonData* GetBevelButtonData(ControlInstance instance);
+// The instance data of a button of either class.
+BevelButtonData* Data(ControlInstance instance);
 
 // Rendering (bevelButtonDrawing.cpp). A null graphics draws at once into the
 // control's own Graphics. With kParent bounds the Graphics has its origin at
@@ -247,4 +245,4 @@ inline void ReleaseObject(HostObject& field) {
 
 inline void Invalidate(ControlInstance instance) { InvalidateControl(instance, true); }
 
-}  // namespace vantrel::bevel
+}  // namespace vantrel

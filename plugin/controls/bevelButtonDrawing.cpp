@@ -17,7 +17,7 @@
 #include "host/PluginMain.h"
 #include "host/PluginValues.h"
 
-namespace vantrel::bevel {
+namespace vantrel {
 namespace {
 
 constexpr int kHoverLightening = 25;
@@ -422,4 +422,4 @@ void DrawBevelButton(ControlInstance instance, HostObject graphics, BevelButtonD
   // and the text's own hold on the Graphics.
   obtained = OwnedObject();
 }
-}  // namespace vantrel::bevel
+}  // namespace vantrel

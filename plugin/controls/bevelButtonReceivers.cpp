@@ -9,7 +9,7 @@
 #include "host/PluginMain.h"
 #include "host/PluginValues.h"
 
-namespace vantrel::bevel {
+namespace vantrel {
 namespace {
 
 size_t CountReceivers(const ReceiverNode* node) {
@@ -41,7 +41,7 @@ void TellReceiversByPosition(const BevelButtonData* data, size_t count, const De
 }  // namespace
 
 void AddActionNotificationReceiver(ControlInstance instance, HostObject receiver) {
-  BevelButtonData* data = GetBevelButtonData(instance);
+  BevelButtonData* data = Data(instance);
   auto* node = static_cast<ReceiverNode*>(std::malloc(sizeof(ReceiverNode)));
   if (node == nullptr) return;
   *node = ReceiverNode{data->receivers, receiver};
@@ -50,7 +50,7 @@ void AddActionNotificationReceiver(ControlInstance instance, HostObject receiver
 }
 
 void RemoveActionNotificationReceiver(ControlInstance instance, HostObject receiver) {
-  BevelButtonData* data = GetBevelButtonData(instance);
+  BevelButtonData* data = Data(instance);
   for (ReceiverNode** link = &data->receivers; *link != nullptr; link = &(*link)->next) {
     ReceiverNode* node = *link;
     if (node->receiver != receiver) continue;
@@ -93,4 +93,4 @@ void TellReceivers(const BevelButtonData* data, const DestructionWatch& watch) {
   std::free(snapshot);
 }
 
-}  // namespace vantrel::bevel
+}  // namespace vantrel

@@ -11,7 +11,7 @@
 #include "controls/bevelButton.h"
 #include "host/PluginMain.h"
 
-namespace vantrel::bevel {
+namespace vantrel {
 namespace {
 
 
@@ -20,7 +20,7 @@ using Accessors = StandardAccessors<gDesktopBevelButtonDefinition, gBevelButtonD
 // The layout setters: store the value and ask for a redraw.
 template <int32_t BevelButtonData::*Field>
 void SetLayoutField(ControlInstance instance, uint64_t, int32_t value) {
-  GetBevelButtonData(instance)->*Field = value;
+  Data(instance)->*Field = value;
   Invalidate(instance);
 }
 
@@ -404,31 +404,28 @@ constexpr uint32_t kBevelButtonToolbarPicture = 172;
 constexpr uint32_t kBevelButtonToolbarDownPicture = 173;
 
 }  // namespace
-}  // namespace vantrel::bevel
-
-namespace vantrel {
 
 // The classic record, which the Desktop one is derived from.
 constexpr ControlDefinition kBevelButtonRecord = {
     .version = kDefinitionVersion,
     .name = "BevelButton",
-    .dataSize = sizeof(bevel::BevelButtonData),
-    .flags = bevel::kBevelButtonFlags,
-    .toolbarPicture = bevel::kBevelButtonToolbarPicture,
-    .toolbarDownPicture = bevel::kBevelButtonToolbarDownPicture,
+    .dataSize = sizeof(BevelButtonData),
+    .flags = kBevelButtonFlags,
+    .toolbarPicture = kBevelButtonToolbarPicture,
+    .toolbarDownPicture = kBevelButtonToolbarDownPicture,
     .defaultWidth = 60,
     .defaultHeight = 22,
-    .properties = bevel::gBevelButtonProperties,
-    .propertyCount = CountOf(bevel::gBevelButtonProperties),
-    .methods = bevel::gBevelButtonMethods,
-    .methodCount = CountOf(bevel::gBevelButtonMethods),
-    .events = bevel::gBevelButtonEvents,
-    .eventCount = CountOf(bevel::gBevelButtonEvents),
-    .behaviour = &bevel::gBevelButtonBehaviour,
-    .attributes = bevel::gBevelButtonAttributes,
-    .attributeCount = CountOf(bevel::gBevelButtonAttributes),
-    .enums = bevel::gBevelButtonEnums,
-    .enumCount = CountOf(bevel::gBevelButtonEnums),
+    .properties = gBevelButtonProperties,
+    .propertyCount = CountOf(gBevelButtonProperties),
+    .methods = gBevelButtonMethods,
+    .methodCount = CountOf(gBevelButtonMethods),
+    .events = gBevelButtonEvents,
+    .eventCount = CountOf(gBevelButtonEvents),
+    .behaviour = &gBevelButtonBehaviour,
+    .attributes = gBevelButtonAttributes,
+    .attributeCount = CountOf(gBevelButtonAttributes),
+    .enums = gBevelButtonEnums,
+    .enumCount = CountOf(gBevelButtonEnums),
 };
 
 template <>
@@ -438,9 +435,9 @@ template <>
 constinit ControlDefinition ClassDefinition<ControlClass::DesktopBevelButton>::record =
     DesktopTwin(kBevelButtonRecord, {
         .name = "DesktopBevelButton",
-        .properties = RowsOf(bevel::gDesktopBevelButtonProperties),
-        .methods = RowsOf(bevel::gDesktopBevelButtonMethods),
-        .events = RowsOf(bevel::gDesktopBevelButtonEvents),
+        .properties = RowsOf(gDesktopBevelButtonProperties),
+        .methods = RowsOf(gDesktopBevelButtonMethods),
+        .events = RowsOf(gDesktopBevelButtonEvents),
     });
 
 }  // namespace vantrel

@@ -13,7 +13,7 @@
 #include "host/PluginMain.h"
 #include "host/PluginValues.h"
 
-namespace vantrel::bevel {
+namespace vantrel {
 namespace {
 
 // The row chosen in the open legacy menu, or -1.
@@ -91,7 +91,7 @@ void PositionRowMenu(GtkMenu*, gint* x, gint* y, gboolean*, gpointer user) {
   gdk_window_get_origin(place.window, x, y);
   *x += place.offset.x;
   *y += place.offset.y;
-  if (GetBevelButtonData(instance)->menuStyle == kMenuDown) {
+  if (Data(instance)->menuStyle == kMenuDown) {
     *y += bounds.bottom - bounds.top;
   } else {
     *x += bounds.right - bounds.left;
@@ -203,4 +203,4 @@ void PopupRowMenu(ControlInstance instance, BevelButtonData* data, const Control
   g_object_unref(menu);
 }
 
-}  // namespace vantrel::bevel
+}  // namespace vantrel

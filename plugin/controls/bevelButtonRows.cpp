@@ -7,7 +7,7 @@
 #include "host/PluginMain.h"
 #include "host/PluginValues.h"
 
-namespace vantrel::bevel {
+namespace vantrel {
 namespace {
 
 size_t CountRows(const MenuRow* row) {
@@ -55,20 +55,20 @@ void FreeAllRows(BevelButtonData* data) {
   }
 }
 
-void DeleteAllRows(ControlInstance instance) { FreeAllRows(GetBevelButtonData(instance)); }
+void DeleteAllRows(ControlInstance instance) { FreeAllRows(Data(instance)); }
 
 void AddRow(ControlInstance instance, HostString text) {
-  BevelButtonData* data = GetBevelButtonData(instance);
+  BevelButtonData* data = Data(instance);
   InsertRowAt(RowLink(data, CountRows(data->rows)), text, false);
 }
 
 void AddSeparator(ControlInstance instance) {
-  BevelButtonData* data = GetBevelButtonData(instance);
+  BevelButtonData* data = Data(instance);
   InsertRowAt(RowLink(data, CountRows(data->rows)), nullptr, true);
 }
 
 void RemoveRow(ControlInstance instance, int32_t row) {
-  BevelButtonData* data = GetBevelButtonData(instance);
+  BevelButtonData* data = Data(instance);
   if (!RowInRange(data, row)) return;
   MenuRow** link = RowLink(data, static_cast<size_t>(row));
   MenuRow* removed = *link;
@@ -77,13 +77,13 @@ void RemoveRow(ControlInstance instance, int32_t row) {
 }
 
 void InsertRow(ControlInstance instance, int32_t row, HostString text) {
-  BevelButtonData* data = GetBevelButtonData(instance);
+  BevelButtonData* data = Data(instance);
   size_t index = row <= 0 ? 0 : static_cast<size_t>(row);
   InsertRowAt(RowLink(data, index), text, false);
 }
 
 HostString ListRow(ControlInstance instance, int32_t row) {
-  BevelButtonData* data = GetBevelButtonData(instance);
+  BevelButtonData* data = Data(instance);
   if (!RowInRange(data, row)) {
     RaiseOutOfBoundsException();
     return nullptr;
@@ -94,7 +94,7 @@ HostString ListRow(ControlInstance instance, int32_t row) {
 }
 
 void AssignListRow(ControlInstance instance, int32_t row, HostString text) {
-  BevelButtonData* data = GetBevelButtonData(instance);
+  BevelButtonData* data = Data(instance);
   if (!RowInRange(data, row)) {
     RaiseOutOfBoundsException();
     return;
@@ -102,4 +102,4 @@ void AssignListRow(ControlInstance instance, int32_t row, HostString text) {
   ReplaceHeldString((*RowLink(data, static_cast<size_t>(row)))->text, text);
 }
 
-}  // namespace vantrel::bevel
+}  // namespace vantrel
