@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <type_traits>
 
 #include "playground/EntryLabels.h"
 #include "playground/PlaygroundInternal.h"
@@ -157,45 +158,53 @@ GtkWidget* PropertyEditors::Colour(Context& c) {
   return button;
 }
 
-GtkWidget* PropertyEditors::Integer(Context& c) {
-  GtkWidget* spin = gtk_spin_button_new_with_range(-32768, 32767, 1);
-  c.row.apply = [&control = c.control, name = c.name, spin, written = c.written] {
-    control.SetInteger(name, gtk_spin_button_get_value_as_int(GTK_SPIN_BUTTON(spin)));
+namespace {
+
+// A spin button's range, step and decimals.
+struct SpinRange {
+  double lowest;
+  double highest;
+  double step;
+  int digits;
+};
+
+template <typename Value>
+Value SpinValue(GtkSpinButton* spin) {
+  if constexpr (std::is_integral_v<Value>) {
+    return gtk_spin_button_get_value_as_int(spin);
+  } else {
+    return static_cast<Value>(gtk_spin_button_get_value(spin));
+  }
+}
+
+// A spin button that writes its property with `set` and shows what `get`
+// answers.
+template <typename Value>
+GtkWidget* SpinEditor(PropertyEditors::Context& c, const SpinRange& range,
+                      void (Control::*set)(const std::string&, Value), Value (Control::*get)(const std::string&)) {
+  GtkWidget* spin = gtk_spin_button_new_with_range(range.lowest, range.highest, range.step);
+  if (range.digits > 0) gtk_spin_button_set_digits(GTK_SPIN_BUTTON(spin), range.digits);
+  c.row.apply = [&control = c.control, name = c.name, spin, set, written = c.written] {
+    (control.*set)(name, SpinValue<Value>(GTK_SPIN_BUTTON(spin)));
     written();
   };
-  c.row.refresh = [&control = c.control, name = c.name, spin] {
-    SetValueIfChanged(spin, control.GetInteger(name));
-  };
+  c.row.refresh = [&control = c.control, name = c.name, spin, get] { SetValueIfChanged(spin, (control.*get)(name)); };
   c.Connect(spin, "value-changed");
   return spin;
+}
+
+}  // namespace
+
+GtkWidget* PropertyEditors::Integer(Context& c) {
+  return SpinEditor(c, {-32768, 32767, 1, 0}, &Control::SetInteger, &Control::GetInteger);
 }
 
 GtkWidget* PropertyEditors::Single(Context& c) {
-  GtkWidget* spin = gtk_spin_button_new_with_range(0, 200, 0.5);
-  gtk_spin_button_set_digits(GTK_SPIN_BUTTON(spin), 1);
-  c.row.apply = [&control = c.control, name = c.name, spin, written = c.written] {
-    control.SetSingle(name, static_cast<float>(gtk_spin_button_get_value(GTK_SPIN_BUTTON(spin))));
-    written();
-  };
-  c.row.refresh = [&control = c.control, name = c.name, spin] {
-    SetValueIfChanged(spin, control.GetSingle(name));
-  };
-  c.Connect(spin, "value-changed");
-  return spin;
+  return SpinEditor(c, {0, 200, 0.5, 1}, &Control::SetSingle, &Control::GetSingle);
 }
 
 GtkWidget* PropertyEditors::Double(Context& c) {
-  GtkWidget* spin = gtk_spin_button_new_with_range(-1e6, 1e6, 0.25);
-  gtk_spin_button_set_digits(GTK_SPIN_BUTTON(spin), 2);
-  c.row.apply = [&control = c.control, name = c.name, spin, written = c.written] {
-    control.SetDouble(name, gtk_spin_button_get_value(GTK_SPIN_BUTTON(spin)));
-    written();
-  };
-  c.row.refresh = [&control = c.control, name = c.name, spin] {
-    SetValueIfChanged(spin, control.GetDouble(name));
-  };
-  c.Connect(spin, "value-changed");
-  return spin;
+  return SpinEditor(c, {-1e6, 1e6, 0.25, 2}, &Control::SetDouble, &Control::GetDouble);
 }
 
 // Written when the user presses return or leaves the entry, so that a
