@@ -61,6 +61,18 @@ HostObject RedrawSlotGraphics(ControlInstance instance, HostObject given, OwnedO
   return own.get();
 }
 
+ControlBounds BoundsInGraphics(ControlInstance instance, HostObject graphics) {
+  ControlBounds bounds = host::GetControlBounds(instance);
+  int32_t originX = 0;
+  int32_t originY = 0;
+  host::REALGetGraphicsOrigin(graphics, &originX, &originY);
+  bounds.left = static_cast<int16_t>(bounds.left - originX);
+  bounds.right = static_cast<int16_t>(bounds.right - originX);
+  bounds.top = static_cast<int16_t>(bounds.top - originY);
+  bounds.bottom = static_cast<int16_t>(bounds.bottom - originY);
+  return bounds;
+}
+
 cairo_t* GetCairoContext(HostObject graphics, int32_t type) {
   void* handle = host::REALLoadObjectMethod(graphics, kHandleDeclaration);
   if (handle == nullptr) return nullptr;

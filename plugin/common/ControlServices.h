@@ -59,6 +59,11 @@ OwnedObject ControlGraphicsOrRedraw(ControlInstance instance);
 // the request would only bring the same call back, at every paint.
 HostObject RedrawSlotGraphics(ControlInstance instance, HostObject given, OwnedObject& own);
 
+// The control's bounds in the Graphics' own coordinates, as redrawAt draws
+// at them: the host is asked for the bounds, then for the Graphics' origin,
+// which the bounds are shifted by.
+ControlBounds BoundsInGraphics(ControlInstance instance, HostObject graphics);
+
 // The cairo context behind a host Graphics, or null. The context stays the
 // host's: callers save and restore around their drawing and never destroy it.
 cairo_t* GetCairoContext(HostObject graphics, int32_t type);

@@ -129,14 +129,7 @@ void Redraw(ControlInstance instance, HostObject graphics) {
 }
 
 void RedrawAt(ControlInstance instance, HostObject graphics) {
-  ControlBounds bounds = host::GetControlBounds(instance);
-  int32_t originX = 0;
-  int32_t originY = 0;
-  host::REALGetGraphicsOrigin(graphics, &originX, &originY);
-  bounds.left = static_cast<int16_t>(bounds.left - originX);
-  bounds.right = static_cast<int16_t>(bounds.right - originX);
-  bounds.top = static_cast<int16_t>(bounds.top - originY);
-  bounds.bottom = static_cast<int16_t>(bounds.bottom - originY);
+  const ControlBounds bounds = BoundsInGraphics(instance, graphics);
   BevelButtonData* data = Data(instance);
   OwnedObject own;
   const HostObject target = RedrawSlotGraphics(instance, graphics, own);

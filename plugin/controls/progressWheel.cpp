@@ -142,14 +142,7 @@ void Redraw(ControlInstance instance, HostObject graphics) {
 
 // Draws at the bounds as seen from the Graphics' own origin.
 void RedrawAt(ControlInstance instance, HostObject graphics) {
-  ControlBounds bounds = host::GetControlBounds(instance);
-  int32_t originX = 0;
-  int32_t originY = 0;
-  host::REALGetGraphicsOrigin(graphics, &originX, &originY);
-  bounds.left = static_cast<int16_t>(bounds.left - static_cast<int16_t>(originX));
-  bounds.right = static_cast<int16_t>(bounds.right - static_cast<int16_t>(originX));
-  bounds.top = static_cast<int16_t>(bounds.top - static_cast<int16_t>(originY));
-  bounds.bottom = static_cast<int16_t>(bounds.bottom - static_cast<int16_t>(originY));
+  const ControlBounds bounds = BoundsInGraphics(instance, graphics);
   const int32_t phase = Data(instance)->phase;
   OwnedObject own;
   const HostObject target = RedrawSlotGraphics(instance, graphics, own);
