@@ -245,4 +245,12 @@ inline void ReleaseObject(HostObject& field) {
 
 inline void Invalidate(ControlInstance instance) { InvalidateControl(instance, true); }
 
+// The number of nodes of a linked list (rows, receivers).
+template <typename Node>
+size_t ListLength(const Node* node) {
+  size_t count = 0;
+  for (; node != nullptr; node = node->next) ++count;
+  return count;
+}
+
 }  // namespace vantrel

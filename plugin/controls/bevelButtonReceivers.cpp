@@ -12,12 +12,6 @@
 namespace vantrel {
 namespace {
 
-size_t CountReceivers(const ReceiverNode* node) {
-  size_t count = 0;
-  for (; node != nullptr; node = node->next) ++count;
-  return count;
-}
-
 void PerformAction(HostObject receiver) {
   // A receiver added as nil has nothing to look a method up on.
   if (receiver == nullptr) return;
@@ -76,7 +70,7 @@ void FreeAllReceivers(BevelButtonData* data) {
 // On both paths a receiver that ends the instance is the last one told: the
 // receivers behind it belonged to a button that no longer exists.
 void TellReceivers(const BevelButtonData* data, const DestructionWatch& watch) {
-  size_t count = CountReceivers(data->receivers);
+  size_t count = ListLength(data->receivers);
   if (count == 0) return;
   auto* snapshot = static_cast<HostObject*>(std::malloc(count * sizeof(HostObject)));
   if (snapshot == nullptr) {

@@ -10,14 +10,8 @@
 namespace vantrel {
 namespace {
 
-size_t CountRows(const MenuRow* row) {
-  size_t count = 0;
-  for (; row != nullptr; row = row->next) ++count;
-  return count;
-}
-
 bool RowInRange(const BevelButtonData* data, int32_t row) {
-  return row >= 0 && static_cast<size_t>(row) < CountRows(data->rows);
+  return row >= 0 && static_cast<size_t>(row) < ListLength(data->rows);
 }
 
 // The link that points at row `index` (or at the end of the list).
@@ -59,12 +53,12 @@ void DeleteAllRows(ControlInstance instance) { FreeAllRows(Data(instance)); }
 
 void AddRow(ControlInstance instance, HostString text) {
   BevelButtonData* data = Data(instance);
-  InsertRowAt(RowLink(data, CountRows(data->rows)), text, false);
+  InsertRowAt(RowLink(data, ListLength(data->rows)), text, false);
 }
 
 void AddSeparator(ControlInstance instance) {
   BevelButtonData* data = Data(instance);
-  InsertRowAt(RowLink(data, CountRows(data->rows)), nullptr, true);
+  InsertRowAt(RowLink(data, ListLength(data->rows)), nullptr, true);
 }
 
 void RemoveRow(ControlInstance instance, int32_t row) {
