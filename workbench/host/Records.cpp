@@ -341,44 +341,40 @@ uint64_t EventInfo::CurrentToken() const {
   return Read<uint64_t>(record, abi::event_definition::kToken);
 }
 
+namespace {
+
+// The row of `rows` whose `key` is `wanted`, or null.
+template <typename Row>
+const Row* FindRow(const std::vector<Row>& rows, std::string Row::*key, const std::string& wanted) {
+  const auto found = std::find_if(rows.begin(), rows.end(), [&](const Row& row) { return row.*key == wanted; });
+  return found == rows.end() ? nullptr : &*found;
+}
+
+}  // namespace
+
 const PropertyInfo* ClassInfo::FindProperty(const std::string& propertyName) const {
-  for (const PropertyInfo& property : properties) {
-    if (property.name == propertyName) return &property;
-  }
-  return nullptr;
+  return FindRow(properties, &PropertyInfo::name, propertyName);
 }
 
 const MethodInfo* ClassInfo::FindMethod(const std::string& declaration) const {
-  for (const MethodInfo& method : methods) {
-    if (method.declaration == declaration) return &method;
-  }
-  return nullptr;
+  return FindRow(methods, &MethodInfo::declaration, declaration);
 }
 
 const EventInfo* ClassInfo::FindEvent(const std::string& eventName) const {
-  const int index = EventIndex(eventName);
-  return index < 0 ? nullptr : &events[static_cast<size_t>(index)];
+  return FindRow(events, &EventInfo::name, eventName);
 }
 
 int ClassInfo::EventIndex(const std::string& eventName) const {
-  for (size_t i = 0; i < events.size(); ++i) {
-    if (events[i].name == eventName) return static_cast<int>(i);
-  }
-  return -1;
+  const EventInfo* event = FindEvent(eventName);
+  return event == nullptr ? -1 : static_cast<int>(event - events.data());
 }
 
 const EnumInfo* ClassInfo::FindEnum(const std::string& enumName) const {
-  for (const EnumInfo& info : enums) {
-    if (info.name == enumName) return &info;
-  }
-  return nullptr;
+  return FindRow(enums, &EnumInfo::name, enumName);
 }
 
 const AttributeInfo* ClassInfo::FindAttribute(const std::string& attributeName) const {
-  for (const AttributeInfo& attribute : attributes) {
-    if (attribute.name == attributeName) return &attribute;
-  }
-  return nullptr;
+  return FindRow(attributes, &AttributeInfo::name, attributeName);
 }
 
 ClassInfo ReadControlDefinition(const void* record) {
