@@ -183,46 +183,38 @@ void* LoadGlobalMethod(const char*, const char* declaration) {
 
 // Graphics properties. A font setting that changes nothing keeps the cached
 // font.
-HostBooleanResult SetPropValueString(HostObject object, const char* name, HostString value) {
-  LeanGraphics& graphics = GraphicsOf(object);
-  if (!Is(name, n::kFontName)) return 0;
-  const std::string& font = StringOf(value).bytes;
-  if (graphics.fontName != font) {
-    graphics.fontName = font;
+template <typename Field>
+HostBooleanResult SetFontSetting(LeanGraphics& graphics, Field& field, const Field& value) {
+  if (field != value) {
+    field = value;
     graphics.FontChanged();
   }
   return 1;
 }
 
+HostBooleanResult SetPropValueString(HostObject object, const char* name, HostString value) {
+  LeanGraphics& graphics = GraphicsOf(object);
+  if (!Is(name, n::kFontName)) return 0;
+  return SetFontSetting(graphics, graphics.fontName, StringOf(value).bytes);
+}
+
 HostBooleanResult SetPropValueInteger(HostObject object, const char* name, int64_t value) {
   LeanGraphics& graphics = GraphicsOf(object);
   if (!Is(name, n::kTextUnit)) return 0;
-  if (graphics.textUnit != value) {
-    graphics.textUnit = value;
-    graphics.FontChanged();
-  }
-  return 1;
+  return SetFontSetting(graphics, graphics.textUnit, value);
 }
 
 HostBooleanResult SetPropValueBoolean(HostObject object, const char* name, BooleanArg value) {
   LeanGraphics& graphics = GraphicsOf(object);
   bool* field = Is(name, n::kBold) ? &graphics.bold : Is(name, n::kItalic) ? &graphics.italic : nullptr;
   if (field == nullptr) return 0;
-  if (*field != (value != 0)) {
-    *field = value != 0;
-    graphics.FontChanged();
-  }
-  return 1;
+  return SetFontSetting(graphics, *field, value != 0);
 }
 
 HostBooleanResult SetPropValueSingle(HostObject object, const char* name, float value) {
   LeanGraphics& graphics = GraphicsOf(object);
   if (!Is(name, n::kTextSize)) return 0;
-  if (graphics.textSize != value) {
-    graphics.textSize = value;
-    graphics.FontChanged();
-  }
-  return 1;
+  return SetFontSetting(graphics, graphics.textSize, value);
 }
 
 HostBooleanResult SetPropValueColor(HostObject object, const char*, Color value) {
