@@ -11,31 +11,11 @@
 
 #include <string>
 
-#include "validator/Validate.h"
-
-namespace workbench::validate {
-// gtest prints a parameter on failure; the case's name says it all.
-void PrintTo(const TableCase& tableCase, std::ostream* out) { *out << tableCase.group << ": " << tableCase.name; }
-}  // namespace workbench::validate
+#include "support/TableCaseTest.h"
 
 namespace {
 
-using workbench::validate::TableCase;
-
-std::string TestName(const std::string& text) {
-  std::string name;
-  for (char c : text) name.push_back(std::isalnum(static_cast<unsigned char>(c)) ? c : '_');
-  return name;
-}
-
-class BadInputTest : public ::testing::TestWithParam<TableCase> {
- protected:
-  void SetUp() override {
-    std::string message;
-    ASSERT_TRUE(workbench::EnsureGtk(&message)) << message;
-    if (std::string(VANTREL_PLUGIN_PATH).empty()) GTEST_SKIP() << "the plug-in is not built";
-  }
-};
+using BadInputTest = vantrel_test::TableCaseTest;
 
 TEST_P(BadInputTest, EveryClassTakesItAndGivesBackWhatWasSet) {
 #if defined(__aarch64__)
@@ -45,14 +25,10 @@ TEST_P(BadInputTest, EveryClassTakesItAndGivesBackWhatWasSet) {
 #endif
   const workbench::validate::CaseResult result =
       workbench::validate::RunTableCase(GetParam(), VANTREL_PLUGIN_PATH);
-  std::string messages;
-  for (const std::string& message : result.messages) messages += message + "\n";
-  EXPECT_EQ(result.status, workbench::validate::CaseStatus::Passed) << messages;
+  EXPECT_EQ(result.status, workbench::validate::CaseStatus::Passed) << vantrel_test::Explain(result);
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, BadInputTest, ::testing::ValuesIn(workbench::validate::BadInputCases()),
-                         [](const ::testing::TestParamInfo<TableCase>& info) {
-                           return TestName(info.param.name);
-                         });
+                         vantrel_test::TableCaseName);
 
 }  // namespace

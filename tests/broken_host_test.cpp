@@ -13,48 +13,21 @@
 #include <string>
 
 #include "support/HostTest.h"
+#include "support/TableCaseTest.h"
 #include "validator/Validate.h"
-
-namespace workbench::validate {
-// gtest prints a parameter on failure; the case's name says it all.
-void PrintTo(const TableCase& tableCase, std::ostream* out) { *out << tableCase.group << ": " << tableCase.name; }
-}  // namespace workbench::validate
 
 namespace {
 
-using workbench::validate::TableCase;
-
-std::string TestName(const std::string& text) {
-  std::string name;
-  for (char c : text) name.push_back(std::isalnum(static_cast<unsigned char>(c)) ? c : '_');
-  return name;
-}
-
-std::string Explain(const workbench::validate::CaseResult& result) {
-  std::string text;
-  for (const std::string& message : result.messages) text += message + "\n";
-  return text;
-}
-
-class BrokenHostTest : public ::testing::TestWithParam<TableCase> {
- protected:
-  void SetUp() override {
-    std::string message;
-    ASSERT_TRUE(workbench::EnsureGtk(&message)) << message;
-    if (std::string(VANTREL_PLUGIN_PATH).empty()) GTEST_SKIP() << "the plug-in is not built";
-  }
-};
+using BrokenHostTest = vantrel_test::TableCaseTest;
 
 TEST_P(BrokenHostTest, EveryClassRunsAFullScenarioWithTheNeutralResults) {
   const workbench::validate::CaseResult result =
       workbench::validate::RunTableCase(GetParam(), VANTREL_PLUGIN_PATH);
-  EXPECT_EQ(result.status, workbench::validate::CaseStatus::Passed) << Explain(result);
+  EXPECT_EQ(result.status, workbench::validate::CaseStatus::Passed) << vantrel_test::Explain(result);
 }
 
 INSTANTIATE_TEST_SUITE_P(Hosts, BrokenHostTest, ::testing::ValuesIn(workbench::validate::BrokenHostCases()),
-                         [](const ::testing::TestParamInfo<TableCase>& info) {
-                           return TestName(info.param.name);
-                         });
+                         vantrel_test::TableCaseName);
 
 // The smallest reproducer of a fault the table found: with a host that
 // cannot build strings, the caption's PluginString has a null handle, and
