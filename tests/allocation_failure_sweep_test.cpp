@@ -284,9 +284,7 @@ class AllocationFailureSweepTest : public vantrel_test::HostTest {
     }
   }
 
-  static bool HasCaption(const Control& control) {
-    return control.className().find("BevelButton") != std::string::npos;
-  }
+  static bool HasCaption(const Control& control) { return control.cls().FindProperty("Caption") != nullptr; }
 
   // What a drawing of a decorated control shows of its caption: nothing
   // when an allocation failed, since only the caption's text allocates.

@@ -13,6 +13,7 @@
 #include "desktop/Theme.h"
 #include "gallery/Gallery.h"
 #include "support/HostTest.h"
+#include "traits/ClassTraits.h"
 
 namespace vantrel_test {
 namespace {
@@ -177,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(Scales, GalleryPathsTest, ::testing::Values(1.0, 2.0),
 // A host whose Graphics give no cairo context: every control that draws
 // with cairo or GTK draws nothing, and the gallery must say so instead of
 // showing empty cells. The progress wheels draw through the Graphics' own
-// methods and still show.
+// methods (as their traits say) and still show.
 class GalleryBlankCellTest : public HostTest {
  protected:
   void ConfigureHost(workbench::HostOptions& options) override {
@@ -202,9 +203,9 @@ bool HasPixel(cairo_surface_t* surface, uint32_t argb) {
 TEST_F(GalleryBlankCellTest, CellsThatDrewNothingAreMarkedAndFramed) {
   gallery::Gallery images = gallery::Render(host(), {});
   for (const gallery::RowImages& row : images.rows) {
-    const bool wheel = row.className.find("ProgressWheel") != std::string::npos;
+    const bool withoutCairo = workbench::TraitsOf(row.className).drawsThroughGraphicsMethods;
     for (const gallery::CellImage& cell : row.cells) {
-      EXPECT_EQ(cell.blank, !wheel) << row.className << " / " << cell.label;
+      EXPECT_EQ(cell.blank, !withoutCairo) << row.className << " / " << cell.label;
     }
   }
   images.title = "blank cells";

@@ -14,6 +14,7 @@
 
 #include "host/AddressMap.h"
 #include "support/HostTest.h"
+#include "traits/ClassTraits.h"
 
 namespace {
 
@@ -121,11 +122,21 @@ TEST_F(RegistrationTest, EveryRecordCarriesItsValues) {
   }
 }
 
+// The classic class of the control a Desktop class implements, by the
+// traits of both.
+const ClassInfo* ClassicPartner(const workbench::Host& host, const ClassInfo& desktop) {
+  for (const ClassInfo& cls : host.classes()) {
+    if (!cls.IsDesktop() && workbench::TraitsOf(cls.name).control == workbench::TraitsOf(desktop.name).control) {
+      return &cls;
+    }
+  }
+  return nullptr;
+}
+
 TEST_F(RegistrationTest, DesktopBitIsTheOnlyFlagDifferenceWithinEachPair) {
   for (const ClassInfo& desktop : host().classes()) {
     if (!desktop.IsDesktop()) continue;
-    const ClassInfo* classic = host().FindClass(desktop.name.substr(7));
-    if (desktop.name == "DesktopImageViewer") classic = host().FindClass("ImageWell");
+    const ClassInfo* classic = ClassicPartner(host(), desktop);
     ASSERT_NE(classic, nullptr) << desktop.name;
     EXPECT_FALSE(classic->IsDesktop());
     EXPECT_EQ(desktop.flags, classic->flags | 0x1000u) << desktop.name;

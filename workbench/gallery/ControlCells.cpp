@@ -1,10 +1,12 @@
 // The cells of each control: the states and variants the gallery draws a
 // class in, each a size and the steps that bring a fresh instance there.
+// Which control a class implements is its traits' (traits/ClassTraits.h);
+// a class without them gets the states every control has.
 #include <cctype>
-#include <string_view>
 #include <utility>
 
 #include "gallery/Gallery.h"
+#include "traits/ClassTraits.h"
 
 namespace workbench::gallery {
 namespace {
@@ -12,16 +14,6 @@ namespace {
 std::string Lowercase(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
-}
-
-// The control a class implements, the same for both generations:
-// "DesktopBevelButton" and "BevelButton" are both "BevelButton".
-std::string ControlKind(const std::string& className) {
-  constexpr std::string_view kDesktop = "Desktop";
-  std::string kind = className;
-  if (kind.rfind(kDesktop, 0) == 0 && kind.size() > kDesktop.size()) kind = kind.substr(kDesktop.size());
-  if (kind == "ImageWell") kind = "ImageViewer";
-  return kind;
 }
 
 std::vector<std::string> EntriesOf(const ClassInfo& info, const std::string& property) {
@@ -205,26 +197,43 @@ std::vector<CellPlan> ImageViewerCells(const ClassInfo&) {
   };
 }
 
+// The states every control has, from what its records say it can do:
+// normal, disabled and focused, pressed in the middle where it has a
+// mouseDown callback, at its default size, and normal once more at half as
+// large again.
+std::vector<CellPlan> GenericCells(const ClassInfo& info) {
+  const int w = static_cast<int>(info.defaultWidth), h = static_cast<int>(info.defaultHeight);
+  std::vector<CellPlan> cells = {{"normal", "normal", w, h, {}}};
+  if (info.behaviour[abi::behaviour::kMouseDown] != nullptr) {
+    cells.push_back({"pressed", "pressed", w, h, PressedAt(w / 2, h / 2)});
+  }
+  cells.push_back({"focused", "focused", w, h, Focused()});
+  cells.push_back({"disabled", "disabled", w, h, Disabled()});
+  cells.push_back({"larger", "larger", w + w / 2, h + h / 2, {}});
+  return cells;
+}
+
 using CellsMaker = std::vector<CellPlan> (*)(const ClassInfo& info);
 
-// Every control the gallery knows, by ControlKind.
-const std::pair<std::string_view, CellsMaker> kCellsOfControl[] = {
-    {"BevelButton", BevelButtonCells},
-    {"ProgressWheel", ProgressWheelCells},
-    {"UpDownArrows", UpDownArrowsCells},
-    {"Placard", PlacardCells},
-    {"Separator", SeparatorCells},
-    {"PopupArrow", PopupArrowCells},
-    {"DisclosureTriangle", DisclosureTriangleCells},
-    {"ImageViewer", ImageViewerCells},
+// The cells of each control the traits name; ControlKind::Generic has the
+// generic ones.
+const std::pair<ControlKind, CellsMaker> kCellsOfControl[] = {
+    {ControlKind::BevelButton, BevelButtonCells},
+    {ControlKind::ProgressWheel, ProgressWheelCells},
+    {ControlKind::UpDownArrows, UpDownArrowsCells},
+    {ControlKind::Placard, PlacardCells},
+    {ControlKind::Separator, SeparatorCells},
+    {ControlKind::PopupArrow, PopupArrowCells},
+    {ControlKind::DisclosureTriangle, DisclosureTriangleCells},
+    {ControlKind::ImageViewer, ImageViewerCells},
 };
 
 std::vector<CellPlan> CellsOf(const ClassInfo& info) {
-  const std::string kind = ControlKind(info.name);
+  const ControlKind kind = TraitsOf(info.name).control;
   for (const auto& [control, makeCells] : kCellsOfControl) {
     if (control == kind) return makeCells(info);
   }
-  return {{"normal", "normal", static_cast<int>(info.defaultWidth), static_cast<int>(info.defaultHeight), {}}};
+  return GenericCells(info);
 }
 
 }  // namespace

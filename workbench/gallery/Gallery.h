@@ -72,8 +72,10 @@ struct RowPlan {
 };
 
 // The cells of every class the host registered, in registration order.
-// Each class gets its states and variants by the control it implements;
-// a class the gallery does not know gets one cell at its default size.
+// Each class gets the states and variants of the control its traits say it
+// implements; a class without traits gets the states every control has
+// (normal, pressed where it has a mouseDown callback, focused, disabled)
+// at its default size, and normal at a larger one.
 std::vector<RowPlan> CellsFor(const Host& host);
 
 enum class DrawPath {

@@ -48,7 +48,7 @@ void CaptionReadsBack(const ClassInfo& cls, const SequenceOutcome& outcome, cons
                       bool fontName, Problems& p) {
   if (PropertyIndex(cls, "Caption") < 0) return;
   ExpectLine(outcome, "get Caption -> " + described, p);
-  if (fontName) ExpectLine(outcome, "get FontName -> " + described, p);
+  if (fontName && Traits(cls).handsFontNameBack) ExpectLine(outcome, "get FontName -> " + described, p);
 }
 
 InputRow CaptionRow(size_t index) {

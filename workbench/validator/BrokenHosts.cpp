@@ -28,15 +28,15 @@ void NoException(const Host& host, Problems& p) {
 }
 
 void CaptionReadsNull(const Host&, const ClassInfo& cls, const SequenceOutcome& outcome, Problems& p) {
-  FirstReadIsNull(cls, outcome, "Caption", p);
+  if (Traits(cls).captionFromHostDefault) FirstReadIsNull(cls, outcome, "Caption", p);
 }
 
 void FontNameReadsNull(const Host&, const ClassInfo& cls, const SequenceOutcome& outcome, Problems& p) {
-  FirstReadIsNull(cls, outcome, "FontName", p);
+  if (Traits(cls).fontFromHostDefaults) FirstReadIsNull(cls, outcome, "FontName", p);
 }
 
 void FontSizeZeroAfterSlot15(const Host&, const ClassInfo& cls, const SequenceOutcome& outcome, Problems& p) {
-  if (PropertyIndex(cls, "FontSize") < 0) return;
+  if (!Traits(cls).fontFromHostDefaults || PropertyIndex(cls, "FontSize") < 0) return;
   bool afterSlot15 = false;
   for (const std::string& line : outcome.trace) {
     afterSlot15 = afterSlot15 || line == "slot 15";
@@ -56,24 +56,25 @@ void DesktopRaisesClassicEvents(const Host& host, const ClassInfo& cls, const Se
   DesktopEventsFrom(host, cls, outcome, p, true);
 }
 
-void WheelStill(const Host&, const ClassInfo& cls, const SequenceOutcome& outcome, Problems& p) {
-  WheelStoodStill(cls, outcome, p);
+void StandsStill(const Host&, const ClassInfo& cls, const SequenceOutcome& outcome, Problems& p) {
+  StoodStillAtIdle(cls, outcome, p);
 }
 
-void WheelAtMostOnce(const Host&, const ClassInfo& cls, const SequenceOutcome& outcome, Problems& p) {
-  WheelSteppedAtMostOnce(cls, outcome, p);
+void StepsAtMostOnce(const Host&, const ClassInfo& cls, const SequenceOutcome& outcome, Problems& p) {
+  SteppedAtMostOnceAtIdle(cls, outcome, p);
 }
 
 void NoCairoDrawing(const Host&, const ClassInfo& cls, const SequenceOutcome& outcome, Problems& p) {
   NothingDrawnByCairo(false, cls, outcome, p);
 }
 
-void NoCairoDrawingButWheels(const Host&, const ClassInfo& cls, const SequenceOutcome& outcome, Problems& p) {
+void NoCairoDrawingButGraphicsMethods(const Host&, const ClassInfo& cls, const SequenceOutcome& outcome,
+                                      Problems& p) {
   NothingDrawnByCairo(true, cls, outcome, p);
 }
 
 void ForeColorRestoredAsZero(const Host&, const ClassInfo& cls, const SequenceOutcome& outcome, Problems& p) {
-  if (!IsWheel(cls)) return;
+  if (!Traits(cls).drawsThroughGraphicsMethods) return;
   for (const std::string& line : Lines(outcome, "redraw")) {
     if (Field(line, "fore colour") != "000000") {
       p.push_back("ForeColor should be restored as 0 when it cannot be read: " + line);
@@ -83,7 +84,7 @@ void ForeColorRestoredAsZero(const Host&, const ClassInfo& cls, const SequenceOu
 }
 
 void RedrawsThroughRefresh(const Host&, const ClassInfo& cls, const SequenceOutcome& outcome, Problems& p) {
-  if (!IsBevelButton(cls)) return;
+  if (!Traits(cls).redrawsThroughInvalidate) return;
   for (const std::string& line : Lines(outcome, "destroy ")) {
     if (line.find("Refresh 0,") != std::string::npos) p.push_back("no redraw was asked for through Refresh");
     if (line.find("true arguments 0") == std::string::npos) p.push_back("Refresh was asked to redraw at once");
@@ -113,6 +114,7 @@ struct MissingEntryPoint {
 };
 
 const char* const kRunsAnyway = "every class runs its full scenario without a crash or a host error";
+const char* const kOnlyGraphicsMethods = "nothing is drawn with cairo but by the classes that draw through the Graphics' methods";
 
 std::vector<MissingEntryPoint> MissingEntryPoints() {
   const std::set<ErrorKind> holds = {ErrorKind::OverRelease, ErrorKind::DeadHandle};
@@ -120,21 +122,25 @@ std::vector<MissingEntryPoint> MissingEntryPoints() {
       {n::kGetEventInstance, "no event reaches the program", Expect(NoEvents)},
       {n::kSetAccelerator, "no accelerator is set", Expect({}, NoAccelerator)},
       {n::kDrawPicturePrimitive, "no picture is drawn", Expect({}, NoPicture)},
-      {n::kDefaultControlCaption, "a new instance's Caption reads null", Expect(CaptionReadsNull)},
-      {n::kDefaultControlFont, "a new instance's FontName reads null", Expect(FontNameReadsNull)},
-      {n::kDefaultControlFontSize, "FontSize reads 0 after slot 15", Expect(FontSizeZeroAfterSlot15)},
-      {n::kGetControlEnabled, "bevel buttons, image wells and Desktop separators raise no MouseDown",
+      {n::kDefaultControlCaption, "a new instance's Caption reads null where it is the host's default",
+       Expect(CaptionReadsNull)},
+      {n::kDefaultControlFont, "a new instance's FontName reads null where it is the host's default",
+       Expect(FontNameReadsNull)},
+      {n::kDefaultControlFontSize, "FontSize reads 0 after slot 15 where it is the host's default",
+       Expect(FontSizeZeroAfterSlot15)},
+      {n::kGetControlEnabled, "the classes that ignore presses while disabled raise no MouseDown",
        Expect(NeverMouseDown)},
       {n::kPluginObjectType, "Desktop instances raise the classic events, and no exception is raised",
        Expect(DesktopRaisesClassicEvents, NoExceptionRaised)},
       {n::kRuntimeObjectIsa, "Desktop instances raise the classic events", Expect(DesktopRaisesClassicEvents)},
       {n::kCreateInstance, "no exception is raised", Expect({}, NoException)},
       {n::kRuntimeRaiseException, "no exception is raised", Expect({}, NoException)},
-      {n::kGetControlVisible, "the progress wheel stands still", Expect(WheelStill)},
-      {n::kGetTabPanelVisible, "the progress wheel stands still", Expect(WheelStill)},
+      {n::kGetControlVisible, "the classes that step at idle stand still", Expect(StandsStill)},
+      {n::kGetTabPanelVisible, "the classes that step at idle stand still", Expect(StandsStill)},
       {n::kLoadObjectMethod, "nothing is drawn with cairo", Expect(NoCairoDrawing)},
-      {n::kLoadGlobalMethod, "the progress wheel steps at most once", Expect(WheelAtMostOnce)},
-      {n::kGetPropValueColor, "the wheel's drawing restores ForeColor as 0", Expect(ForeColorRestoredAsZero)},
+      {n::kLoadGlobalMethod, "the classes that step at idle step at most once", Expect(StepsAtMostOnce)},
+      {n::kGetPropValueColor, "the classes that draw through the Graphics' methods restore ForeColor as 0",
+       Expect(ForeColorRestoredAsZero)},
       // Holds the host cannot count make leaks or over-releases unavoidable.
       {n::kLockObject, "the full scenarios run; over-releases are inevitable", Tolerate(holds)},
       {n::kLockString, "the full scenarios run; over-releases are inevitable", Tolerate(holds)},
@@ -186,9 +192,10 @@ struct MissingMethod {
 
 std::vector<MissingMethod> MissingMethods() {
   return {
-      {"no-method-invalidate", n::kInvalidate, "bevel buttons ask for redraws through Refresh, with false", Expect(RedrawsThroughRefresh)},
+      {"no-method-invalidate", n::kInvalidate, "the classes that redraw through Invalidate ask through Refresh, with false",
+       Expect(RedrawsThroughRefresh)},
       {"no-method-refresh", n::kRefresh, kRunsAnyway, {}},
-      {"no-method-graphics-handle", n::kGraphicsHandle, "nothing but the wheels is drawn with cairo", Expect(NoCairoDrawingButWheels)},
+      {"no-method-graphics-handle", n::kGraphicsHandle, kOnlyGraphicsMethods, Expect(NoCairoDrawingButGraphicsMethods)},
       {"no-method-drawstring", n::kDrawString, kRunsAnyway, {}},
       {"no-method-stringwidth", n::kStringWidth, kRunsAnyway, {}},
       {"no-method-filloval", n::kFillOval, kRunsAnyway, {}},
@@ -198,7 +205,7 @@ std::vector<MissingMethod> MissingMethods() {
       {"no-method-color-convert", n::kColorConvert, kRunsAnyway, {}},
       {"no-method-lenb", n::kLenB, kRunsAnyway, {}},
       {"no-method-textcolor", n::kTextColor, kRunsAnyway, {}},
-      {"no-method-ticks", n::kTicks, "the progress wheel steps at most once", Expect(WheelAtMostOnce)},
+      {"no-method-ticks", n::kTicks, "the classes that step at idle step at most once", Expect(StepsAtMostOnce)},
   };
 }
 
@@ -230,9 +237,9 @@ void AddOddHostRows(std::vector<TableCase>& rows) {
                              [](HostOptions& o) { o.widgetMode = WidgetMode::None; }, {}));
   rows.push_back(ScenarioRow("unrealised-widgets", "native widgets without a GDK window", kRunsAnyway,
                              [](HostOptions& o) { o.widgetMode = WidgetMode::Unrealised; }, {}));
-  rows.push_back(ScenarioRow("zero-graphics-handle", "Graphics whose Handle answers 0", "nothing but the wheels is drawn with cairo",
+  rows.push_back(ScenarioRow("zero-graphics-handle", "Graphics whose Handle answers 0", kOnlyGraphicsMethods,
                              [](HostOptions& o) { o.graphicsHandle = HandleMode::Zero; },
-                             Expect(NoCairoDrawingButWheels)));
+                             Expect(NoCairoDrawingButGraphicsMethods)));
   rows.push_back(ScenarioRow("no-class-DesktopUIControl", "no class DesktopUIControl", "Desktop instances raise the classic events",
                              [](HostOptions& o) { o.omittedClasses.insert(n::kDesktopUIControl); },
                              Expect(DesktopRaisesClassicEvents)));

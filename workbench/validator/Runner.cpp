@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "traits/ClassTraits.h"
 #include "validator/GLibMessages.h"
 
 namespace workbench::validate {
@@ -67,8 +68,7 @@ Control* Runner::Target(uint8_t slot) {
 }
 
 bool Runner::MayDestroyInCallback(const Control& control) const {
-  return options_.destroyAnyInCallbacks ||
-         control.className().find("BevelButton") != std::string::npos;
+  return options_.destroyAnyInCallbacks || TraitsOf(control.className()).endsInsideItsCallbacks;
 }
 
 // ---- Ops --------------------------------------------------------------------

@@ -135,9 +135,9 @@ void NoEvents(const Host&, const ClassInfo&, const SequenceOutcome& outcome, Pro
   if (Has(outcome, "event ")) problems.push_back("an event reached the program: " + Lines(outcome, "event ")[0]);
 }
 
-void NothingDrawnByCairo(bool exceptWheels, const ClassInfo& cls, const SequenceOutcome& outcome,
+void NothingDrawnByCairo(bool exceptGraphicsMethods, const ClassInfo& cls, const SequenceOutcome& outcome,
                          Problems& problems) {
-  if (exceptWheels && IsWheel(cls)) return;
+  if (exceptGraphicsMethods && Traits(cls).drawsThroughGraphicsMethods) return;
   for (const std::string& line : Lines(outcome, "redraw")) {
     if (Field(line, "ink") != "0") {
       problems.push_back("drew without a cairo context: " + line);
@@ -173,15 +173,9 @@ void ClassicEventsFromClassic(const Host& host, const ClassInfo& cls, const Sequ
   }
 }
 
-// Classes whose presses must not reach the program while disabled.
-bool DisabledRaisesNoMouseDown(const ClassInfo& cls) {
-  return IsBevelButton(cls) || cls.name == "ImageWell" || cls.name == "DesktopImageViewer" ||
-         cls.name == "DesktopSeparator";
-}
-
 void NoMouseDownWhileDisabled(const ClassInfo& cls, const SequenceOutcome& outcome, uint32_t disabledRaw,
                               Problems& problems, bool alwaysDisabled) {
-  if (!DisabledRaisesNoMouseDown(cls)) return;
+  if (!Traits(cls).noMouseDownWhileDisabled) return;
   bool disabled = alwaysDisabled;
   for (const std::string& line : outcome.trace) {
     if (line.rfind("enabled ", 0) == 0) {
@@ -215,8 +209,8 @@ void CompleteHostClassCheck(const Host& host, const ClassInfo& cls, const Sequen
   DesktopEventsFrom(host, cls, outcome, problems, false);
   ClassicEventsFromClassic(host, cls, outcome, problems);
   NoMouseDownWhileDisabled(cls, outcome, 0, problems, false);
-  if (IsWheel(cls)) {
-    if (Distinct(Ovals(outcome)) < 2) problems.push_back("the wheel never stepped");
+  if (Traits(cls).stepsAtIdle && Distinct(Ovals(outcome)) < 2) problems.push_back("it never stepped at idle");
+  if (Traits(cls).drawsThroughGraphicsMethods) {
     for (const std::string& line : Lines(outcome, "redraw")) {
       if (Field(line, "fore colour") != "123456") {
         problems.push_back("the drawing did not restore the Graphics' ForeColor: " + line);
@@ -227,15 +221,15 @@ void CompleteHostClassCheck(const Host& host, const ClassInfo& cls, const Sequen
 }
 
 void CompleteHostCheck(const Host& host, Problems& problems) {
-  bool hasList = false, hasIcon = false, hasCaption = false;
+  bool raisesOnBadRow = false, drawsPictures = false, setsAccelerator = false;
   for (const ClassInfo& cls : host.classes()) {
-    hasList = hasList || cls.FindMethod("List(row As Integer) As String");
-    hasIcon = hasIcon || cls.FindProperty("Icon") || cls.FindProperty("Image");
-    hasCaption = hasCaption || cls.FindProperty("Caption");
+    raisesOnBadRow = raisesOnBadRow || Traits(cls).raisesOnRowOutOfRange;
+    drawsPictures = drawsPictures || Traits(cls).drawsPicturesThroughHost;
+    setsAccelerator = setsAccelerator || Traits(cls).acceleratorFromCaption;
   }
-  if (hasList && host.raisedExceptions().empty()) problems.push_back("List with a row out of range raised nothing");
-  if (hasIcon && host.pictureDraws().empty()) problems.push_back("no picture was ever drawn");
-  if (hasCaption && host.acceleratorCalls().empty()) problems.push_back("no accelerator was ever set");
+  if (raisesOnBadRow && host.raisedExceptions().empty()) problems.push_back("List with a row out of range raised nothing");
+  if (drawsPictures && host.pictureDraws().empty()) problems.push_back("no picture was ever drawn");
+  if (setsAccelerator && host.acceleratorCalls().empty()) problems.push_back("no accelerator was ever set");
   if (host.classes().empty()) problems.push_back("no class was registered");
 }
 
@@ -251,13 +245,13 @@ void NoExceptionRaised(const Host& host, Problems& problems) {
   if (!host.raisedExceptions().empty()) problems.push_back("an exception was raised without its class");
 }
 
-void WheelStoodStill(const ClassInfo& cls, const SequenceOutcome& outcome, Problems& problems) {
-  if (IsWheel(cls) && Distinct(Ovals(outcome)) > 1) problems.push_back("the wheel stepped while it counts as hidden");
+void StoodStillAtIdle(const ClassInfo& cls, const SequenceOutcome& outcome, Problems& problems) {
+  if (Traits(cls).stepsAtIdle && Distinct(Ovals(outcome)) > 1) problems.push_back("it stepped at idle while it counts as hidden");
 }
 
-void WheelSteppedAtMostOnce(const ClassInfo& cls, const SequenceOutcome& outcome, Problems& problems) {
-  if (IsWheel(cls) && Distinct(Ovals(outcome)) > 2) {
-    problems.push_back("the wheel kept stepping without the host's Ticks");
+void SteppedAtMostOnceAtIdle(const ClassInfo& cls, const SequenceOutcome& outcome, Problems& problems) {
+  if (Traits(cls).stepsAtIdle && Distinct(Ovals(outcome)) > 2) {
+    problems.push_back("it kept stepping at idle without the host's Ticks");
   }
 }
 

@@ -52,7 +52,9 @@ void RunCheckedSequence(Host& host, CaseReporter& reporter, const ClassInfo& cls
 // ---- Checks the cases share --------------------------------------------------
 
 void NoEvents(const Host&, const ClassInfo&, const SequenceOutcome& outcome, Problems& problems);
-void NothingDrawnByCairo(bool exceptWheels, const ClassInfo& cls, const SequenceOutcome& outcome,
+// With `exceptGraphicsMethods`, not checked of the classes that draw
+// through the Graphics' own methods.
+void NothingDrawnByCairo(bool exceptGraphicsMethods, const ClassInfo& cls, const SequenceOutcome& outcome,
                          Problems& problems);
 // A Desktop instance raises its own events, or with `expectClassic` its
 // classic twin's.
@@ -61,19 +63,20 @@ void DesktopEventsFrom(const Host& host, const ClassInfo& cls, const SequenceOut
 void ClassicEventsFromClassic(const Host& host, const ClassInfo& cls, const SequenceOutcome& outcome,
                               Problems& problems);
 // No MouseDown while disabled (always, with `alwaysDisabled`), for the
-// classes that must not raise one.
+// classes whose traits say they ignore presses while disabled.
 void NoMouseDownWhileDisabled(const ClassInfo& cls, const SequenceOutcome& outcome, uint32_t disabledRaw,
                               Problems& problems, bool alwaysDisabled);
 void FirstReadIsNull(const ClassInfo& cls, const SequenceOutcome& outcome, const std::string& property,
                      Problems& problems);
 void ExpectLine(const SequenceOutcome& outcome, const std::string& line, Problems& problems);
 void NoExceptionRaised(const Host& host, Problems& problems);
-void WheelStoodStill(const ClassInfo& cls, const SequenceOutcome& outcome, Problems& problems);
-void WheelSteppedAtMostOnce(const ClassInfo& cls, const SequenceOutcome& outcome, Problems& problems);
+// For the classes that step at idle.
+void StoodStillAtIdle(const ClassInfo& cls, const SequenceOutcome& outcome, Problems& problems);
+void SteppedAtMostOnceAtIdle(const ClassInfo& cls, const SequenceOutcome& outcome, Problems& problems);
 
-// The complete host's expectations: things were drawn, events arrived, the
-// wheel stepped and restored ForeColor, exceptions, pictures and
-// accelerators reached the host.
+// The complete host's expectations: things were drawn, events arrived, and
+// what the classes' traits promise: timers stepped, ForeColor restored,
+// exceptions, pictures and accelerators reached the host.
 void CompleteHostClassCheck(const Host& host, const ClassInfo& cls, const SequenceOutcome& outcome,
                             Problems& problems);
 void CompleteHostCheck(const Host& host, Problems& problems);

@@ -30,8 +30,6 @@ bool StartGtk(CaseReporter& reporter) {
   return false;
 }
 
-bool IsBevelButton(const ClassInfo& cls) { return cls.name.find("BevelButton") != std::string::npos; }
-
 int PropertyIndex(const ClassInfo& cls, const std::string& name) {
   for (size_t i = 0; i < cls.properties.size(); ++i) {
     if (cls.properties[i].name == name) return static_cast<int>(i);
@@ -159,7 +157,5 @@ size_t Distinct(std::vector<std::string> values) {
   std::sort(values.begin(), values.end());
   return static_cast<size_t>(std::unique(values.begin(), values.end()) - values.begin());
 }
-
-bool IsWheel(const ClassInfo& cls) { return cls.name.find("ProgressWheel") != std::string::npos; }
 
 }  // namespace workbench::validate

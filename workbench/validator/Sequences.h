@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/Host.h"
+#include "traits/ClassTraits.h"
 #include "validator/Operands.h"
 #include "validator/ValidateRandom.h"
 #include "validator/ValidateRunner.h"
@@ -26,8 +27,8 @@ std::unique_ptr<Host> FreshHost(std::unique_ptr<Host>& host, const std::string& 
 // Initialises GTK in this process, or fails the case saying why.
 bool StartGtk(CaseReporter& reporter);
 
-bool IsBevelButton(const ClassInfo& cls);
-bool IsWheel(const ClassInfo& cls);
+// What the workbench knows of the class beyond its records.
+inline const ClassTraits& Traits(const ClassInfo& cls) { return TraitsOf(cls.name); }
 // -1 when the class has no such property or method.
 int PropertyIndex(const ClassInfo& cls, const std::string& name);
 int MethodIndex(const ClassInfo& cls, const std::string& declaration, bool assign);
