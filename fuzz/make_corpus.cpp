@@ -1,23 +1,37 @@
-// Writes the fuzzer's seed corpus: generated sequences for every class, in
-// the byte form the fuzzer reads. The class list is the plug-in's
-// registration order, which the first byte of an input indexes.
+// Writes the fuzzer's seed corpus: generated sequences for every class the
+// plug-in registers, in the byte form the fuzzer reads. The class list is
+// the plug-in's registration order, which the first byte of an input
+// indexes. The plug-in is the one built beside this program, or
+// VANTREL_PLUGIN if set.
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "host/Host.h"
 #include "validator/ValidateRandom.h"
+
+namespace {
+
+std::string PluginPath() {
+  const char* path = std::getenv("VANTREL_PLUGIN");
+  return path && *path ? path : VANTREL_PLUGIN_PATH;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: vantrel_fuzz_corpus DIRECTORY\n");
     return 2;
   }
-  const std::vector<std::string> classes = {
-      "BevelButton",        "ProgressWheel",        "UpDownArrows",        "Placard",
-      "Separator",          "PopupArrow",           "DisclosureTriangle",  "ImageWell",
-      "DesktopBevelButton", "DesktopProgressWheel", "DesktopUpDownArrows", "DesktopSeparator",
-      "DesktopPopupArrow",  "DesktopDisclosureTriangle", "DesktopImageViewer"};
+  workbench::Host host;
+  if (!host.Load(PluginPath())) {
+    std::fprintf(stderr, "vantrel_fuzz_corpus: %s\n", host.loadError().c_str());
+    return 3;
+  }
+  const std::vector<std::string> classes = host.ClassNames();
   workbench::validate::GeneratorOptions options;
   options.length = 60;
   for (size_t i = 0; i < classes.size(); ++i) {
