@@ -17,6 +17,7 @@
 #include <string>
 
 #include "support/HostTest.h"
+#include "support/TimeoutScale.h"
 #include "validator/Validate.h"
 
 namespace {
@@ -27,25 +28,16 @@ using workbench::validate::Sequence;
 
 #if defined(__aarch64__)
 // Under qemu-aarch64 GTK runs 10-20 times slower: a small share of the
-// budget, with room in the time limits.
+// budget (the time limits have room: ChildTimeoutScale).
 constexpr size_t kDefaultOps = 6000;
-constexpr double kTimeoutScale = 20.0;
 #else
 constexpr size_t kDefaultOps = 100000;
-constexpr double kTimeoutScale = 1.0;
 #endif
 constexpr uint64_t kDefaultSeed = 0x5eed2026;
 
 uint64_t FromEnvironment(const char* name, uint64_t fallback) {
   const char* text = std::getenv(name);
   return text && *text ? std::strtoull(text, nullptr, 0) : fallback;
-}
-
-// Slower runs (valgrind, sanitizers) stretch the children's time limits.
-double TimeoutScale() {
-  const char* text = std::getenv("VANTREL_TIMEOUT_SCALE");
-  const double scale = text && *text ? std::atof(text) : 1.0;
-  return kTimeoutScale * (scale > 0 ? scale : 1.0);
 }
 
 std::vector<std::string> ClassesFrom(const workbench::validate::RunSummary& summary) {
@@ -65,7 +57,7 @@ TEST(RandomSequencesTest, EveryClassRunsItsShareOfTheBudgetWithoutFault) {
   options.groups = {"sequences"};
   options.seed = FromEnvironment("VANTREL_RANDOM_SEED", kDefaultSeed);
   options.totalOps = FromEnvironment("VANTREL_RANDOM_OPS", kDefaultOps);
-  options.timeoutScale = TimeoutScale();
+  options.timeoutScale = vantrel_test::ChildTimeoutScale();
   const workbench::validate::RunSummary summary = workbench::validate::RunValidation(options, nullptr);
 
   std::ostringstream report;

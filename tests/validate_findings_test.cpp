@@ -12,6 +12,7 @@
 #include <set>
 #include <sstream>
 
+#include "support/TimeoutScale.h"
 #include "validator/Validate.h"
 
 namespace {
@@ -125,12 +126,7 @@ TEST(FindingsTest, OnePlantedLeakIsOneFindingUnderTheClassThatHoldsThePicture) {
   options.groups = {"host", "bad-input"};
   options.filter = "picture";
   options.seed = 1;
-#if defined(__aarch64__)
-  options.timeoutScale = 20.0;
-#endif
-  if (const char* scale = std::getenv("VANTREL_TIMEOUT_SCALE"); scale && std::atof(scale) > 0) {
-    options.timeoutScale *= std::atof(scale);
-  }
+  options.timeoutScale = vantrel_test::ChildTimeoutScale();
   v::RunSummary summary = v::RunValidation(options, nullptr);
   options.groups = {"sequences"};
   options.filter.clear();

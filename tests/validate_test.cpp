@@ -23,6 +23,7 @@
 #include <thread>
 
 #include "support/HostTest.h"
+#include "support/TimeoutScale.h"
 #include "tool/Commands.h"
 #include "validator/Validate.h"
 
@@ -216,12 +217,7 @@ TEST(ValidateCommandTest, ASeedReplaysTheSameRunAndTheReportsAreWritten) {
   options.classes = {"Placard", "DesktopBevelButton"};
   options.seed = 0x1234;
   options.totalOps = 1200;
-#if defined(__aarch64__)
-  options.timeoutScale = 20.0;
-#endif
-  if (const char* scale = std::getenv("VANTREL_TIMEOUT_SCALE"); scale && std::atof(scale) > 0) {
-    options.timeoutScale *= std::atof(scale);
-  }
+  options.timeoutScale = vantrel_test::ChildTimeoutScale();
   const v::RunSummary first = v::RunValidation(options, nullptr);
   const v::RunSummary again = v::RunValidation(options, nullptr);
   std::ostringstream report;
@@ -353,13 +349,7 @@ TEST(ValidateCommandTest, WhatASequenceSeedPrintsReplaysAsItStands) {
 // cases' children inherit; a case that needs GTK then passes.
 TEST(ValidateCommandTest, WithoutADisplayTheRunBringsUpItsOwn) {
   if (std::string(VANTREL_PLUGIN_PATH).empty()) GTEST_SKIP() << "the plug-in is not built";
-  double scale = 1.0;
-#if defined(__aarch64__)
-  scale = 20.0;
-#endif
-  if (const char* factor = std::getenv("VANTREL_TIMEOUT_SCALE"); factor && std::atof(factor) > 0) {
-    scale *= std::atof(factor);
-  }
+  const double scale = vantrel_test::ChildTimeoutScale();
   const std::string timeoutScale = std::to_string(scale);
   const v::CaseResult result = v::RunInSubprocess("g", "no display", [&](CaseReporter& reporter) {
     unsetenv("DISPLAY");
