@@ -42,7 +42,7 @@ class WorkbenchInstance : public PluginInstance {
 
   void MouseDrag(int32_t x, int32_t y) override {
     control_.MouseDrag(x, y);
-    if (++calls_ % kLogFlushInterval == 0) host_.ClearEventLog();
+    if (++calls_ % kLogFlushInterval == 0) host_.logs().ClearEvents();
   }
   int32_t GetInteger(const std::string& property) override { return control_.GetInteger(property); }
   bool GetBoolean(const std::string& property) override { return control_.GetBoolean(property); }

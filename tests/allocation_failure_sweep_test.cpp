@@ -497,7 +497,7 @@ TEST_F(AllocationFailureSweepTest, ActionReceivers) {
              .call = [&] { telling.call(Made()); },
              .check = [&](bool) {
                for (workbench::Receiver* r : receivers) EXPECT_EQ(r->performCount(), 1) << r->name();
-               EXPECT_EQ(host().EventNames().size(), 1u) << "the action event";
+               EXPECT_EQ(host().logs().EventNames().size(), 1u) << "the action event";
              }});
     }
   }
@@ -515,9 +515,9 @@ TEST_F(AllocationFailureSweepTest, LegacyRows) {
   auto rowCount = [&] {
     int rows = 0;
     for (;; ++rows) {
-      const size_t raised = host().raisedExceptions().size();
+      const size_t raised = host().logs().raisedExceptions().size();
       Made().Call(kList, {rows});
-      if (host().raisedExceptions().size() != raised) return rows;
+      if (host().logs().raisedExceptions().size() != raised) return rows;
     }
   };
   // A row without room for its node is not added and its text not held.
@@ -599,7 +599,7 @@ TEST_F(AllocationFailureSweepTest, RowMenu) {
            chooser.source = 0;
            EXPECT_EQ(Made().GetInteger("MenuValue"), 2);
            EXPECT_EQ(receiver->performCount(), 1);
-           EXPECT_EQ(host().EventNames(), std::vector<std::string>{"Action"});
+           EXPECT_EQ(host().logs().EventNames(), std::vector<std::string>{"Action"});
          }});
 }
 

@@ -64,7 +64,7 @@ class BevelButtonInputTest : public vantrel_test::HostTestWithParam<const char*>
 
   const RaisedEvent& LastEvent(const std::string& name) {
     const RaisedEvent* found = nullptr;
-    for (const RaisedEvent& event : host().eventLog()) {
+    for (const RaisedEvent& event : host().logs().events()) {
       if (event.name == name) found = &event;
     }
     EXPECT_NE(found, nullptr) << name;
@@ -230,7 +230,7 @@ TEST_P(BevelButtonInputTest, ClickWithoutAnyHandlerStillAppliesTheStyle) {
   button.SetInteger("ButtonStyle", 2);
   Click(button);
   EXPECT_TRUE(button.GetBoolean("Value"));
-  EXPECT_TRUE(host().eventLog().empty());
+  EXPECT_TRUE(host().logs().events().empty());
 }
 
 TEST_P(BevelButtonInputTest, DisabledButtonAnswersThePressButRaisesNothing) {
@@ -579,7 +579,7 @@ TEST_P(BevelButtonInputTest, EveryEventComesFromTheRecordOfTheInstancesGeneratio
   Click(button);
 
   std::set<std::string> raised;
-  for (const RaisedEvent& event : host().eventLog()) {
+  for (const RaisedEvent& event : host().logs().events()) {
     EXPECT_EQ(event.eventClass, GetParam()) << event.name;
     raised.insert(event.name);
   }

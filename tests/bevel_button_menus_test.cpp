@@ -260,9 +260,9 @@ class BevelButtonRowsTest : public vantrel_test::HostTest {
   static std::vector<std::string> Rows(Control& button) {
     std::vector<std::string> rows;
     for (int row = 0;; ++row) {
-      const size_t exceptions = button.host().raisedExceptions().size();
+      const size_t exceptions = button.host().logs().raisedExceptions().size();
       Control::CallResult result = button.Call(kList, {row});
-      if (button.host().raisedExceptions().size() != exceptions) break;
+      if (button.host().logs().raisedExceptions().size() != exceptions) break;
       rows.push_back(result.handle ? result.text : "<none>");
     }
     return rows;
@@ -294,11 +294,11 @@ TEST_F(BevelButtonRowsTest, AddInsertRemoveAndList) {
     button.Call(kRemoveRow, {static_cast<int>(std::find(c.after.begin(), c.after.end(), "N") - c.after.begin())});
     EXPECT_EQ(Rows(button), (std::vector<std::string>{"A", "<none>", "B"}));
   }
-  const size_t exceptions = host().raisedExceptions().size();
+  const size_t exceptions = host().logs().raisedExceptions().size();
   button.Call(kRemoveRow, {3});
   button.Call(kRemoveRow, {-1});
   EXPECT_EQ(Rows(button), (std::vector<std::string>{"A", "<none>", "B"}));
-  EXPECT_EQ(host().raisedExceptions().size(), exceptions + 1) << "only the List past the end in Rows() raised";
+  EXPECT_EQ(host().logs().raisedExceptions().size(), exceptions + 1) << "only the List past the end in Rows() raised";
 
   button.Call(kDeleteAllRows);
   EXPECT_TRUE(Rows(button).empty());
@@ -309,13 +309,13 @@ TEST_F(BevelButtonRowsTest, ListOutOfRangeRaisesOutOfBounds) {
   Control& button = Button();
   Control::CallResult result = button.Call(kList, {0});
   EXPECT_FALSE(result.handle);
-  ASSERT_EQ(host().raisedExceptions().size(), 1u);
-  EXPECT_EQ(host().raisedExceptions()[0].className, "OutOfBoundsException");
+  ASSERT_EQ(host().logs().raisedExceptions().size(), 1u);
+  EXPECT_EQ(host().logs().raisedExceptions()[0].className, "OutOfBoundsException");
 
   button.Call(kAddRow, {"A"});
   button.Assign(kList, {1}, "X");
   button.Call(kList, {-1});
-  EXPECT_EQ(host().raisedExceptions().size(), 3u);
+  EXPECT_EQ(host().logs().raisedExceptions().size(), 3u);
   EXPECT_EQ(Rows(button), std::vector<std::string>{"A"});
 }
 
@@ -859,10 +859,10 @@ TEST_F(BevelButtonRowMenuTest, KeyboardClickOpensTheMenu) {
   MenuDriver driver(MenuDriver::Choose(0));
   EXPECT_TRUE(button.KeyDown(32));
   ASSERT_TRUE(driver.opened());
-  ASSERT_FALSE(host().eventLog().empty());
-  EXPECT_EQ(host().eventLog()[0].name, "MouseDown");
-  EXPECT_EQ(host().eventLog()[0].Int(0), 30);
-  EXPECT_EQ(host().eventLog()[0].Int(1), 11);
+  ASSERT_FALSE(host().logs().events().empty());
+  EXPECT_EQ(host().logs().events()[0].name, "MouseDown");
+  EXPECT_EQ(host().logs().events()[0].Int(0), 30);
+  EXPECT_EQ(host().logs().events()[0].Int(1), 11);
   EXPECT_EQ(trace, (std::vector<std::string>{"MouseDown", "Action"}));
   EXPECT_EQ(button.GetInteger("MenuValue"), 0);
 }
@@ -950,7 +950,7 @@ TEST_P(BevelButtonMenuPropertyTest, ChosenItemRaisesMenuSelected) {
   EXPECT_FALSE(guard.menuOpened()) << "the Menu property goes before the rows";
   EXPECT_EQ(menu.popupCount(), 1);
   ASSERT_EQ(trace, (std::vector<std::string>{"MouseDown", "MenuSelected"}));
-  EXPECT_EQ(host().eventLog().back().Handle(0), second.handle());
+  EXPECT_EQ(host().logs().events().back().Handle(0), second.handle());
   EXPECT_EQ(second.pluginHolds(), 0) << "the item is passed on, neither held nor released";
   button.MouseUp(30, 15);
   EXPECT_EQ(trace, (std::vector<std::string>{"MouseDown", "MenuSelected"}));

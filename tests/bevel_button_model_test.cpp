@@ -307,7 +307,7 @@ TEST_P(BevelButtonModelTest, NewInstanceDefaults) {
   EXPECT_EQ(button.NativeHandle(), nullptr) << "the hidden GtkButton is never handed to the host";
   EXPECT_TRUE(button.AcceptsFocus());
   EXPECT_EQ(button.invalidateCount(), 0) << "construct neither invalidates";
-  EXPECT_TRUE(host().acceleratorCalls().empty()) << "nor registers an accelerator";
+  EXPECT_TRUE(host().logs().acceleratorCalls().empty()) << "nor registers an accelerator";
 }
 
 struct SetterCase {
@@ -391,16 +391,16 @@ TEST_P(BevelButtonModelTest, WhichSettersAskForARedraw) {
 TEST_P(BevelButtonModelTest, CaptionSetterRenewsTheAccelerator) {
   Control& button = Button();
   button.SetString("Caption", "&Save");
-  ASSERT_EQ(host().acceleratorCalls().size(), 1u);
-  EXPECT_EQ(host().acceleratorCalls()[0].caption, "&Save");
+  ASSERT_EQ(host().logs().acceleratorCalls().size(), 1u);
+  EXPECT_EQ(host().logs().acceleratorCalls()[0].caption, "&Save");
   EXPECT_EQ(button.GetString("Caption"), "&Save");
 
   // Slot 14 redraws and renews the accelerator of the current caption.
   button.ClearInvalidations();
   button.Slot14(0xdeadbeef);
   EXPECT_EQ(button.invalidateCount(), 1);
-  ASSERT_EQ(host().acceleratorCalls().size(), 2u);
-  EXPECT_EQ(host().acceleratorCalls()[1].caption, "&Save");
+  ASSERT_EQ(host().logs().acceleratorCalls().size(), 2u);
+  EXPECT_EQ(host().logs().acceleratorCalls()[1].caption, "&Save");
 }
 
 TEST_P(BevelButtonModelTest, DefaultFontSlotTakesTheHostsNameAndSize) {

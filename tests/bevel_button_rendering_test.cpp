@@ -700,8 +700,8 @@ TEST_F(BevelButtonRenderingTest, IconRectangleForEveryAlignmentOnEveryPath) {
       button.SetInteger("IconDeltaY", 1);
       host().ClearLogs();
       Graphics& graphics = Draw(button, path);
-      ASSERT_EQ(host().pictureDraws().size(), 1u);
-      const workbench::PictureDraw& draw = host().pictureDraws()[0];
+      ASSERT_EQ(host().logs().pictureDraws().size(), 1u);
+      const workbench::PictureDraw& draw = host().logs().pictureDraws()[0];
       EXPECT_EQ(draw.picture, &icon);
       EXPECT_EQ(draw.graphics, &graphics);
       EXPECT_EQ(draw.option, -3) << "the description's byte 28, sign-extended";
@@ -738,8 +738,8 @@ TEST_F(BevelButtonRenderingTest, IconDrawnAtOnceLandsOnTheButton) {
   host().ClearLogs();
   button.MouseDown(30, 15);
   ASSERT_EQ(button.screenGraphics().size(), 1u);
-  ASSERT_EQ(host().pictureDraws().size(), 1u);
-  const abi::ControlBounds& rect = host().pictureDraws()[0].destination;
+  ASSERT_EQ(host().logs().pictureDraws().size(), 1u);
+  const abi::ControlBounds& rect = host().logs().pictureDraws()[0].destination;
   EXPECT_EQ(rect.left, 26);
   EXPECT_EQ(rect.top, 13);
   EXPECT_EQ(rect.right, 42);
@@ -776,9 +776,9 @@ TEST_F(BevelButtonRenderingTest, VerticalIconDeltasApplyWhereTheAlignmentNamesTh
     button.SetInteger("IconDeltaY", 1);
     host().ClearLogs();
     Draw(button, kPaths[0]);
-    ASSERT_EQ(host().pictureDraws().size(), 1u);
-    EXPECT_EQ(host().pictureDraws()[0].destination.left, c.left);
-    EXPECT_EQ(host().pictureDraws()[0].destination.top, c.top);
+    ASSERT_EQ(host().logs().pictureDraws().size(), 1u);
+    EXPECT_EQ(host().logs().pictureDraws()[0].destination.left, c.left);
+    EXPECT_EQ(host().logs().pictureDraws()[0].destination.top, c.top);
     host().Destroy(button);
   }
 }
@@ -1010,7 +1010,7 @@ TEST_F(BevelButtonRenderingTest, BlackTextColourMeansTheHostsDefault) {
   EXPECT_EQ(OnlyCall(Draw(desktop, kPaths[0]), names::kDrawString).foreColor, 0x123456u);
   desktop.SetObject("TextColor", green);
   EXPECT_EQ(OnlyCall(Draw(desktop, kPaths[0]), names::kDrawString).foreColor, 0x00ff00u);
-  EXPECT_EQ(host().MethodLookupCount(names::kTextColor), 1) << "looked up once and kept";
+  EXPECT_EQ(host().lookups().MethodLookupCount(names::kTextColor), 1) << "looked up once and kept";
 }
 
 class RenderingWithoutTextColorTest : public BevelButtonRenderingTest {

@@ -48,7 +48,7 @@ class DisclosureTriangleTest : public HostTest {
     Control& control = Triangle(names, top, left, bottom, right);
     control.SetBoolean("AllowFocus", true);
     control.FocusGained();
-    host().ClearEventLog();
+    host().logs().ClearEvents();
     control.ClearInvalidations();
     return control;
   }
@@ -440,7 +440,7 @@ TEST_P(DisclosureTrackingTest, PressFeedbackAndToggle) {
     EXPECT_EQ(control.screenGraphics().size(), draws) << "one Graphics per immediate drawing";
   }
   EXPECT_EQ(control.GetBoolean("Value"), track.toggles);
-  EXPECT_EQ(host().EventNames(), track.toggles ? std::vector<std::string>{names.value} : std::vector<std::string>{});
+  EXPECT_EQ(host().logs().EventNames(), track.toggles ? std::vector<std::string>{names.value} : std::vector<std::string>{});
   EXPECT_EQ(control.invalidateCount(), track.invalidations) << "only the release goes through the host";
   EXPECT_EQ(Redrawn(control), Ink::Blue) << "no press is left over";
 }
@@ -470,7 +470,7 @@ TEST_F(DisclosureStateTest, DisabledTakesThePressButNeverToggles) {
   control.MouseUp(5, 5);
   EXPECT_TRUE(control.screenGraphics().empty()) << "nothing drawn at once";
   EXPECT_FALSE(control.GetBoolean("Value"));
-  EXPECT_TRUE(host().EventNames().empty());
+  EXPECT_TRUE(host().logs().EventNames().empty());
   EXPECT_EQ(Redrawn(control), Ink::Green);
 }
 
@@ -480,7 +480,7 @@ TEST_F(DisclosureTriangleTest, AnEnabledStateTheHostCannotReportActsDisabled) {
   EXPECT_TRUE(control.MouseDown(5, 5));
   control.MouseUp(5, 5);
   EXPECT_FALSE(control.GetBoolean("Value"));
-  EXPECT_TRUE(host().EventNames().empty());
+  EXPECT_TRUE(host().logs().EventNames().empty());
 }
 
 // ---- Keyboard ----------------------------------------------------------------------
@@ -519,7 +519,7 @@ TEST_P(DisclosureKeyTest, SpaceAndReturnClickTheCentre) {
   control.SetEnabled(c.enabled);
   EXPECT_EQ(control.KeyDown(c.key), c.handled);
   EXPECT_EQ(control.GetBoolean("Value"), c.toggles);
-  EXPECT_EQ(host().EventNames(), c.toggles ? std::vector<std::string>{names.value} : std::vector<std::string>{});
+  EXPECT_EQ(host().logs().EventNames(), c.toggles ? std::vector<std::string>{names.value} : std::vector<std::string>{});
   EXPECT_EQ(control.invalidateCount(), c.toggles ? 1 : 0);
 }
 
@@ -544,11 +544,11 @@ TEST_F(DisclosureStateTest, AKeyPressShowsThePressAndLeavesNoneBehind) {
 TEST_F(DisclosureTriangleTest, FocusIsAcceptedOnlyWhenAllowedAndOnlyOnChange) {
   for (const Names& names : {kClassic, kDesktop}) {
     SCOPED_TRACE(names.className);
-    host().ClearEventLog();
+    host().logs().ClearEvents();
     Control& control = Triangle(names);
     control.FocusGained();
     control.FocusLost();
-    EXPECT_TRUE(host().EventNames().empty());
+    EXPECT_TRUE(host().logs().EventNames().empty());
     EXPECT_EQ(control.invalidateCount(), 0);
     EXPECT_FALSE(control.KeyDown(32)) << "focus was refused";
 
@@ -562,7 +562,7 @@ TEST_F(DisclosureTriangleTest, FocusIsAcceptedOnlyWhenAllowedAndOnlyOnChange) {
     control.FocusLost();
     control.FocusLost();
     EXPECT_FALSE(control.KeyDown(32));
-    EXPECT_EQ(host().EventNames(), (std::vector<std::string>{names.gotFocus, names.value, names.lostFocus}));
+    EXPECT_EQ(host().logs().EventNames(), (std::vector<std::string>{names.gotFocus, names.value, names.lostFocus}));
   }
 }
 
@@ -571,7 +571,7 @@ TEST_F(DisclosureTriangleTest, FocusIsAcceptedOnlyWhenAllowedAndOnlyOnChange) {
 TEST_F(DisclosureTriangleTest, SettingValueRaisesTheEventEvenWhenUnchangedThenRedraws) {
   for (const Names& names : {kClassic, kDesktop}) {
     SCOPED_TRACE(names.className);
-    host().ClearEventLog();
+    host().logs().ClearEvents();
     Control& control = Create(names.className);
     std::vector<std::pair<bool, int>> seen;  // Value and invalidations when the event came
     control.Handle(names.value, {.onRaise = [&](const workbench::RaisedEvent&) {
@@ -603,11 +603,11 @@ TEST_F(DisclosureTriangleTest, AReleaseStoresAndInvalidatesBeforeTheEvent) {
 TEST_F(DisclosureTriangleTest, ActionRequestedRaisesTheEventAlone) {
   for (const Names& names : {kClassic, kDesktop}) {
     SCOPED_TRACE(names.className);
-    host().ClearEventLog();
+    host().logs().ClearEvents();
     Control& control = Triangle(names);
     control.ActionRequested();
     control.ActionRequested(7);
-    EXPECT_EQ(host().EventNames(), (std::vector<std::string>{names.value, names.value}));
+    EXPECT_EQ(host().logs().EventNames(), (std::vector<std::string>{names.value, names.value}));
     EXPECT_FALSE(control.GetBoolean("Value"));
     EXPECT_EQ(control.invalidateCount(), 0);
   }
@@ -620,7 +620,7 @@ TEST_F(DisclosureTriangleTest, FacingNamesShareAFieldAndChangeNothingAtOnce) {
   control.SetInteger("FacingDirection", 7);
   EXPECT_EQ(control.GetInteger("Facing"), 7) << "stored unchecked";
   EXPECT_TRUE(control.invalidations().empty());
-  EXPECT_TRUE(host().EventNames().empty());
+  EXPECT_TRUE(host().logs().EventNames().empty());
 }
 
 TEST_F(DisclosureTriangleTest, NoEventHandlerStillToggles) {
@@ -628,7 +628,7 @@ TEST_F(DisclosureTriangleTest, NoEventHandlerStillToggles) {
   control.MouseDown(5, 5);
   control.MouseUp(5, 5);
   EXPECT_TRUE(control.GetBoolean("Value"));
-  EXPECT_TRUE(host().EventNames().empty());
+  EXPECT_TRUE(host().logs().EventNames().empty());
 }
 
 // ---- Missing pieces --------------------------------------------------------------------

@@ -27,8 +27,8 @@ TEST_F(SilentHostTest, ResolverThatKnowsNothingRegistersNothingAndAsksAgainForEv
   // A normal host, loaded separately, tells how many classes there are.
   workbench::Host full;
   ASSERT_TRUE(full.Load(PluginPath())) << full.loadError();
-  EXPECT_EQ(host().ResolveCount(names::kPluginRegisterControl), static_cast<int>(full.classes().size()));
-  EXPECT_EQ(host().ResolveCount(names::kRegisterPluginVersion), 1);
+  EXPECT_EQ(host().lookups().ResolveCount(names::kPluginRegisterControl), static_cast<int>(full.classes().size()));
+  EXPECT_EQ(host().lookups().ResolveCount(names::kRegisterPluginVersion), 1);
   full.DestroyAll();
   EXPECT_TRUE(full.FinalCheck().empty());
 }
@@ -58,9 +58,9 @@ TEST_F(HostBindingTest, AnEntryPointIsResolvedOnceForEveryControlThatUsesIt) {
     arrow.Redraw(forArrow);
     arrow.MouseDown(1, 1);
   }
-  EXPECT_EQ(host().ResolveCount(names::kGetControlBounds), 1);
-  EXPECT_EQ(host().ResolveCount(names::kLoadObjectMethod), 1);
-  EXPECT_EQ(host().ResolveCount(names::kGetEventInstance), 1);
+  EXPECT_EQ(host().lookups().ResolveCount(names::kGetControlBounds), 1);
+  EXPECT_EQ(host().lookups().ResolveCount(names::kLoadObjectMethod), 1);
+  EXPECT_EQ(host().lookups().ResolveCount(names::kGetEventInstance), 1);
 }
 
 TEST_F(HostBindingTest, AMissingEntryPointIsAskedForAgainUntilTheHostAnswers) {
@@ -69,19 +69,19 @@ TEST_F(HostBindingTest, AMissingEntryPointIsAskedForAgainUntilTheHostAnswers) {
   host().options().omittedEntryPoints.insert(names::kGetControlBounds);
   separator.MouseDown(25, 40);
   separator.MouseDown(25, 40);
-  ASSERT_EQ(host().eventLog().size(), 2u);
+  ASSERT_EQ(host().logs().events().size(), 2u);
   // Without "GetControlBounds" the bounds read as zero: positions unchanged.
-  EXPECT_EQ(host().eventLog()[1].Int(0), 25);
-  EXPECT_EQ(host().eventLog()[1].Int(1), 40);
-  const int askedWhileMissing = host().ResolveCount(names::kGetControlBounds);
+  EXPECT_EQ(host().logs().events()[1].Int(0), 25);
+  EXPECT_EQ(host().logs().events()[1].Int(1), 40);
+  const int askedWhileMissing = host().lookups().ResolveCount(names::kGetControlBounds);
   EXPECT_GE(askedWhileMissing, 2);
 
   host().options().omittedEntryPoints.erase(names::kGetControlBounds);
   separator.MouseDown(25, 40);
   separator.MouseDown(25, 40);
-  EXPECT_EQ(host().eventLog().back().Int(0), 15);
-  EXPECT_EQ(host().eventLog().back().Int(1), 10);
-  EXPECT_EQ(host().ResolveCount(names::kGetControlBounds), askedWhileMissing + 1);
+  EXPECT_EQ(host().logs().events().back().Int(0), 15);
+  EXPECT_EQ(host().logs().events().back().Int(1), 10);
+  EXPECT_EQ(host().lookups().ResolveCount(names::kGetControlBounds), askedWhileMissing + 1);
 }
 
 struct BooleanCase {
@@ -96,7 +96,7 @@ TEST_P(BooleanResultTest, OnlyTheLowEightBitsCount) {
   separator.Handle("MouseDown", {.result = true});
   separator.SetEnabledRaw(GetParam().raw);
   EXPECT_EQ(separator.MouseDown(3, 4), GetParam().enabled);
-  EXPECT_EQ(host().EventNames().size(), GetParam().enabled ? 1u : 0u);
+  EXPECT_EQ(host().logs().EventNames().size(), GetParam().enabled ? 1u : 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(RawValues, BooleanResultTest,
@@ -119,7 +119,7 @@ TEST_F(HostTest, AHandlersBooleanResultCountsByItsLow8Bits) {
       EXPECT_EQ(control.MouseDown(3, 4), result.enabled);
     }
   }
-  EXPECT_EQ(host().EventNames().size(), std::size(classes) * std::size(results));
+  EXPECT_EQ(host().logs().EventNames().size(), std::size(classes) * std::size(results));
 }
 
 // The host answers "RuntimeObjectIsa" and every other Boolean with high bits
@@ -172,7 +172,7 @@ TEST_F(NoDesktopClassTest, DesktopInstancesCountAsClassic) {
   desktop.SetInteger("FacingDirection", 6);
   EXPECT_EQ(Int32At(desktop, OffsetOf(host(), "PopupArrow")), 6) << "the classic dataOffset is used";
   EXPECT_EQ(Int32At(desktop, OffsetOf(host(), "DesktopPopupArrow")), 0);
-  EXPECT_EQ(host().ResolveCount(names::kRuntimeObjectIsa), 0) << "no class to ask about";
+  EXPECT_EQ(host().lookups().ResolveCount(names::kRuntimeObjectIsa), 0) << "no class to ask about";
 
   // The Desktop separator's events exist only for Desktop instances.
   workbench::Control& separator = Create("DesktopSeparator", 0, 0, 20, 64);
@@ -180,7 +180,7 @@ TEST_F(NoDesktopClassTest, DesktopInstancesCountAsClassic) {
   separator.Handle("MouseUp");
   EXPECT_FALSE(separator.MouseDown(3, 4));
   separator.MouseUp(3, 4);
-  EXPECT_TRUE(host().EventNames().empty());
+  EXPECT_TRUE(host().logs().EventNames().empty());
 }
 
 TEST_F(HostBindingTest, EventHandlersAreFoundByTheTokenOfTheInstancesGeneration) {
@@ -190,9 +190,9 @@ TEST_F(HostBindingTest, EventHandlersAreFoundByTheTokenOfTheInstancesGeneration)
   desktop.Handle("MouseDown", {.result = false});
   EXPECT_TRUE(classic.MouseDown(103, 57));
   EXPECT_FALSE(desktop.MouseDown(103, 57));
-  ASSERT_EQ(host().eventLog().size(), 2u);
-  EXPECT_EQ(host().eventLog()[0].control, &classic);
-  EXPECT_EQ(host().eventLog()[1].control, &desktop);
+  ASSERT_EQ(host().logs().events().size(), 2u);
+  EXPECT_EQ(host().logs().events()[0].control, &classic);
+  EXPECT_EQ(host().logs().events()[1].control, &desktop);
 }
 
 // A run of pointer, keyboard and focus calls on every class: each event
@@ -202,7 +202,7 @@ TEST_F(HostBindingTest, EventHandlersAreFoundByTheTokenOfTheInstancesGeneration)
 TEST_F(HostBindingTest, EveryClassRaisesItsEventsThroughItsOwnEventTable) {
   for (const workbench::ClassInfo& cls : host().classes()) {
     SCOPED_TRACE(cls.name);
-    host().ClearEventLog();
+    host().logs().ClearEvents();
     workbench::Control& control = Create(cls.name, 0, 0, 30, 30);
     for (const workbench::EventInfo& event : cls.events) control.Handle(event.name);
     for (const workbench::PropertyInfo& property : cls.properties) {
@@ -221,13 +221,13 @@ TEST_F(HostBindingTest, EveryClassRaisesItsEventsThroughItsOwnEventTable) {
     control.MouseExit();
     control.ActionRequested();
     control.Idle();
-    for (const workbench::RaisedEvent& event : host().eventLog()) {
+    for (const workbench::RaisedEvent& event : host().logs().events()) {
       const workbench::ClassInfo& owner = host().Class(event.eventClass);
       EXPECT_TRUE(&owner == &cls || (owner.eventsTable != nullptr && owner.eventsTable == cls.eventsTable))
           << event.name << " came through " << event.eventClass << "'s table";
     }
     if (!cls.events.empty()) {
-      EXPECT_FALSE(host().eventLog().empty()) << "the run raised no event";
+      EXPECT_FALSE(host().logs().events().empty()) << "the run raised no event";
     }
     host().Destroy(control);
   }
@@ -244,7 +244,7 @@ TEST_F(NoEventsHostTest, WithoutGetEventInstanceNoEventReachesTheProgram) {
   workbench::Control& arrow = Create("DesktopPopupArrow");
   arrow.Handle("MouseDown", {.result = true});
   EXPECT_FALSE(arrow.MouseDown(1, 1));
-  EXPECT_TRUE(host().EventNames().empty());
+  EXPECT_TRUE(host().logs().EventNames().empty());
 }
 
 }  // namespace
@@ -257,9 +257,9 @@ TEST_F(HostBindingTest, TheExceptionClassIsLookedUpOnceAndEveryRaiseIsReleased) 
   workbench::Control& button = Create("BevelButton");
   EXPECT_FALSE(button.Call(kList, {4}).handle);
   EXPECT_FALSE(button.Call(kList, {-1}).handle);
-  EXPECT_EQ(host().ClassLookupCount(names::kOutOfBoundsException), 1);
-  ASSERT_EQ(host().raisedExceptions().size(), 2u);
-  EXPECT_NE(host().raisedExceptions()[0].exception, host().raisedExceptions()[1].exception)
+  EXPECT_EQ(host().lookups().ClassLookupCount(names::kOutOfBoundsException), 1);
+  ASSERT_EQ(host().logs().raisedExceptions().size(), 2u);
+  EXPECT_NE(host().logs().raisedExceptions()[0].exception, host().logs().raisedExceptions()[1].exception)
       << "a new exception for every raise";
   // The fixture's final check fails the test if either exception is still held.
 }
@@ -275,8 +275,8 @@ TEST_F(NoExceptionClassTest, NothingIsRaisedAndTheMissingClassIsNotAskedForAgain
   workbench::Control& button = Create("BevelButton");
   EXPECT_FALSE(button.Call(kList, {0}).handle);
   EXPECT_FALSE(button.Call(kList, {0}).handle);
-  EXPECT_TRUE(host().raisedExceptions().empty());
-  EXPECT_EQ(host().ClassLookupCount(names::kOutOfBoundsException), 1);
+  EXPECT_TRUE(host().logs().raisedExceptions().empty());
+  EXPECT_EQ(host().lookups().ClassLookupCount(names::kOutOfBoundsException), 1);
 }
 
 }  // namespace

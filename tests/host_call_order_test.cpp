@@ -47,16 +47,16 @@ TEST_P(MouseEventOrderTest, BoundsAreReadBeforeTheHandlerIsLookedUp) {
   const std::string event = EventNameOf(call);
   if (withHandler) control.Handle(event);
 
-  host().SetCallTracing(true);
+  host().logs().SetCallTracing(true);
   switch (call) {
     case MouseCall::Down: control.MouseDown(25, 15); break;
     case MouseCall::Drag: control.MouseDrag(25, 15); break;
     case MouseCall::Up: control.MouseUp(25, 15); break;
   }
-  host().SetCallTracing(false);
+  host().logs().SetCallTracing(false);
 
   std::vector<std::string> seen;
-  for (const std::string& name : host().callTrace()) {
+  for (const std::string& name : host().logs().callTrace()) {
     if (name == n::kGetControlBounds || name == n::kGetEventInstance || name == event) seen.push_back(name);
   }
   std::vector<std::string> expected;
@@ -147,15 +147,15 @@ TEST_P(GenerationQueryTest, EachCallbackFindsItsDataOnceAndEachEventOnce) {
   // The control's own Graphics (non-zero origin), which also serves redrawAt.
   workbench::Graphics& graphics = host().MakeRedrawGraphics(control, 40, 40);
   c.prepare(control);
-  size_t eventsBefore = host().eventLog().size();
+  size_t eventsBefore = host().logs().events().size();
 
-  host().SetCallTracing(true);
+  host().logs().SetCallTracing(true);
   c.callback(control, graphics);
-  host().SetCallTracing(false);
+  host().logs().SetCallTracing(false);
 
-  const auto& trace = host().callTrace();
+  const auto& trace = host().logs().callTrace();
   EXPECT_EQ(std::count(trace.begin(), trace.end(), std::string(n::kRuntimeObjectIsa)), c.queries);
-  EXPECT_EQ(host().eventLog().size() - eventsBefore, static_cast<size_t>(c.queries - 1))
+  EXPECT_EQ(host().logs().events().size() - eventsBefore, static_cast<size_t>(c.queries - 1))
       << "every lookup found a handler and raised it";
 }
 
@@ -208,16 +208,16 @@ TEST_P(ArrowCallerTest, TheArrowRoutineAsksTheHostForWhatItDrawsWith) {
   workbench::Control& control = Create(c.className, 10, 20, 40, 80);
   c.prepare(control);
 
-  host().SetCallTracing(true);
+  host().logs().SetCallTracing(true);
   DrawOnPath(control, redrawAt, 100, 60);
-  host().SetCallTracing(false);
+  host().logs().SetCallTracing(false);
 
   const std::vector<std::string> routine = {n::kGraphicsHandle, n::kGetControlHandle, n::kGetControlBounds,
                                             n::kGetControlEnabled};
   const std::vector<std::string> kept = {n::kRuntimeObjectIsa, n::kGraphicsHandle, n::kGetControlHandle,
                                          n::kGetControlBounds, n::kGetControlEnabled};
   std::vector<std::string> seen;
-  for (const std::string& name : host().callTrace()) {
+  for (const std::string& name : host().logs().callTrace()) {
     if (std::find(kept.begin(), kept.end(), name) != kept.end()) seen.push_back(name);
   }
   std::vector<std::string> arrows;
@@ -325,12 +325,12 @@ TEST_P(QueryOrderTest, TheHostIsAskedInOneOrder) {
   workbench::Control& control = Create(c.className, 10, 20, 33, 38);
   c.prepare(host(), control);
 
-  host().SetCallTracing(true);
+  host().logs().SetCallTracing(true);
   c.call(host(), control);
-  host().SetCallTracing(false);
+  host().logs().SetCallTracing(false);
 
   std::vector<std::string> seen;
-  for (const std::string& name : host().callTrace()) {
+  for (const std::string& name : host().logs().callTrace()) {
     if (std::find(kDrawingQueries.begin(), kDrawingQueries.end(), name) != kDrawingQueries.end()) {
       seen.push_back(name);
     }

@@ -343,7 +343,7 @@ TEST_P(HostLoopScenarioTest, Runs) {
   EXPECT_TRUE(Inked(first)) << "the first turn left the control's screen blank";
   const size_t drawnAtOnce = control.screenGraphics().size();
   loop_->ClearCalls();
-  host().ClearEventLog();
+  host().logs().ClearEvents();
 
   for (const Step& step : scenario.steps) {
     const int redraws = loop_->RedrawCount(control);
@@ -356,7 +356,7 @@ TEST_P(HostLoopScenarioTest, Runs) {
 
   EXPECT_EQ(loop_->CallsTo(control, kNotListed), scenario.calls);
   std::vector<std::string> events;
-  for (const workbench::RaisedEvent& event : host().eventLog()) {
+  for (const workbench::RaisedEvent& event : host().logs().events()) {
     if (event.control == &control) events.push_back(Describe(host(), event));
   }
   EXPECT_EQ(events, scenario.events);
@@ -370,7 +370,7 @@ TEST_P(HostLoopScenarioTest, Runs) {
   if (scenario.check) scenario.check(control);
 
   EXPECT_EQ(loop_->CallsTo(neighbour, kNotListed), scenario.neighbourCalls);
-  EXPECT_EQ(host().EventNamesFor(neighbour), std::vector<std::string>{}) << "the neighbour heard of the gesture";
+  EXPECT_EQ(host().logs().EventNamesFor(neighbour), std::vector<std::string>{}) << "the neighbour heard of the gesture";
 
   // Left alone, every control settles: a turn with nothing new redraws nothing.
   loop_->ClearCalls();
@@ -418,9 +418,9 @@ TEST_F(HostLoopTest, FocusAndCrossingsMoveBetweenControls) {
             (std::vector<std::string>{"first.mouseEnter", "first.focusGained", "first.mouseExit",
                                       "second.mouseEnter", "first.focusLost", "second.focusGained",
                                       "second.mouseExit", "second.keyDown(32) = true", "first.mouseEnter"}));
-  EXPECT_EQ(host().EventNamesFor(first),
+  EXPECT_EQ(host().logs().EventNamesFor(first),
             (std::vector<std::string>{"FocusReceived", "MouseDown", "Pressed", "FocusLost"}));
-  EXPECT_EQ(host().EventNamesFor(second),
+  EXPECT_EQ(host().logs().EventNamesFor(second),
             (std::vector<std::string>{"FocusReceived", "MouseDown", "Pressed", "MouseDown", "Pressed"}));
 }
 
@@ -436,7 +436,7 @@ TEST_F(HostLoopTest, AHiddenControlHearsNothingAndIsNotDrawn) {
   loop_->ClickAt(40, 45);
   ASSERT_EQ(loop_->focused(), &hidden);
   loop_->ClearCalls();
-  host().ClearEventLog();
+  host().logs().ClearEvents();
 
   loop_->SetVisible(hidden, false);
   EXPECT_EQ(loop_->CallsTo(hidden), (std::vector<std::string>{"focusLost", "mouseExit"}));
@@ -449,7 +449,7 @@ TEST_F(HostLoopTest, AHiddenControlHearsNothingAndIsNotDrawn) {
   loop_->Tick();
   loop_->Turn();
   EXPECT_EQ(loop_->CallsTo(hidden), std::vector<std::string>{});
-  EXPECT_EQ(host().EventNamesFor(hidden), (std::vector<std::string>{"FocusLost"}));
+  EXPECT_EQ(host().logs().EventNamesFor(hidden), (std::vector<std::string>{"FocusLost"}));
   EXPECT_EQ(loop_->focused(), &beneath) << "the press did not reach the control beneath";
   EXPECT_EQ(CallsOf({"mouseDown", "keyDown"}),
             (std::vector<std::string>{"beneath.mouseDown(41, 46) = true", "beneath.keyDown(32) = true"}));
@@ -479,7 +479,7 @@ TEST_F(HostLoopTest, AControlHiddenOutsideTheLoopHearsNothing) {
     loop_->Key(32);
     loop_->Turn();
     EXPECT_EQ(loop_->CallsTo(control), std::vector<std::string>{});
-    EXPECT_EQ(host().EventNamesFor(control), std::vector<std::string>{});
+    EXPECT_EQ(host().logs().EventNamesFor(control), std::vector<std::string>{});
     loop_->Remove(control);
     host().Destroy(control);
   }
@@ -505,7 +505,7 @@ TEST_F(HostLoopTest, ADisabledControlGetsNoFocus) {
   loop_->SetEnabled(control, false);
   EXPECT_EQ(loop_->focused(), nullptr);
   EXPECT_EQ(loop_->CallsTo(control, kNotListed), std::vector<std::string>{"focusLost"});
-  EXPECT_EQ(host().EventNamesFor(control), (std::vector<std::string>{"FocusReceived", "FocusLost"}));
+  EXPECT_EQ(host().logs().EventNamesFor(control), (std::vector<std::string>{"FocusReceived", "FocusLost"}));
 }
 
 }  // namespace

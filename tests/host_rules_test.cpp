@@ -155,14 +155,14 @@ class RuleRun {
     seen.pressAtOnce = HasInk(ScreenOf(control));
     loop.Turn();
     seen.afterPress = ScreenOf(control);
-    const size_t events = host_->eventLog().size();
+    const size_t events = host_->logs().events().size();
     const size_t calls = loop.calls().size();
     for (int i = 0; i < kHeldTicks; ++i) {
       loop.Tick(1);
       loop.MovePointerTo(x, y);
       loop.Turn();
     }
-    seen.heldEvents = host_->eventLog().size() - events;
+    seen.heldEvents = host_->logs().events().size() - events;
     for (size_t i = calls; i < loop.calls().size(); ++i) seen.heldEvents += loop.calls()[i].slot == "mouseDrag";
     loop.PointerRelease(x, y);
     loop.Turn();

@@ -85,7 +85,7 @@ class ImageViewerTest : public HostTestWithParam<std::string> {
   // The rectangles of every picture drawn into `graphics`.
   std::vector<Rect> PicturesDrawnInto(const workbench::Graphics& graphics) const {
     std::vector<Rect> rects;
-    for (const workbench::PictureDraw& draw : host().pictureDraws()) {
+    for (const workbench::PictureDraw& draw : host().logs().pictureDraws()) {
       if (draw.graphics == &graphics) rects.push_back(RectOf(draw.destination));
     }
     return rects;
@@ -122,8 +122,8 @@ TEST_P(ImageViewerTest, PlacesThePictureInTheWellAtItsOwnSize) {
     workbench::Graphics& at = NewGraphics();
     viewer.RedrawAt(at);
     ASSERT_EQ(PicturesDrawnInto(at), std::vector<Rect>{c.expected});
-    EXPECT_EQ(host().pictureDraws().back().picture, &picture);
-    EXPECT_EQ(host().pictureDraws().back().option, 0);
+    EXPECT_EQ(host().logs().pictureDraws().back().picture, &picture);
+    EXPECT_EQ(host().logs().pictureDraws().back().option, 0);
     workbench::Graphics& own = OwnGraphics(viewer);
     viewer.Redraw(own);
     ASSERT_EQ(PicturesDrawnInto(own), std::vector<Rect>{c.expected});
@@ -369,16 +369,16 @@ TEST_P(ImageViewerTest, LocksAreTakenAndGivenBackInOrder) {
   workbench::Picture& second = host().MakePicture(12, 12);
   auto lockCalls = [&] {
     std::vector<std::string> calls;
-    for (const std::string& call : host().callTrace()) {
+    for (const std::string& call : host().logs().callTrace()) {
       if (call == n::kLockObject || call == n::kUnlockObject || call == n::kLockPictureDescription ||
           call == n::kUnlockPictureDescription) {
         calls.push_back(call);
       }
     }
-    host().ClearCallTrace();
+    host().logs().ClearCallTrace();
     return calls;
   };
-  host().SetCallTracing(true);
+  host().logs().SetCallTracing(true);
   viewer.SetObject("Image", first);
   EXPECT_EQ(lockCalls(), (std::vector<std::string>{n::kLockObject, n::kLockPictureDescription}));
   viewer.SetObject("Image", second);
@@ -430,8 +430,8 @@ TEST_P(ImageViewerTest, MouseEventsGetControlRelativePositions) {
   EXPECT_TRUE(viewer.MouseDown(20, 10));
   viewer.MouseDrag(25, 17);
   viewer.MouseUp(60, 5);
-  ASSERT_EQ(host().EventNames(), (std::vector<std::string>{"MouseDown", "MouseDrag", "MouseUp"}));
-  const std::vector<workbench::RaisedEvent>& log = host().eventLog();
+  ASSERT_EQ(host().logs().EventNames(), (std::vector<std::string>{"MouseDown", "MouseDrag", "MouseUp"}));
+  const std::vector<workbench::RaisedEvent>& log = host().logs().events();
   for (const workbench::RaisedEvent& event : log) EXPECT_EQ(event.eventClass, GetParam());
   EXPECT_EQ(log[0].Int(0), 0);
   EXPECT_EQ(log[0].Int(1), 0);
@@ -455,7 +455,7 @@ TEST_P(ImageViewerTest, ADisabledViewerRefusesThePressButStillReportsDragsAndRel
   EXPECT_FALSE(viewer.MouseDown(25, 15));
   viewer.MouseDrag(25, 15);
   viewer.MouseUp(25, 15);
-  EXPECT_EQ(host().EventNames(), (std::vector<std::string>{"MouseDrag", "MouseUp"}));
+  EXPECT_EQ(host().logs().EventNames(), (std::vector<std::string>{"MouseDrag", "MouseUp"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothClasses, ImageViewerTest, ::testing::Values("ImageWell", "DesktopImageViewer"));
@@ -474,9 +474,9 @@ TEST_F(UnplacedImageViewerTest, RedrawDrawsFromTheGraphicsOrigin) {
   ASSERT_EQ(g.originX(), 10);
   ASSERT_EQ(g.originY(), 10);
   viewer.Redraw(g);
-  ASSERT_EQ(host().pictureDraws().size(), 1u);
+  ASSERT_EQ(host().logs().pictureDraws().size(), 1u);
   // The rectangle from the bounds lands in the well drawn from (0, 0).
-  EXPECT_EQ(RectOf(host().pictureDraws()[0].destination), (Rect{16, 16, 32, 32}));
+  EXPECT_EQ(RectOf(host().logs().pictureDraws()[0].destination), (Rect{16, 16, 32, 32}));
   EXPECT_TRUE(PixelIs(g, 1, 16, kBlack));
   EXPECT_TRUE(PixelIs(g, 6, 6, kRed));
   EXPECT_TRUE(PixelIs(g, 21, 21, kRed));
@@ -549,8 +549,8 @@ TEST_F(ImageViewerWithoutDesktopClassTest, ADesktopViewerUsesTheClassicTables) {
   workbench::Control& viewer = Create("DesktopImageViewer", 0, 0, 32, 32);
   viewer.Handle("MouseDown", {.result = true});
   EXPECT_TRUE(viewer.MouseDown(3, 3));
-  ASSERT_EQ(host().eventLog().size(), 1u);
-  EXPECT_EQ(host().eventLog()[0].eventClass, "ImageWell");
+  ASSERT_EQ(host().logs().events().size(), 1u);
+  EXPECT_EQ(host().logs().events()[0].eventClass, "ImageWell");
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ void PressMiddle(workbench::Host&, workbench::Control& control) {
 }
 
 void Step(workbench::Host& host, workbench::Control& control) {
-  host.AdvanceTicks(30);
+  host.clock().Advance(30);
   control.Idle();
 }
 

@@ -294,7 +294,7 @@ TEST_F(PlacardTest, SettingValueAsksForARedrawEvenWhenUnchanged) {
     EXPECT_EQ(request.method, workbench::abi::names::kInvalidate);
     EXPECT_TRUE(request.argument);
   }
-  EXPECT_TRUE(host().eventLog().empty());
+  EXPECT_TRUE(host().logs().events().empty());
 }
 
 TEST_F(PlacardTest, MouseEventsGetControlRelativePositions) {
@@ -305,8 +305,8 @@ TEST_F(PlacardTest, MouseEventsGetControlRelativePositions) {
   EXPECT_TRUE(placard.MouseDown(25, 17));
   placard.MouseDrag(100, 5);
   placard.MouseUp(20, 10);
-  const std::vector<workbench::RaisedEvent>& log = host().eventLog();
-  ASSERT_EQ(host().EventNames(), (std::vector<std::string>{"MouseDown", "MouseDrag", "MouseUp"}));
+  const std::vector<workbench::RaisedEvent>& log = host().logs().events();
+  ASSERT_EQ(host().logs().EventNames(), (std::vector<std::string>{"MouseDown", "MouseDrag", "MouseUp"}));
   EXPECT_EQ(log[0].Int(0), 5);
   EXPECT_EQ(log[0].Int(1), 7);
   EXPECT_EQ(log[1].Int(0), 80);
@@ -325,7 +325,7 @@ TEST_F(PlacardTest, ADisabledPlacardStillReportsTheMouseAndAClickNeverChangesVal
   placard.Handle("MouseUp");
   EXPECT_TRUE(placard.MouseDown(30, 30));
   placard.MouseUp(30, 30);
-  EXPECT_EQ(host().EventNames(), (std::vector<std::string>{"MouseDown", "MouseUp"}));
+  EXPECT_EQ(host().logs().EventNames(), (std::vector<std::string>{"MouseDown", "MouseUp"}));
   EXPECT_FALSE(placard.GetBoolean("Value"));
   EXPECT_TRUE(placard.invalidations().empty());
 }
@@ -335,7 +335,7 @@ TEST_F(PlacardTest, WithoutHandlersTheMouseDoesNothing) {
   EXPECT_FALSE(placard.MouseDown(30, 30));
   placard.MouseDrag(31, 31);
   placard.MouseUp(31, 31);
-  EXPECT_TRUE(host().eventLog().empty());
+  EXPECT_TRUE(host().logs().events().empty());
 }
 
 TEST_F(PlacardTest, TheRecordDescribesAClassicOnlyPanel) {

@@ -230,7 +230,7 @@ TEST_F(PopupArrowTest, FacingNamesShareOneFieldAndSettingItDoesNotRedraw) {
 TEST_F(PopupArrowTest, MouseEventsAreRelativeToTheControlInBothGenerations) {
   for (const char* className : {"PopupArrow", "DesktopPopupArrow"}) {
     SCOPED_TRACE(className);
-    host().ClearEventLog();
+    host().logs().ClearEvents();
     workbench::Control& control = Create(className, 50, 100, 60, 110);
     control.SetEnabled(false);  // a disabled arrow still reports the mouse
     control.Handle("MouseDown", {.result = true});
@@ -239,8 +239,8 @@ TEST_F(PopupArrowTest, MouseEventsAreRelativeToTheControlInBothGenerations) {
     EXPECT_TRUE(control.MouseDown(103, 57));
     control.MouseDrag(111, 49);
     control.MouseUp(100, 50);
-    ASSERT_EQ(host().EventNames(), (std::vector<std::string>{"MouseDown", "MouseDrag", "MouseUp"}));
-    const auto& log = host().eventLog();
+    ASSERT_EQ(host().logs().EventNames(), (std::vector<std::string>{"MouseDown", "MouseDrag", "MouseUp"}));
+    const auto& log = host().logs().events();
     EXPECT_EQ(log[0].Int(0), 3);
     EXPECT_EQ(log[0].Int(1), 7);
     EXPECT_EQ(log[1].Int(0), 11);

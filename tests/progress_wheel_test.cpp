@@ -83,7 +83,7 @@ class ProgressWheelTest : public HostTestWithParam<std::string> {
   // Advances the wheel `steps` times through idle calls 11 ticks apart.
   void Step(workbench::Control& wheel, int steps) {
     for (int i = 0; i < steps; ++i) {
-      host().AdvanceTicks(11);
+      host().clock().Advance(11);
       wheel.Idle();
     }
   }
@@ -145,7 +145,7 @@ TEST_P(ProgressWheelTest, TheTickComparisonIsUnsigned) {
   };
   const TickCase cases[] = {{-5, 1}, {-5, 2}, {4, 2}, {5, 2}, {6, 3}, {16, 3}, {17, 4}};
   for (const TickCase& c : cases) {
-    host().SetTicks(c.ticks);
+    host().clock().Set(c.ticks);
     wheel.Idle();
     EXPECT_EQ(StepsDrawn(wheel), c.stepsAfter) << "at tick " << c.ticks;
   }
@@ -153,7 +153,7 @@ TEST_P(ProgressWheelTest, TheTickComparisonIsUnsigned) {
 
 TEST_P(ProgressWheelTest, StepsNeedMoreThanTenTicks) {
   workbench::Control& wheel = NewWheel();
-  host().SetTicks(1000);
+  host().clock().Set(1000);
   wheel.Idle();
   ASSERT_EQ(StepsDrawn(wheel), 1);
 
@@ -163,9 +163,9 @@ TEST_P(ProgressWheelTest, StepsNeedMoreThanTenTicks) {
   };
   const Case cases[] = {{10, 1}, {0, 1}, {1, 2}, {11, 3}, {5, 3}, {5, 3}, {1, 4}, {10, 4}, {1000, 5}};
   for (const Case& c : cases) {
-    host().AdvanceTicks(c.advance);
+    host().clock().Advance(c.advance);
     wheel.Idle();
-    EXPECT_EQ(StepsDrawn(wheel), c.stepsAfter) << "at tick " << host().ticks();
+    EXPECT_EQ(StepsDrawn(wheel), c.stepsAfter) << "at tick " << host().clock().now();
   }
 }
 
@@ -176,7 +176,7 @@ TEST_P(ProgressWheelTest, AHiddenWheelKeepsItsPhaseAndResumesWhenShown) {
     workbench::Control& wheel = NewWheel();
     Step(wheel, 3);
     (wheel.*hide)(false);
-    host().AdvanceTicks(500);
+    host().clock().Advance(500);
     wheel.Idle();
     wheel.Idle();
     EXPECT_EQ(StepsDrawn(wheel), 3);
@@ -240,7 +240,7 @@ TEST_P(ProgressWheelTest, RedrawAtPlacesTheDotsAtTheBoundsSeenFromTheGraphicsOri
 
 TEST_P(ProgressWheelTest, RedrawStepsWhenDueThenDrawsFromTheGraphicsOwnOrigin) {
   workbench::Control& wheel = Create(GetParam(), 60, 120, 76, 136);
-  host().SetTicks(5000);
+  host().clock().Set(5000);
   workbench::Graphics& graphics = host().MakeRedrawGraphics(wheel);
   wheel.Redraw(graphics);
   EXPECT_EQ(StepsDrawn(wheel), 1);
@@ -257,7 +257,7 @@ TEST_P(ProgressWheelTest, TheTicksFunctionIsLookedUpOnce) {
   Step(wheel, 5);
   workbench::Control& other = NewWheel();
   Step(other, 2);
-  EXPECT_EQ(host().MethodLookupCount(kTicks), 1);
+  EXPECT_EQ(host().lookups().MethodLookupCount(kTicks), 1);
 }
 
 TEST_P(ProgressWheelTest, WithoutFillOvalNothingIsDrawnAndNothingElseHappens) {
@@ -302,20 +302,20 @@ class ProgressWheelWithoutTicksTest : public HostTest {
 TEST_F(ProgressWheelWithoutTicksTest, TakesOneStepThenStands) {
   workbench::Control& wheel = Create("DesktopProgressWheel", 0, 0, 16, 16);
   for (int i = 0; i < 4; ++i) {
-    host().AdvanceTicks(100);
+    host().clock().Advance(100);
     wheel.Idle();
   }
   EXPECT_EQ(wheel.screenGraphics().size(), 1u);
   EXPECT_EQ(wheel.ReadData<int32_t>(0), 1);
-  EXPECT_EQ(host().MethodLookupCount(kTicks), 4);
-  EXPECT_EQ(host().ticksCalls(), 0);
+  EXPECT_EQ(host().lookups().MethodLookupCount(kTicks), 4);
+  EXPECT_EQ(host().clock().reads(), 0);
 }
 
 TEST_F(ProgressWheelWithoutTicksTest, AHiddenWheelDoesNotAskForTheFunction) {
   workbench::Control& wheel = Create("ProgressWheel", 0, 0, 16, 16);
   wheel.SetVisible(false);
   wheel.Idle();
-  EXPECT_EQ(host().MethodLookupCount(kTicks), 0);
+  EXPECT_EQ(host().lookups().MethodLookupCount(kTicks), 0);
 }
 
 class ProgressWheelRecordsTest : public HostTest {};

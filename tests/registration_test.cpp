@@ -58,7 +58,7 @@ TEST_F(RegistrationTest, RegistersEveryClassInTheFixedOrderAfterTheVersion) {
   for (const ExpectedClass& cls : kExpectedClasses) expected.push_back(cls.name);
   EXPECT_EQ(host().ClassNames(), expected);
   EXPECT_EQ(host().pluginVersions(), std::vector<int32_t>{13});
-  EXPECT_EQ(host().ResolveCount(workbench::abi::names::kDesktopUIControl), 0)
+  EXPECT_EQ(host().lookups().ResolveCount(workbench::abi::names::kDesktopUIControl), 0)
       << "DesktopUIControl is a class, not an entry point";
 }
 
@@ -70,9 +70,9 @@ class RegistrationStartTest : public HostTest {
 
 TEST_F(RegistrationStartTest, VersionComesFirstAndDesktopUIControlIsLookedUpOnce) {
   if (PluginPath().empty()) GTEST_SKIP() << "the plug-in is not built";
-  host().SetCallTracing(true);
+  host().logs().SetCallTracing(true);
   ASSERT_TRUE(host().Load(PluginPath())) << host().loadError();
-  const std::vector<std::string>& trace = host().callTrace();
+  const std::vector<std::string>& trace = host().logs().callTrace();
   const auto version = std::find(trace.begin(), trace.end(), workbench::abi::names::kRegisterPluginVersion);
   const auto firstRegistration = std::find(trace.begin(), trace.end(), workbench::abi::names::kPluginRegisterControl);
   ASSERT_NE(version, trace.end());
@@ -81,7 +81,7 @@ TEST_F(RegistrationStartTest, VersionComesFirstAndDesktopUIControlIsLookedUpOnce
   const auto classLookup = std::find(trace.begin(), trace.end(), workbench::abi::names::kPluginObjectType);
   EXPECT_LT(classLookup, firstRegistration) << "DesktopUIControl is looked up before the first registration";
   EXPECT_EQ(std::count(trace.begin(), trace.end(), workbench::abi::names::kRegisterPluginVersion), 1);
-  EXPECT_EQ(host().ClassLookupCount(workbench::abi::names::kDesktopUIControl), 1);
+  EXPECT_EQ(host().lookups().ClassLookupCount(workbench::abi::names::kDesktopUIControl), 1);
 
   // Callbacks of both generations ask whether an instance is a Desktop one,
   // but never look the class up again.
@@ -93,7 +93,7 @@ TEST_F(RegistrationStartTest, VersionComesFirstAndDesktopUIControlIsLookedUpOnce
     control.MouseExit();
     host().Destroy(control);
   }
-  EXPECT_EQ(host().ClassLookupCount(workbench::abi::names::kDesktopUIControl), 1);
+  EXPECT_EQ(host().lookups().ClassLookupCount(workbench::abi::names::kDesktopUIControl), 1);
 }
 
 TEST_F(RegistrationTest, EveryRecordCarriesItsValues) {

@@ -76,11 +76,11 @@ TEST_P(TallyTest, AClickCountsDrawsAtOnceAndTellsTheProgram) {
   EXPECT_FALSE(tally.screenGraphics().empty()) << "the press is drawn at once";
   tally.MouseUp(30, 15);
   EXPECT_EQ(tally.GetInteger("Count"), 1);
-  ASSERT_EQ(host().EventNames(), (std::vector<std::string>{"Tapped", "Changed"}));
-  EXPECT_EQ(host().eventLog()[0].Int(0), 10);
-  EXPECT_EQ(host().eventLog()[0].Int(1), 5);
-  EXPECT_EQ(host().eventLog()[1].Int(0), 1);
-  EXPECT_EQ(host().eventLog()[0].eventClass, GetParam());
+  ASSERT_EQ(host().logs().EventNames(), (std::vector<std::string>{"Tapped", "Changed"}));
+  EXPECT_EQ(host().logs().events()[0].Int(0), 10);
+  EXPECT_EQ(host().logs().events()[0].Int(1), 5);
+  EXPECT_EQ(host().logs().events()[1].Int(0), 1);
+  EXPECT_EQ(host().logs().events()[0].eventClass, GetParam());
   EXPECT_GT(tally.invalidateCount(), 0);
 
   // Released outside: no count.
@@ -141,8 +141,8 @@ TEST_P(TallyTest, AdvanceTakesItsStepsAndWrapFlag) {
     ASSERT_TRUE(result.called);
     EXPECT_EQ(result.integer, c.expected) << c.start << " + " << c.steps << (c.wrap ? " wrapped" : "");
     EXPECT_EQ(tally.GetInteger("Count"), c.expected);
-    ASSERT_FALSE(host().eventLog().empty());
-    EXPECT_EQ(host().eventLog().back().Int(0), c.expected);
+    ASSERT_FALSE(host().logs().events().empty());
+    EXPECT_EQ(host().logs().events().back().Int(0), c.expected);
   }
 }
 
@@ -156,8 +156,8 @@ TEST_P(TallyTest, DrawsTheSameOnEveryPathWithItsBadgeThroughTheHost) {
   tally.SetInteger("Count", 5);
 
   Graphics& own = DrawOnPath(tally, false, tally.width(), tally.height());
-  ASSERT_EQ(host().pictureDraws().size(), 1u);
-  const workbench::abi::ControlBounds rect = host().pictureDraws()[0].destination;
+  ASSERT_EQ(host().logs().pictureDraws().size(), 1u);
+  const workbench::abi::ControlBounds rect = host().logs().pictureDraws()[0].destination;
   EXPECT_EQ(rect.left, 22);
   EXPECT_EQ(rect.top, 12);
   EXPECT_EQ(rect.right - rect.left, 12);
@@ -187,8 +187,8 @@ TEST_F(SecondPluginTest, TheLampSwitchesOnAClickAndKeepsItsGlowInRange) {
   EXPECT_TRUE(lamp.MouseDown(10, 10));
   lamp.MouseUp(10, 10);
   EXPECT_TRUE(lamp.GetBoolean("On"));
-  ASSERT_EQ(host().EventNames(), std::vector<std::string>{"Switched"});
-  EXPECT_EQ(host().eventLog()[0].Int(0), 1);
+  ASSERT_EQ(host().logs().EventNames(), std::vector<std::string>{"Switched"});
+  EXPECT_EQ(host().logs().events()[0].Int(0), 1);
 
   Graphics& drawn = DrawOnPath(lamp, false, 20, 20);
   EXPECT_GT(drawn.CountInkPixels(), 100);

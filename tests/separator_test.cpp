@@ -124,8 +124,8 @@ TEST_F(SeparatorTest, DesktopMouseEventsAreRelativeToTheControl) {
   EXPECT_TRUE(separator.MouseDown(25, 40));
   separator.MouseDrag(30, 41);
   separator.MouseUp(19, 29);
-  ASSERT_EQ(host().EventNames(), (std::vector<std::string>{"MouseDown", "MouseDrag", "MouseUp"}));
-  const auto& log = host().eventLog();
+  ASSERT_EQ(host().logs().EventNames(), (std::vector<std::string>{"MouseDown", "MouseDrag", "MouseUp"}));
+  const auto& log = host().logs().events();
   EXPECT_EQ(std::make_pair(log[0].Int(0), log[0].Int(1)), std::make_pair(int64_t{5}, int64_t{10}));
   EXPECT_EQ(std::make_pair(log[1].Int(0), log[1].Int(1)), std::make_pair(int64_t{10}, int64_t{11}));
   EXPECT_EQ(std::make_pair(log[2].Int(0), log[2].Int(1)), std::make_pair(int64_t{-1}, int64_t{-1}));
@@ -149,7 +149,7 @@ TEST_F(SeparatorTest, DisabledDesktopSeparatorRefusesThePressButStillReportsDrag
   EXPECT_FALSE(separator.MouseDown(3, 3));
   separator.MouseDrag(4, 4);
   separator.MouseUp(5, 5);
-  EXPECT_EQ(host().EventNames(), (std::vector<std::string>{"MouseDrag", "MouseUp"}));
+  EXPECT_EQ(host().logs().EventNames(), (std::vector<std::string>{"MouseDrag", "MouseUp"}));
 }
 
 TEST_F(SeparatorTest, ClassicSeparatorRaisesNothing) {
@@ -157,7 +157,7 @@ TEST_F(SeparatorTest, ClassicSeparatorRaisesNothing) {
   EXPECT_FALSE(separator.MouseDown(3, 3));
   separator.MouseDrag(4, 4);
   separator.MouseUp(5, 5);
-  EXPECT_TRUE(host().EventNames().empty());
+  EXPECT_TRUE(host().logs().EventNames().empty());
   EXPECT_EQ(separator.NativeHandle(), nullptr);
 }
 

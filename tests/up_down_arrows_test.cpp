@@ -125,7 +125,7 @@ class UpDownArrowsTest : public HostTest {
     Control& control = Stepper(className);
     control.SetBoolean("AllowFocus", true);
     control.FocusGained();
-    host().ClearEventLog();
+    host().logs().ClearEvents();
     control.ClearInvalidations();
     return control;
   }
@@ -225,10 +225,10 @@ TEST_P(UpDownArrowsPressTest, HitAreaAndSplit) {
     const bool up = std::string(press.expected) == "Up";
     expected.push_back(EventNames(className)[up ? 0 : 1]);
   }
-  EXPECT_EQ(host().EventNames(), expected);
+  EXPECT_EQ(host().logs().EventNames(), expected);
   EXPECT_EQ(control.invalidateCount(), refused ? 0 : 1);
   control.MouseUp(0, 0);
-  EXPECT_EQ(host().EventNames(), expected) << "a release raises nothing";
+  EXPECT_EQ(host().logs().EventNames(), expected) << "a release raises nothing";
 }
 
 INSTANTIATE_TEST_SUITE_P(Boundaries, UpDownArrowsPressTest,
@@ -249,17 +249,17 @@ TEST_F(UpDownArrowsTest, DisabledRefusesPressesButAnswersKeysWithFocus) {
   control.SetEnabled(false);
   EXPECT_FALSE(control.MouseDown(31, 41));
   EXPECT_FALSE(control.MouseDown(31, 60));
-  EXPECT_TRUE(host().EventNames().empty());
+  EXPECT_TRUE(host().logs().EventNames().empty());
   EXPECT_TRUE(control.KeyDown(30));
   EXPECT_TRUE(control.KeyDown(31));
-  EXPECT_EQ(host().EventNames(), (std::vector<std::string>{"UpPressed", "DownPressed"}));
+  EXPECT_EQ(host().logs().EventNames(), (std::vector<std::string>{"UpPressed", "DownPressed"}));
 }
 
 TEST_F(UpDownArrowsTest, AnEnabledStateTheHostCannotReportRefusesPresses) {
   host().options().omittedEntryPoints.insert("REALGetControlEnabled");
   Control& control = Stepper();
   EXPECT_FALSE(control.MouseDown(31, 41));
-  EXPECT_TRUE(host().EventNames().empty());
+  EXPECT_TRUE(host().logs().EventNames().empty());
 }
 
 // ---- Auto-repeat ----------------------------------------------------------------------
@@ -303,7 +303,7 @@ TEST_P(UpDownArrowsRepeatTest, RepeatsWhileTheHalfIsHeld) {
   const std::string event = lower ? "DownPressed" : "UpPressed";
   SetTicks(timing.pressTicks);
   ASSERT_TRUE(control.MouseDown(35, 40 + halfOffset + 3));
-  ASSERT_EQ(host().EventNames().size(), 1u);
+  ASSERT_EQ(host().logs().EventNames().size(), 1u);
   size_t expected = 1;
   for (const DragStep& step : kHoldUpperHalf) {
     SCOPED_TRACE("tick +" + std::to_string(step.afterPress) + ", dy " + std::to_string(step.dy));
@@ -318,12 +318,12 @@ TEST_P(UpDownArrowsRepeatTest, RepeatsWhileTheHalfIsHeld) {
     }
     control.MouseDrag(35, 40 + dy);
     if (step.repeats) ++expected;
-    EXPECT_EQ(host().EventNames(), std::vector<std::string>(expected, event));
+    EXPECT_EQ(host().logs().EventNames(), std::vector<std::string>(expected, event));
   }
   control.MouseUp(35, 40 + halfOffset + 3);
   SetTicks(timing.pressTicks + 100);
   control.MouseDrag(35, 40 + halfOffset + 3);
-  EXPECT_EQ(host().EventNames().size(), expected) << "no repeat after the release";
+  EXPECT_EQ(host().logs().EventNames().size(), expected) << "no repeat after the release";
 }
 
 INSTANTIATE_TEST_SUITE_P(Timing, UpDownArrowsRepeatTest,
@@ -357,11 +357,11 @@ TEST_F(UpDownArrowsTest, ClockReadingsJustBelowAWholeTickCountAsTheTickBefore) {
     Control& control = Stepper("DesktopUpDownArrows");
     SetTicks(c.pressTicks);
     ASSERT_TRUE(control.MouseDown(35, 43));
-    host().ClearEventLog();
+    host().logs().ClearEvents();
     SetReading(c.seconds, c.nanoseconds);
     control.MouseDrag(35, 43);
     const std::vector<std::string> expected = c.repeats ? std::vector<std::string>{"UpPressed"} : std::vector<std::string>{};
-    EXPECT_EQ(host().EventNames(), expected);
+    EXPECT_EQ(host().logs().EventNames(), expected);
     control.MouseUp(35, 43);
     host().Destroy(control);
   }
@@ -377,24 +377,24 @@ TEST_F(UpDownArrowsTest, RepeatStampsAreSharedPerDirectionAcrossControlsAndClass
   first.MouseDown(31, 41);
   second.MouseDown(101, 101);
   third.MouseDown(101, 215);
-  host().ClearEventLog();
+  host().logs().ClearEvents();
 
   SetTicks(1020);
   first.MouseDrag(31, 41);
   second.MouseDrag(101, 101);
-  EXPECT_EQ(host().EventNames(), (std::vector<std::string>{"Up"})) << "the second shares the first's stamp";
+  EXPECT_EQ(host().logs().EventNames(), (std::vector<std::string>{"Up"})) << "the second shares the first's stamp";
   SetTicks(1021);
   second.MouseDrag(101, 101);
-  EXPECT_EQ(host().EventNames().size(), 1u);
+  EXPECT_EQ(host().logs().EventNames().size(), 1u);
   SetTicks(1022);
   second.MouseDrag(101, 101);
-  EXPECT_EQ(host().EventNames(), (std::vector<std::string>{"Up", "UpPressed"}));
+  EXPECT_EQ(host().logs().EventNames(), (std::vector<std::string>{"Up", "UpPressed"}));
 
   // The down direction has a stamp of its own.
   SetTicks(1023);
   first.MouseDrag(31, 41);
   third.MouseDrag(101, 215);
-  EXPECT_EQ(host().EventNames(), (std::vector<std::string>{"Up", "UpPressed", "DownPressed"}));
+  EXPECT_EQ(host().logs().EventNames(), (std::vector<std::string>{"Up", "UpPressed", "DownPressed"}));
 }
 
 TEST_F(UpDownArrowsTest, TheStampAdvancesWithoutAHandler) {
@@ -406,10 +406,10 @@ TEST_F(UpDownArrowsTest, TheStampAdvancesWithoutAHandler) {
   control.Handle("Up");
   SetTicks(1017);
   control.MouseDrag(5, 5);
-  EXPECT_TRUE(host().EventNames().empty()) << "1017 is within 2 ticks of the unhandled repeat at 1016";
+  EXPECT_TRUE(host().logs().EventNames().empty()) << "1017 is within 2 ticks of the unhandled repeat at 1016";
   SetTicks(1018);
   control.MouseDrag(5, 5);
-  EXPECT_EQ(host().EventNames(), (std::vector<std::string>{"Up"}));
+  EXPECT_EQ(host().logs().EventNames(), (std::vector<std::string>{"Up"}));
 }
 
 // ---- Invalidation ---------------------------------------------------------------------
@@ -489,7 +489,7 @@ TEST_F(UpDownArrowsTest, PointerMovesAndExitsAlwaysInvalidate) {
   control.MouseMove(90, 90);
   control.MouseExit();
   EXPECT_EQ(control.invalidateCount(), 4);
-  EXPECT_TRUE(host().EventNames().empty());
+  EXPECT_TRUE(host().logs().EventNames().empty());
 }
 
 TEST_F(UpDownArrowsTest, FallsBackToRefreshWithoutInvalidate) {
@@ -506,11 +506,11 @@ TEST_F(UpDownArrowsTest, FallsBackToRefreshWithoutInvalidate) {
 TEST_F(UpDownArrowsTest, ArrowKeysNeedFocusAndNothingElseIsHandled) {
   for (const char* className : {"UpDownArrows", "DesktopUpDownArrows"}) {
     SCOPED_TRACE(className);
-    host().ClearEventLog();
+    host().logs().ClearEvents();
     Control& unfocused = Stepper(className);
     EXPECT_FALSE(unfocused.KeyDown(30));
     EXPECT_FALSE(unfocused.KeyDown(31));
-    EXPECT_TRUE(host().EventNames().empty());
+    EXPECT_TRUE(host().logs().EventNames().empty());
 
     Control& control = FocusedStepper(className);
     EXPECT_TRUE(control.KeyDown(30));
@@ -519,22 +519,22 @@ TEST_F(UpDownArrowsTest, ArrowKeysNeedFocusAndNothingElseIsHandled) {
     for (int key : {28, 29, 32, 13, 0, 65}) EXPECT_FALSE(control.KeyDown(key)) << key;
     EXPECT_EQ(control.invalidateCount(), 4);
     const auto names = EventNames(className);
-    EXPECT_EQ(host().EventNames(), (std::vector<std::string>{names[0], names[1]}));
+    EXPECT_EQ(host().logs().EventNames(), (std::vector<std::string>{names[0], names[1]}));
     // A key starts no repeat.
     SetTicks(5000);
     control.MouseDrag(31, 41);
-    EXPECT_EQ(host().EventNames().size(), 2u);
+    EXPECT_EQ(host().logs().EventNames().size(), 2u);
   }
 }
 
 TEST_F(UpDownArrowsTest, FocusNeedsAllowFocusAndRaisesEveryTime) {
   for (const char* className : {"UpDownArrows", "DesktopUpDownArrows"}) {
     SCOPED_TRACE(className);
-    host().ClearEventLog();
+    host().logs().ClearEvents();
     Control& control = Stepper(className);
     control.FocusGained();
     control.FocusLost();
-    EXPECT_TRUE(host().EventNames().empty());
+    EXPECT_TRUE(host().logs().EventNames().empty());
     EXPECT_EQ(control.invalidateCount(), 0);
     EXPECT_FALSE(control.KeyDown(30)) << "focus was never accepted";
 
@@ -546,7 +546,7 @@ TEST_F(UpDownArrowsTest, FocusNeedsAllowFocusAndRaisesEveryTime) {
     control.FocusLost();
     EXPECT_FALSE(control.KeyDown(30));
     const auto names = EventNames(className);
-    EXPECT_EQ(host().EventNames(),
+    EXPECT_EQ(host().logs().EventNames(),
               (std::vector<std::string>{names[2], names[2], names[0], names[3], names[3]}));
   }
 }

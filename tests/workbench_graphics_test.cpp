@@ -168,10 +168,10 @@ TEST_F(GraphicsTest, APictureIsPaintedIntoItsRectangleAndRecorded) {
     EXPECT_EQ(graphics.Pixel(6, 5), 0xFF00FF00u);
     EXPECT_EQ(graphics.Pixel(7, 6), 0u);
     EXPECT_EQ(graphics.Pixel(2, 2), 0u);
-    ASSERT_EQ(host().pictureDraws().size(), 1u);
-    EXPECT_EQ(host().pictureDraws()[0].picture, &picture);
-    EXPECT_EQ(host().pictureDraws()[0].option, -1);
-    EXPECT_EQ(host().pictureDraws()[0].destination.right, destination.right);
+    ASSERT_EQ(host().logs().pictureDraws().size(), 1u);
+    EXPECT_EQ(host().logs().pictureDraws()[0].picture, &picture);
+    EXPECT_EQ(host().logs().pictureDraws()[0].option, -1);
+    EXPECT_EQ(host().logs().pictureDraws()[0].destination.right, destination.right);
   }
 }
 

@@ -465,15 +465,15 @@ TEST_F(FakeHostTest, AHandlerExistsOnlyForScriptedEventsAndLogsEveryCall) {
   EXPECT_EQ(callbacks, 1);
   EXPECT_EQ(first.GetInteger("Count"), 99);
 
-  ASSERT_EQ(host().eventLog().size(), 3u);
-  const RaisedEvent& event = host().eventLog()[0];
+  ASSERT_EQ(host().logs().events().size(), 3u);
+  const RaisedEvent& event = host().logs().events()[0];
   EXPECT_EQ(event.control, &first);
   EXPECT_EQ(event.className, "Counter");
   EXPECT_EQ(event.declaration, "MouseDown(X As Integer, Y As Integer) As Boolean");
   EXPECT_EQ(event.Int(1), -3);
   EXPECT_TRUE(event.result);
-  EXPECT_EQ(host().EventNames(), (std::vector<std::string>{"MouseDown", "MouseDown", "Action"}));
-  EXPECT_EQ(host().EventNamesFor(second), (std::vector<std::string>{"MouseDown", "Action"}));
+  EXPECT_EQ(host().logs().EventNames(), (std::vector<std::string>{"MouseDown", "MouseDown", "Action"}));
+  EXPECT_EQ(host().logs().EventNamesFor(second), (std::vector<std::string>{"MouseDown", "Action"}));
 
   // Called for the wrong instance, a handler reports it.
   auto errors = CaptureErrors([&] { reinterpret_cast<Down>(firstDown)(second.handle(), 0, 0); });
@@ -489,8 +489,8 @@ TEST_F(FakeHostTest, AnObjectParameterArrivesAsItsHandle) {
   ASSERT_NE(handler, nullptr);
   reinterpret_cast<void (*)(abi::ControlInstance, abi::HostObject)>(handler)(counter.handle(),
                                                                              item.handle());
-  ASSERT_EQ(host().eventLog().size(), 1u);
-  EXPECT_EQ(host().eventLog()[0].Handle(0), item.handle());
+  ASSERT_EQ(host().logs().events().size(), 1u);
+  EXPECT_EQ(host().logs().events()[0].Handle(0), item.handle());
 }
 
 // A lookup finds a handler only with a token from the event table of the
@@ -752,7 +752,7 @@ TEST_F(FakeHostTest, ColorGroupsConvertAndReceiversAreToldInOrder) {
   perform(second.handle());
   perform(first.handle());
   EXPECT_NE(added, nullptr);
-  EXPECT_EQ(host().actionLog(), (std::vector<workbench::Receiver*>{&second, &first}));
+  EXPECT_EQ(host().logs().actions(), (std::vector<workbench::Receiver*>{&second, &first}));
   EXPECT_EQ(first.performCount(), 1);
   second.OmitMethod(n::kPerformAction);
   EXPECT_EQ(load(second.handle(), n::kPerformAction), nullptr);
@@ -764,11 +764,11 @@ TEST_F(FakeHostTest, TheTickClockAndTheDefaultTextColourAreTheTests) {
   auto textColor = reinterpret_cast<abi::TextColorMethod>(global(nullptr, n::kTextColor));
   ASSERT_NE(ticks, nullptr);
   ASSERT_NE(textColor, nullptr);
-  host().SetTicks(500);
+  host().clock().Set(500);
   EXPECT_EQ(ticks(), 500);
-  host().AdvanceTicks(11);
+  host().clock().Advance(11);
   EXPECT_EQ(ticks(), 511);
-  EXPECT_EQ(host().ticksCalls(), 2);
+  EXPECT_EQ(host().clock().reads(), 2);
   host().options().textColor = 0x123456;
   EXPECT_EQ(textColor(), 0x123456u);
 }

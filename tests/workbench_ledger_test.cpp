@@ -291,19 +291,19 @@ TEST_F(LedgerTest, TheResolverAnswersEveryEntryPointAndCountsTheAsking) {
   for (std::string_view name : abi::names::kEntryPoints) {
     EXPECT_NE(host().resolver()(std::string(name).c_str()), nullptr) << name;
   }
-  EXPECT_EQ(host().ResolveCount(n::kLockObject), 1);
+  EXPECT_EQ(host().lookups().ResolveCount(n::kLockObject), 1);
   host().EntryPoint(n::kLockObject);
-  EXPECT_EQ(host().ResolveCount(n::kLockObject), 2);
-  EXPECT_TRUE(host().unknownNames().empty());
+  EXPECT_EQ(host().lookups().ResolveCount(n::kLockObject), 2);
+  EXPECT_TRUE(host().lookups().unknownNames().empty());
 
   host().options().omittedEntryPoints = {n::kLockObject, n::kRegisterPluginVersion};
   EXPECT_EQ(host().EntryPoint(n::kLockObject), nullptr);
   EXPECT_EQ(host().EntryPoint(n::kRegisterPluginVersion), nullptr);
   EXPECT_NE(host().EntryPoint(n::kUnlockObject), nullptr);
-  EXPECT_EQ(host().ResolveCount(n::kLockObject), 3);
+  EXPECT_EQ(host().lookups().ResolveCount(n::kLockObject), 3);
 
   EXPECT_EQ(host().EntryPoint("REALLockObjekt"), nullptr);
-  EXPECT_EQ(host().unknownNames(), std::vector<std::string>{"REALLockObjekt"});
+  EXPECT_EQ(host().lookups().unknownNames(), std::vector<std::string>{"REALLockObjekt"});
   auto errors = CaptureErrors([&] { host().FinalCheck(); });
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_THAT(errors[0].message, HasSubstr("REALLockObjekt"));
@@ -321,7 +321,7 @@ TEST_F(LedgerTest, MethodsAndClassesCanBeLeftOut) {
   host().options().omittedClasses.insert(n::kDesktopUIControl);
   EXPECT_EQ(loadGlobal(nullptr, n::kTicks), nullptr);
   EXPECT_EQ(objectType(n::kDesktopUIControl), nullptr);
-  EXPECT_EQ(host().MethodLookupCount(n::kTicks), 2);
+  EXPECT_EQ(host().lookups().MethodLookupCount(n::kTicks), 2);
 }
 
 TEST_F(LedgerTest, BooleanResultsCarryTheConfiguredRawValues) {
@@ -342,8 +342,8 @@ TEST_F(LedgerTest, ARaisedExceptionIsRecordedAndHeldByTheHost) {
       Entry<abi::CreateInstanceFn>(n::kCreateInstance)(objectType(n::kOutOfBoundsException));
   Entry<abi::RuntimeRaiseExceptionFn>(n::kRuntimeRaiseException)(exception);
   Entry<abi::ObjectHoldFn>(n::kUnlockObject)(exception);
-  ASSERT_EQ(host().raisedExceptions().size(), 1u);
-  EXPECT_EQ(host().raisedExceptions()[0].className, n::kOutOfBoundsException);
+  ASSERT_EQ(host().logs().raisedExceptions().size(), 1u);
+  EXPECT_EQ(host().logs().raisedExceptions()[0].className, n::kOutOfBoundsException);
   EXPECT_FALSE(host().ledger().IsDead(exception));
 
   auto errors = CaptureErrors([&] { Entry<abi::CreateInstanceFn>(n::kCreateInstance)(nullptr); });

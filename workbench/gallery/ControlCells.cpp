@@ -114,7 +114,7 @@ Prepare Phase(int phase) {
   return [phase](CellContext& c) {
     const int steps = phase == 0 ? 8 : phase;
     for (int i = 0; i < steps; ++i) {
-      c.host.AdvanceTicks(11);
+      c.host.clock().Advance(11);
       c.control.Idle();
     }
   };

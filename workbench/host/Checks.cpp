@@ -10,26 +10,8 @@ namespace workbench {
 // ---------------------------------------------------------------------------
 // Logs and errors
 
-std::vector<std::string> Host::EventNames() const {
-  std::vector<std::string> names;
-  for (const RaisedEvent& event : eventLog_) names.push_back(event.name);
-  return names;
-}
-
-std::vector<std::string> Host::EventNamesFor(const Control& control) const {
-  std::vector<std::string> names;
-  for (const RaisedEvent& event : eventLog_) {
-    if (event.control == &control) names.push_back(event.name);
-  }
-  return names;
-}
-
 void Host::ClearLogs() {
-  eventLog_.clear();
-  pictureDraws_.clear();
-  actionLog_.clear();
-  raisedExceptions_.clear();
-  acceleratorCalls_.clear();
+  logs_.Clear();
   for (Control* control : controls_) control->ClearInvalidations();
 }
 
@@ -107,14 +89,12 @@ void Host::ReportUndisposedStringData() {
   }
 }
 
-// Unknown names are events, not state: each is reported once.
 void Host::ReportUnknownNames() {
   if (!options_.unknownNamesAreErrors) return;
-  for (; unknownNamesReported_ < unknownNames_.size(); ++unknownNamesReported_) {
+  lookups_.ReportNewUnknownNames([this](const std::string& name) {
     ReportError(ErrorKind::BadArgument, "resolver",
-                "the plug-in asked for \"" + unknownNames_[unknownNamesReported_] +
-                    "\", which the host does not know");
-  }
+                "the plug-in asked for \"" + name + "\", which the host does not know");
+  });
 }
 
 }  // namespace workbench

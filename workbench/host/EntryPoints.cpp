@@ -29,7 +29,7 @@ HostClass PluginObjectType(const char* name) {
     host->ReportError(ErrorKind::BadArgument, n::kPluginObjectType, "a null class name");
     return nullptr;
   }
-  Wired(*host).NoteClassLookup(name);
+  Wired(*host).lookups().NoteClassLookup(name);
   if (host->options().omittedClasses.count(name)) return nullptr;
   return host->ClassHandle(name);
 }
@@ -72,7 +72,7 @@ void RuntimeRaiseException(HostObject exception) {
   // The running program now refers to the exception: the host holds it.
   Wired(*host).ledger().HostLock(*account);
   auto* object = static_cast<GenericObject*>(host->FindItem(exception));
-  Wired(*host).NoteException({object->className(), exception});
+  host->logs().NoteException({object->className(), exception});
 }
 
 void GetControlBounds(ControlInstance instance, abi::ControlBounds* bounds) {
@@ -138,7 +138,7 @@ void SetAccelerator(ControlInstance instance, HostString caption) {
     if (!string) return;
     call.caption = string->bytes();
   }
-  Wired(*host).NoteAccelerator(std::move(call));
+  host->logs().NoteAccelerator(std::move(call));
 }
 
 HostString DefaultControlCaption() {
@@ -229,7 +229,7 @@ Host* Begin(const char* where) {
     return nullptr;
   }
   Wired(*host).OnGuiThread(where);
-  Wired(*host).NoteCall(where);
+  host->logs().NoteCall(where);
   return host;
 }
 

@@ -38,7 +38,7 @@ uint64_t Dispatch(HandlerBinding* binding, abi::ControlInstance instance, std::v
     return 0;
   }
   internal::HostWiring(*host).OnGuiThread(binding->name.c_str());
-  internal::HostWiring(*host).NoteCall(binding->name.c_str());
+  host->logs().NoteCall(binding->name.c_str());
   Control* control = binding->control;
   if (instance != control->handle()) {
     host->ReportError(ErrorKind::HandlerMismatch, binding->name,
@@ -59,7 +59,7 @@ uint64_t Dispatch(HandlerBinding* binding, abi::ControlInstance instance, std::v
   event.result = (event.rawResult & 0xFF) != 0;
   // The script may be replaced by its own callback: keep a copy.
   std::function<void(const RaisedEvent&)> onRaise = script ? script->onRaise : nullptr;
-  internal::HostWiring(*host).NoteEvent(event);
+  host->logs().NoteEvent(event);
   if (onRaise) onRaise(event);
   return event.rawResult;
 }

@@ -193,7 +193,7 @@ void DrawPicturePrimitive(HostObject graphicsHandle, HostObject pictureHandle,
   const abi::ControlBounds rect = *destination;
   const int width = rect.right - rect.left;
   const int height = rect.bottom - rect.top;
-  Wired(*host).NotePictureDraw({&graphics->canvas(), picture, rect, option});
+  host->logs().NotePictureDraw({&graphics->canvas(), picture, rect, option});
   if (width <= 0 || height <= 0 || picture->width() <= 0 || picture->height() <= 0) return;
   // A picture beyond cairo's largest image has no pixels to paint.
   if (cairo_surface_status(picture->surface()) != CAIRO_STATUS_SUCCESS) return;

@@ -1,6 +1,6 @@
 // The Host's life and its loading of the plug-in: the live hosts and which
 // one the resolver serves, the private copy of the library, REALPluginMain,
-// and the resolver with its counts of what was asked for.
+// and the resolver, which counts what was asked for in the lookups.
 #include "host/Host.h"
 
 #include <dlfcn.h>
@@ -229,28 +229,11 @@ void* Host::Resolve(const char* name) {
 
 void* Host::EntryPoint(std::string_view name) {
   OnGuiThread("resolver");
-  auto it = resolveCounts_.find(name);
-  if (it == resolveCounts_.end()) it = resolveCounts_.emplace(std::string(name), 0).first;
-  ++it->second;
+  lookups_.NoteResolve(name);
   if (options_.omittedEntryPoints.count(std::string(name))) return nullptr;
   void* address = internal::EntryPointAddress(name);
-  if (!address) unknownNames_.emplace_back(name);
+  if (!address) lookups_.NoteUnknownName(name);
   return address;
-}
-
-int Host::ResolveCount(std::string_view name) const {
-  auto it = resolveCounts_.find(name);
-  return it == resolveCounts_.end() ? 0 : it->second;
-}
-
-int Host::ClassLookupCount(std::string_view className) const {
-  auto it = classLookups_.find(className);
-  return it == classLookups_.end() ? 0 : it->second;
-}
-
-int Host::MethodLookupCount(std::string_view declaration) const {
-  auto it = methodLookups_.find(declaration);
-  return it == methodLookups_.end() ? 0 : it->second;
 }
 
 bool Host::LoadingNow() const { return g_loading == this; }

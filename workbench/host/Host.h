@@ -10,8 +10,8 @@
 //   button.Handle("Pressed");
 //   button.MouseDown(30, 15);                    // ControlBounds coordinates
 //   button.MouseUp(30, 15);
-//   EXPECT_EQ(host.EventNames(), (std::vector<std::string>{"MouseDown", "Pressed"}));
-//   EXPECT_EQ(host.eventLog()[0].Int(0), 10);    // X relative to the control
+//   EXPECT_EQ(host.logs().EventNames(), (std::vector<std::string>{"MouseDown", "Pressed"}));
+//   EXPECT_EQ(host.logs().events()[0].Int(0), 10);  // X relative to the control
 //   workbench::Graphics& g = host.MakeGraphics(60, 22);
 //   button.Redraw(g);
 //   uint32_t argb = g.Pixel(5, 5);               // 0xAARRGGBB
@@ -41,10 +41,13 @@
 #include "host/Abi.h"
 #include "host/Control.h"
 #include "host/GtkObjects.h"
+#include "host/HostLogs.h"
 #include "host/HostRef.h"
 #include "host/Ledger.h"
+#include "host/Lookups.h"
 #include "host/Objects.h"
 #include "host/Records.h"
+#include "host/TickClock.h"
 
 namespace workbench {
 
@@ -121,23 +124,6 @@ struct HostOptions {
 // or uses it where it should not, draws in the wrong place.
 inline constexpr GraphicsPoint kRedrawAtOrigin{5, 3};
 GraphicsSetup RedrawAtSetup(double scale = 1.0);
-
-struct PictureDraw {
-  Graphics* graphics = nullptr;
-  Picture* picture = nullptr;
-  abi::ControlBounds destination{};
-  int32_t option = 0;
-};
-
-struct RaisedException {
-  std::string className{};
-  abi::HostObject exception = nullptr;
-};
-
-struct AcceleratorCall {
-  Control* control = nullptr;
-  std::optional<std::string> caption{};  // nullopt for a null string
-};
 
 // Initialises GTK once for the process (gtk_init_check). False, with a
 // message, when there is no display.
@@ -228,21 +214,10 @@ class Host {
   std::vector<HostError> FinalCheck();
 
   // ---- Logs ---------------------------------------------------------------
-  const std::vector<RaisedEvent>& eventLog() const { return eventLog_; }
-  std::vector<std::string> EventNames() const;
-  std::vector<std::string> EventNamesFor(const Control& control) const;
-  void ClearEventLog() { eventLog_.clear(); }
-  const std::vector<PictureDraw>& pictureDraws() const { return pictureDraws_; }
-  // Receivers in the order "PerformAction" reached them.
-  const std::vector<Receiver*>& actionLog() const { return actionLog_; }
-  const std::vector<RaisedException>& raisedExceptions() const { return raisedExceptions_; }
-  const std::vector<AcceleratorCall>& acceleratorCalls() const { return acceleratorCalls_; }
+  HostLogs& logs() { return logs_; }
+  const HostLogs& logs() const { return logs_; }
+  // The logs and every live control's invalidations.
   void ClearLogs();
-  // Every entry point, host method and event handler call, by name, while
-  // tracing is on (off by default).
-  void SetCallTracing(bool on) { tracing_ = on; }
-  const std::vector<std::string>& callTrace() const { return callTrace_; }
-  void ClearCallTrace() { callTrace_.clear(); }
 
   // ---- Holds ----------------------------------------------------------------
   // Every handle's hold counts, for reading (PluginHolds, IsDead, Leaks).
@@ -295,19 +270,13 @@ class Host {
   F EntryPointAs(std::string_view name) {
     return reinterpret_cast<F>(EntryPoint(name));
   }
-  int ResolveCount(std::string_view name) const;
-  const std::vector<std::string>& unknownNames() const { return unknownNames_; }
-  // "REALLoadObjectMethod" / "REALLoadGlobalMethod" lookups by declaration.
-  int MethodLookupCount(std::string_view declaration) const;
-  const std::vector<std::string>& unknownDeclarations() const { return unknownDeclarations_; }
-  // "pluginObjectType" lookups by class name, answered or not.
-  int ClassLookupCount(std::string_view className) const;
+  // What the plug-in looked up through the resolver and the lookup entry
+  // points, with the counts.
+  const Lookups& lookups() const { return lookups_; }
 
   // ---- Tick clock ("Ticks() as Integer") -----------------------------------
-  void SetTicks(int64_t ticks) { ticks_ = ticks; }
-  void AdvanceTicks(int64_t ticks) { ticks_ += ticks; }
-  int64_t ticks() const { return ticks_; }
-  int ticksCalls() const { return ticksCalls_; }
+  TickClock& clock() { return clock_; }
+  const TickClock& clock() const { return clock_; }
 
   // ---- GTK ------------------------------------------------------------------
   // The host's realised window and the GtkFixed controls are placed in.
@@ -409,12 +378,7 @@ class Host {
   // while loading must lie.
   AddressMap pluginSegments_{};
 
-  std::map<std::string, int, std::less<>> resolveCounts_{};
-  std::vector<std::string> unknownNames_{};
-  size_t unknownNamesReported_ = 0;
-  std::map<std::string, int, std::less<>> methodLookups_{};
-  std::map<std::string, int, std::less<>> classLookups_{};
-  std::vector<std::string> unknownDeclarations_{};
+  Lookups lookups_{};
 
   std::vector<ClassInfo> classes_{};
   std::vector<int32_t> pluginVersions_{};
@@ -432,17 +396,8 @@ class Host {
   // Destroyed instances whose blocks wait for the outermost callback's end.
   std::vector<Control*> endedInstances_{};
 
-  std::vector<RaisedEvent> eventLog_{};
-  std::vector<PictureDraw> pictureDraws_{};
-  std::vector<Receiver*> actionLog_{};
-  std::vector<RaisedException> raisedExceptions_{};
-  std::vector<AcceleratorCall> acceleratorCalls_{};
-
-  bool tracing_ = false;
-  std::vector<std::string> callTrace_{};
-
-  int64_t ticks_ = 1000;
-  int ticksCalls_ = 0;
+  HostLogs logs_{};
+  TickClock clock_{};
   uint32_t serial_ = 0;
 
   HoldLedger ledger_;

@@ -245,10 +245,10 @@ bool HostLoop::Key(int32_t code) {
 // ---------------------------------------------------------------------------
 // Time
 
-void HostLoop::Tick(int64_t elapsed) { TickAt(host_.ticks() + elapsed); }
+void HostLoop::Tick(int64_t elapsed) { TickAt(host_.clock().now() + elapsed); }
 
 void HostLoop::TickAt(int64_t now) {
-  host_.SetTicks(now);
+  host_.clock().Set(now);
   // A copy: a call may add or remove controls (a nested loop, a handler).
   const std::vector<Control*> controls = controls_;
   for (Control* control : controls) {

@@ -26,7 +26,7 @@ void* LoadObjectMethod(HostObject object, const char* declaration) {
   if (host->options().omittedMethods.count(declaration) || item->HasMethodOmitted(declaration)) {
     method = nullptr;
   }
-  Wired(*host).NoteMethodLookup(declaration, method != nullptr);
+  Wired(*host).lookups().NoteMethodLookup(declaration, method != nullptr);
   return method;
 }
 
@@ -43,7 +43,7 @@ void* LoadGlobalMethod(const char* className, const char* declaration) {
   }
   void* method = internal::GlobalMethodAddress(declaration);
   if (host->options().omittedMethods.count(declaration)) method = nullptr;
-  Wired(*host).NoteMethodLookup(declaration, method != nullptr);
+  Wired(*host).lookups().NoteMethodLookup(declaration, method != nullptr);
   return method;
 }
 
@@ -196,8 +196,7 @@ Color TextColorMethod() {
 int64_t TicksMethod() {
   Host* host = Begin(n::kTicks);
   if (!host) return 0;
-  Wired(*host).NoteTicksCall();
-  return host->ticks();
+  return host->clock().Read();
 }
 
 // The host methods of each kind of object, by declaration.

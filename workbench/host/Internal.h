@@ -54,10 +54,6 @@ class HostWiring {
   // ---- Every call ----------------------------------------------------------
   // Reports a call made off the GUI thread; true on it.
   bool OnGuiThread(const char* where) const { return host_.OnGuiThread(where); }
-  // Adds the call to the trace while tracing is on.
-  void NoteCall(const char* where) const {
-    if (host_.tracing_) host_.callTrace_.emplace_back(where);
-  }
   // The raw value this host answers for a Boolean result.
   uint32_t BooleanValue(bool value) const {
     return value ? host_.options_.trueValue : host_.options_.falseValue;
@@ -84,24 +80,14 @@ class HostWiring {
   // ---- Registration and classes --------------------------------------------
   void RegisterControlDefinition(void* definition) const { host_.RegisterControlDefinition(definition); }
   void RecordPluginVersion(int32_t version) const { host_.pluginVersions_.push_back(version); }
-  void NoteClassLookup(const std::string& className) const { ++host_.classLookups_[className]; }
-  void NoteMethodLookup(const std::string& declaration, bool found) const {
-    ++host_.methodLookups_[declaration];
-    if (!found) host_.unknownDeclarations_.push_back(declaration);
-  }
+  Lookups& lookups() const { return host_.lookups_; }
   std::string ClassNameOf(abi::HostClass cls) const { return host_.ClassNameOf(cls); }
   bool IsInstanceOf(HostItem& item, abi::HostClass cls) const { return host_.IsInstanceOf(item, cls); }
   // The program's handler of the event `token` names for `control`, or
   // null (reported when the token is not one of the instance's events).
   void* HandlerFor(Control& control, uint64_t token) const { return host_.HandlerFor(control, token); }
 
-  // ---- Logs ------------------------------------------------------------------
-  void NoteEvent(RaisedEvent event) const { host_.eventLog_.push_back(std::move(event)); }
-  void NotePictureDraw(PictureDraw draw) const { host_.pictureDraws_.push_back(draw); }
-  void NoteAction(Receiver* receiver) const { host_.actionLog_.push_back(receiver); }
-  void NoteException(RaisedException exception) const { host_.raisedExceptions_.push_back(std::move(exception)); }
-  void NoteAccelerator(AcceleratorCall call) const { host_.acceleratorCalls_.push_back(std::move(call)); }
-  void NoteTicksCall() const { ++host_.ticksCalls_; }
+  // ---- Controls --------------------------------------------------------------
   // A redraw request made through the control's "Invalidate" or "Refresh".
   void NoteInvalidation(Control& control, Invalidation invalidation) const {
     control.NoteInvalidation(std::move(invalidation));

@@ -504,7 +504,7 @@ Receiver::Receiver(Host& host, std::string name)
 
 void Receiver::Perform() {
   ++performCount_;
-  internal::HostWiring(host()).NoteAction(this);
+  host().logs().NoteAction(this);
   if (callback_) callback_();
 }
 

@@ -58,7 +58,7 @@ std::vector<std::string> Playground::shownLog() const {
 }
 
 void Playground::TakeNewEvents() {
-  const std::vector<RaisedEvent>& events = host_.eventLog();
+  const std::vector<RaisedEvent>& events = host_.logs().events();
   if (eventsTaken_ > events.size()) eventsTaken_ = 0;
   for (; eventsTaken_ < events.size(); ++eventsTaken_) {
     if (logPaused_) {

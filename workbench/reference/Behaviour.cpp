@@ -83,9 +83,9 @@ std::string Click(Host& host, const ClassInfo& info, bool answer, bool enabled) 
   if (!enabled) control.SetEnabled(false);
   const bool hasValue = info.FindProperty("Value") != nullptr;
   const std::string before = hasValue ? ValueText(control) : "";
-  host.ClearEventLog();
+  host.logs().ClearEvents();
   const bool taken = ClickOnce(control);
-  std::string events = EventsText(host.eventLog());
+  std::string events = EventsText(host.logs().events());
   if (hasValue && ValueText(control) != before) events += "; `Value` turns " + ValueText(control);
   if (hasValue && ValueText(control) == before) events += "; `Value` stays " + before;
   host.Destroy(control);
@@ -116,12 +116,12 @@ void WaitUntilTick(std::chrono::steady_clock::time_point start, int tick) {
 void DescribeHold(Host& host, const ClassInfo& info, std::vector<std::string>& lines) {
   Control& control = Fresh(host, info, true);
   const Point p = Centre(control);
-  host.ClearEventLog();
+  host.logs().ClearEvents();
   const bool taken = control.MouseDown(p.x, p.y);
   // Counted from the press's end, so that a slow press (under an emulator)
   // only makes the waits longer than they read.
   const auto start = std::chrono::steady_clock::now();
-  const std::vector<RaisedEvent> pressed = host.eventLog();
+  const std::vector<RaisedEvent> pressed = host.logs().events();
   if (!taken || pressed.empty() || pressed.front().name == "MouseDown") {
     if (taken) control.MouseUp(p.x, p.y);
     host.Destroy(control);
@@ -129,9 +129,9 @@ void DescribeHold(Host& host, const ClassInfo& info, std::vector<std::string>& l
   }
   const std::string event = EventText(pressed.front());
   auto repeatsOnDrag = [&] {
-    const size_t before = host.eventLog().size();
+    const size_t before = host.logs().events().size();
     control.MouseDrag(p.x, p.y);
-    return host.eventLog().size() > before;
+    return host.logs().events().size() > before;
   };
   WaitUntilTick(start, 8);
   const bool early = repeatsOnDrag();
@@ -141,12 +141,12 @@ void DescribeHold(Host& host, const ClassInfo& info, std::vector<std::string>& l
   WaitUntilTick(start, 24);
   const bool apart = repeatsOnDrag();
   WaitUntilTick(start, 28);
-  const size_t beforeOutside = host.eventLog().size();
+  const size_t beforeOutside = host.logs().events().size();
   control.MouseDrag(control.bounds().right + 5, p.y);
-  const bool outside = host.eventLog().size() > beforeOutside;
-  host.ClearEventLog();
+  const bool outside = host.logs().events().size() > beforeOutside;
+  host.logs().ClearEvents();
   control.MouseUp(p.x, p.y);
-  const std::string release = EventsText(host.eventLog());
+  const std::string release = EventsText(host.logs().events());
   host.Destroy(control);
   if (!early && !later && !apart) {
     lines.push_back("Holding the press does not repeat " + event + ".");
@@ -171,18 +171,18 @@ void DescribeKeys(Host& host, const ClassInfo& info, std::vector<std::string>& l
     return;
   }
   if (info.FindProperty("AllowFocus")) control.SetBoolean("AllowFocus", true);
-  host.ClearEventLog();
+  host.logs().ClearEvents();
   control.FocusGained();
-  const std::string focus = EventsText(host.eventLog());
+  const std::string focus = EventsText(host.logs().events());
   struct Key {
     int32_t code;
     const char* name;
   };
   std::vector<std::string> handled;
   for (const Key key : {Key{32, "space"}, Key{13, "return"}, Key{30, "up arrow"}, Key{31, "down arrow"}}) {
-    host.ClearEventLog();
+    host.logs().ClearEvents();
     if (control.KeyDown(key.code)) {
-      handled.push_back(std::string(key.name) + " fires " + EventsText(host.eventLog()));
+      handled.push_back(std::string(key.name) + " fires " + EventsText(host.logs().events()));
     }
   }
   control.FocusLost();
@@ -263,7 +263,7 @@ std::vector<std::string> ReadBehaviour(Host& host, const ClassInfo& info) {
   DescribeKeys(host, info, lines);
   DescribeButtonStyles(host, info, lines);
   DescribeBevelStyles(host, info, lines);
-  host.ClearEventLog();
+  host.logs().ClearEvents();
   return lines;
 }
 

@@ -16,15 +16,15 @@ namespace n = abi::names;
 // Expectations
 
 void NoAccelerator(const Host& host, Problems& p) {
-  if (!host.acceleratorCalls().empty()) p.push_back("an accelerator was set");
+  if (!host.logs().acceleratorCalls().empty()) p.push_back("an accelerator was set");
 }
 
 void NoPicture(const Host& host, Problems& p) {
-  if (!host.pictureDraws().empty()) p.push_back("a picture was drawn");
+  if (!host.logs().pictureDraws().empty()) p.push_back("a picture was drawn");
 }
 
 void NoException(const Host& host, Problems& p) {
-  if (!host.raisedExceptions().empty()) p.push_back("an exception was raised");
+  if (!host.logs().raisedExceptions().empty()) p.push_back("an exception was raised");
 }
 
 void CaptionReadsNull(const Host&, const ClassInfo& cls, const SequenceOutcome& outcome, Problems& p) {
@@ -258,7 +258,7 @@ void AddOddHostRows(std::vector<TableCase>& rows) {
 
 void RegistersNothingButAsksAgain(Host& host, CaseReporter& reporter) {
   if (!host.classes().empty()) reporter.Fail("classes were registered");
-  const int asked = host.ResolveCount(n::kPluginRegisterControl);
+  const int asked = host.lookups().ResolveCount(n::kPluginRegisterControl);
   if (asked < 2) {
     reporter.Fail("the resolver was asked " + std::to_string(asked) +
                   " time(s) for PluginRegisterControl, not again at each registration");

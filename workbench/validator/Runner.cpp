@@ -179,7 +179,7 @@ void Runner::FocusGained(Control& control, const Op&) { control.FocusGained(); }
 void Runner::FocusLost(Control& control, const Op&) { control.FocusLost(); }
 
 void Runner::Idle(Control& control, const Op& op) {
-  host_.AdvanceTicks(IdleOperands{op}.Ticks());
+  host_.clock().Advance(IdleOperands{op}.Ticks());
   control.Idle();
   Note("idle");
 }

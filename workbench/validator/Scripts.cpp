@@ -227,9 +227,9 @@ void CompleteHostCheck(const Host& host, Problems& problems) {
     drawsPictures = drawsPictures || Traits(cls).drawsPicturesThroughHost;
     setsAccelerator = setsAccelerator || Traits(cls).acceleratorFromCaption;
   }
-  if (raisesOnBadRow && host.raisedExceptions().empty()) problems.push_back("List with a row out of range raised nothing");
-  if (drawsPictures && host.pictureDraws().empty()) problems.push_back("no picture was ever drawn");
-  if (setsAccelerator && host.acceleratorCalls().empty()) problems.push_back("no accelerator was ever set");
+  if (raisesOnBadRow && host.logs().raisedExceptions().empty()) problems.push_back("List with a row out of range raised nothing");
+  if (drawsPictures && host.logs().pictureDraws().empty()) problems.push_back("no picture was ever drawn");
+  if (setsAccelerator && host.logs().acceleratorCalls().empty()) problems.push_back("no accelerator was ever set");
   if (host.classes().empty()) problems.push_back("no class was registered");
 }
 
@@ -242,7 +242,7 @@ void ExpectLine(const SequenceOutcome& outcome, const std::string& line, Problem
 }
 
 void NoExceptionRaised(const Host& host, Problems& problems) {
-  if (!host.raisedExceptions().empty()) problems.push_back("an exception was raised without its class");
+  if (!host.logs().raisedExceptions().empty()) problems.push_back("an exception was raised without its class");
 }
 
 void StoodStillAtIdle(const ClassInfo& cls, const SequenceOutcome& outcome, Problems& problems) {
