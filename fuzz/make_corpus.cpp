@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vantrel_fuzz_corpus: %s\n", host.loadError().c_str());
     return 3;
   }
-  const std::vector<std::string> classes = host.ClassNames();
+  const std::vector<std::string> classes = host.registry().Names();
   workbench::validate::GeneratorOptions options;
   options.length = 60;
   for (size_t i = 0; i < classes.size(); ++i) {

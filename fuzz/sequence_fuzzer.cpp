@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::fprintf(stderr, "vantrel_sequence_fuzzer: %s\n", gHost->loadError().c_str());
     std::exit(1);
   }
-  gClasses = gHost->ClassNames();
+  gClasses = gHost->registry().Names();
   return 0;
 }
 

@@ -190,7 +190,7 @@ class AllocationFailureSweepTest : public vantrel_test::HostTest {
     if (!OwnMallocAnswers()) GTEST_SKIP() << "another allocator answers malloc";
     HostTest::SetUp();
     if (IsSkipped() || HasFatalFailure() || !LoadsPlugin()) return;
-    const workbench::AddressMap segments = workbench::AddressMap::OfLoadedObject(host().classes().front().record);
+    const workbench::AddressMap segments = workbench::AddressMap::OfLoadedObject(host().registry().classes().front().record);
     ASSERT_FALSE(segments.empty());
     gRefusal.begin = segments.ranges().front().begin;
     gRefusal.end = segments.ranges().back().end;
@@ -251,7 +251,7 @@ class AllocationFailureSweepTest : public vantrel_test::HostTest {
 
   static std::vector<std::string> ClassesWithMethod(const Host& host, const std::string& declaration) {
     std::vector<std::string> names;
-    for (const workbench::ClassInfo& cls : host.classes()) {
+    for (const workbench::ClassInfo& cls : host.registry().classes()) {
       if (cls.FindMethod(declaration) != nullptr) names.push_back(cls.name);
     }
     return names;
@@ -316,7 +316,7 @@ TEST_F(LoadingSweepTest, PluginMainRegistersEveryClassWhateverAllocationFails) {
     const bool failed = FailNth(n, [&] { loaded = fresh.Load(PluginPath()); });
     gRefusal.loading = false;
     ASSERT_TRUE(loaded) << fresh.loadError();
-    EXPECT_EQ(fresh.classes().size(), 15u);
+    EXPECT_EQ(fresh.registry().classes().size(), 15u);
     fresh.FinalCheck();
     EXPECT_TRUE(fresh.errors().empty()) << workbench::Describe(fresh.errors().front());
     ++gReach.runs;
@@ -331,11 +331,11 @@ TEST_F(LoadingSweepTest, PluginMainRegistersEveryClassWhateverAllocationFails) {
 // and the input slots, which draw at once in several classes.
 
 TEST_F(AllocationFailureSweepTest, ConstructAndSetters) {
-  for (const std::string& className : host().ClassNames()) {
+  for (const std::string& className : host().registry().Names()) {
     Sweep({.name = className + " construct",
            .call = [&] { Make(className); },
            .check = [&](bool) { EXPECT_TRUE(Made().alive()); }});
-    for (const workbench::PropertyInfo& property : host().Class(className).properties) {
+    for (const workbench::PropertyInfo& property : host().registry().Class(className).properties) {
       if (property.setter == nullptr) continue;
       if (property.kind == ValueKind::String) {
         Sweep({.name = className + "." + property.name + " set",
@@ -362,7 +362,7 @@ TEST_F(AllocationFailureSweepTest, ConstructAndSetters) {
 }
 
 TEST_F(AllocationFailureSweepTest, RedrawAndRedrawAt) {
-  for (const std::string& className : host().ClassNames()) {
+  for (const std::string& className : host().registry().Names()) {
     for (const bool at : {false, true}) {
       Graphics* graphics = nullptr;
       Sweep({.name = className + (at ? " redrawAt" : " redraw"),
@@ -421,7 +421,7 @@ TEST_F(AllocationFailureSweepTest, InputSlots) {
          return 0;
        }},
   };
-  for (const std::string& className : host().ClassNames()) {
+  for (const std::string& className : host().registry().Names()) {
     for (const Slot& slot : slots) {
       // The answer without a failure is the last run's; every run before it
       // must have given the host the same.

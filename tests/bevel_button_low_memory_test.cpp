@@ -103,7 +103,7 @@ TEST_P(LowMemoryReceiverTest, AReceiverThatEndsTheInstanceIsTheLastOneTold) {
     button.Call(kAddReceiver, {receiver.handle()});
   }
 
-  const workbench::AddressMap segments = workbench::AddressMap::OfLoadedObject(host().classes().front().record);
+  const workbench::AddressMap segments = workbench::AddressMap::OfLoadedObject(host().registry().classes().front().record);
   ASSERT_FALSE(segments.empty());
   gRefusal.begin = segments.ranges().front().begin;
   gRefusal.end = segments.ranges().back().end;

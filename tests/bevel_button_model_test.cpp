@@ -154,12 +154,12 @@ void ExpectProperties(const ClassInfo& cls, const std::vector<ExpectedProperty>&
 class BevelButtonTablesTest : public HostTest {};
 
 TEST_F(BevelButtonTablesTest, PropertyTablesOfBothGenerations) {
-  ExpectProperties(host().Class("BevelButton"), ClassicProperties());
-  ExpectProperties(host().Class("DesktopBevelButton"), DesktopProperties());
+  ExpectProperties(host().registry().Class("BevelButton"), ClassicProperties());
+  ExpectProperties(host().registry().Class("DesktopBevelButton"), DesktopProperties());
 }
 
 TEST_F(BevelButtonTablesTest, DeprecatedNamesShareTheSuccessorsAccessorsAndField) {
-  const ClassInfo& cls = host().Class("BevelButton");
+  const ClassInfo& cls = host().registry().Class("BevelButton");
   for (const PropertyInfo& deprecated : cls.properties) {
     if (deprecated.attributes.empty() || deprecated.name == "MenuValue") continue;
     std::string successor = deprecated.attributes[0].value.value();
@@ -183,8 +183,8 @@ TEST_F(BevelButtonTablesTest, MethodsWithTheAssignmentFormOfList) {
   const std::vector<std::string> receiverMethods = {
       "addActionNotificationReceiver(receiver As actionNotificationReceiver)",
       "removeActionNotificationReceiver(receiver As actionNotificationReceiver)"};
-  const ClassInfo& classic = host().Class("BevelButton");
-  const ClassInfo& desktop = host().Class("DesktopBevelButton");
+  const ClassInfo& classic = host().registry().Class("BevelButton");
+  const ClassInfo& desktop = host().registry().Class("DesktopBevelButton");
   ASSERT_EQ(classic.methods.size(), 8u);
   ASSERT_EQ(desktop.methods.size(), 2u);
   for (size_t i = 0; i < classic.methods.size(); ++i) {
@@ -222,8 +222,8 @@ TEST_F(BevelButtonTablesTest, EventsAtTheSameIndexInBothGenerations) {
                                                   "FocusReceived",
                                                   "FocusLost",
                                                   "MenuSelected(selectedItem As DesktopMenuItem)"};
-  const ClassInfo& classic = host().Class("BevelButton");
-  const ClassInfo& desktop = host().Class("DesktopBevelButton");
+  const ClassInfo& classic = host().registry().Class("BevelButton");
+  const ClassInfo& desktop = host().registry().Class("DesktopBevelButton");
   ASSERT_EQ(classic.events.size(), classicEvents.size());
   ASSERT_EQ(desktop.events.size(), desktopEvents.size());
   EXPECT_NE(classic.eventsTable, desktop.eventsTable) << "each class has its own tokens";
@@ -238,8 +238,8 @@ TEST_F(BevelButtonTablesTest, EventsAtTheSameIndexInBothGenerations) {
 }
 
 TEST_F(BevelButtonTablesTest, SixSharedEnumerations) {
-  const ClassInfo& classic = host().Class("BevelButton");
-  const ClassInfo& desktop = host().Class("DesktopBevelButton");
+  const ClassInfo& classic = host().registry().Class("BevelButton");
+  const ClassInfo& desktop = host().registry().Class("DesktopBevelButton");
   EXPECT_EQ(classic.enumsTable, desktop.enumsTable);
   const std::vector<std::pair<std::string, std::vector<std::string>>> expected = {
       {"BevelStyles", kBevelStyles},        {"ButtonStyles", kButtonStyles},
@@ -258,8 +258,8 @@ TEST_F(BevelButtonTablesTest, SixSharedEnumerations) {
 }
 
 TEST_F(BevelButtonTablesTest, SharedBehaviourFillsExactlyItsSlots) {
-  const ClassInfo& classic = host().Class("BevelButton");
-  const ClassInfo& desktop = host().Class("DesktopBevelButton");
+  const ClassInfo& classic = host().registry().Class("BevelButton");
+  const ClassInfo& desktop = host().registry().Class("DesktopBevelButton");
   EXPECT_EQ(classic.behaviourTable, desktop.behaviourTable);
   EXPECT_EQ(classic.dataSize, desktop.dataSize);
   const std::vector<size_t> filled = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 14, 15, 16, 17, 19, 20, 21, 25};

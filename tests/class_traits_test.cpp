@@ -23,13 +23,13 @@ class ClassTraitsTest : public HostTest {
 };
 
 TEST_F(ClassTraitsTest, EveryClassOfOursHasARowAndEveryRowNamesOneOfOurs) {
-  for (const ClassInfo& cls : host().classes()) {
+  for (const ClassInfo& cls : host().registry().classes()) {
     EXPECT_EQ(workbench::TraitsOf(cls.name).name, cls.name) << cls.name << " has no traits row";
     EXPECT_NE(workbench::TraitsOf(cls.name).control, workbench::ControlKind::Generic)
         << cls.name << " gets only the generic gallery cells";
   }
   for (const ClassTraits& row : workbench::ClassTraitsRows()) {
-    EXPECT_NE(host().FindClass(row.name), nullptr) << "the row " << row.name << " names no class of ours";
+    EXPECT_NE(host().registry().Find(row.name), nullptr) << "the row " << row.name << " names no class of ours";
   }
 }
 
@@ -65,7 +65,7 @@ TEST_F(ClassTraitsTest, WhatATraitPromisesTheRecordsCanHold) {
        [](const ClassInfo& c) { return c.behaviour[workbench::abi::behaviour::kIdle] != nullptr; }},
       {"drawsPicturesThroughHost", &ClassTraits::drawsPicturesThroughHost, "a Picture property", HasPicture},
   };
-  for (const ClassInfo& cls : host().classes()) {
+  for (const ClassInfo& cls : host().registry().classes()) {
     const ClassTraits& traits = workbench::TraitsOf(cls.name);
     for (const Promise& promise : promises) {
       if (!(traits.*promise.set)) continue;
@@ -77,8 +77,8 @@ TEST_F(ClassTraitsTest, WhatATraitPromisesTheRecordsCanHold) {
 // Both generations of a control share their callbacks, so they are the
 // same control to the gallery and behave alike where the traits say so.
 TEST_F(ClassTraitsTest, ClassesSharingCallbacksImplementTheSameControl) {
-  for (const ClassInfo& a : host().classes()) {
-    for (const ClassInfo& b : host().classes()) {
+  for (const ClassInfo& a : host().registry().classes()) {
+    for (const ClassInfo& b : host().registry().classes()) {
       if (&a == &b || a.behaviourTable != b.behaviourTable) continue;
       const ClassTraits& ta = workbench::TraitsOf(a.name);
       const ClassTraits& tb = workbench::TraitsOf(b.name);

@@ -82,8 +82,8 @@ void ExpectRows(const workbench::ClassInfo& info, const std::vector<PropertyRow>
 }
 
 TEST_F(DisclosureTriangleTest, TablesOfBothClasses) {
-  const workbench::ClassInfo& classic = host().Class("DisclosureTriangle");
-  const workbench::ClassInfo& desktop = host().Class("DesktopDisclosureTriangle");
+  const workbench::ClassInfo& classic = host().registry().Class("DisclosureTriangle");
+  const workbench::ClassInfo& desktop = host().registry().Class("DesktopDisclosureTriangle");
   const PropertyRow value{"Initial State", "Value", "Boolean", 0, {}, {}};
   const PropertyRow facing{"Appearance", "Facing", "Integer", 1, {"=#497", "=#498"},
                            {{"Deprecated", "\"FacingDirection\""}}};

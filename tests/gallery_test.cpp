@@ -62,7 +62,7 @@ TEST_P(GalleryThemeTest, EveryClassDrawsEveryCellAtScaleTwo) {
 
   std::vector<std::string> rowNames;
   for (const gallery::RowImages& row : images.rows) rowNames.push_back(row.className);
-  EXPECT_EQ(rowNames, host().ClassNames()) << "one row per registered class, in registration order";
+  EXPECT_EQ(rowNames, host().registry().Names()) << "one row per registered class, in registration order";
 
   for (const gallery::RowImages& row : images.rows) {
     for (const gallery::CellImage& cell : row.cells) {

@@ -22,12 +22,12 @@ class SilentHostTest : public HostTest {
 };
 
 TEST_F(SilentHostTest, ResolverThatKnowsNothingRegistersNothingAndAsksAgainForEveryClass) {
-  EXPECT_TRUE(host().classes().empty());
-  EXPECT_TRUE(host().pluginVersions().empty());
+  EXPECT_TRUE(host().registry().classes().empty());
+  EXPECT_TRUE(host().registry().pluginVersions().empty());
   // A normal host, loaded separately, tells how many classes there are.
   workbench::Host full;
   ASSERT_TRUE(full.Load(PluginPath())) << full.loadError();
-  EXPECT_EQ(host().lookups().ResolveCount(names::kPluginRegisterControl), static_cast<int>(full.classes().size()));
+  EXPECT_EQ(host().lookups().ResolveCount(names::kPluginRegisterControl), static_cast<int>(full.registry().classes().size()));
   EXPECT_EQ(host().lookups().ResolveCount(names::kRegisterPluginVersion), 1);
   full.DestroyAll();
   EXPECT_TRUE(full.FinalCheck().empty());
@@ -41,9 +41,9 @@ class NoVersionHostTest : public HostTest {
 };
 
 TEST_F(NoVersionHostTest, ClassesAreRegisteredWithoutTheVersionDeclaration) {
-  EXPECT_TRUE(host().pluginVersions().empty());
-  EXPECT_FALSE(host().classes().empty());
-  EXPECT_NE(host().FindClass("DesktopPopupArrow"), nullptr);
+  EXPECT_TRUE(host().registry().pluginVersions().empty());
+  EXPECT_FALSE(host().registry().classes().empty());
+  EXPECT_NE(host().registry().Find("DesktopPopupArrow"), nullptr);
 }
 
 class HostBindingTest : public HostTest {};
@@ -143,7 +143,7 @@ TEST_F(WideBooleanHostTest, GenerationIsJudgedByTheLowEightBits) {
 
 // Data offset of a class, read from the workbench's registry.
 uint64_t OffsetOf(const workbench::Host& host, const char* className) {
-  return host.Class(className).dataOffset;
+  return host.registry().Class(className).dataOffset;
 }
 
 int32_t Int32At(const workbench::Control& control, uint64_t offset) {
@@ -167,7 +167,7 @@ class NoDesktopClassTest : public HostTest {
 };
 
 TEST_F(NoDesktopClassTest, DesktopInstancesCountAsClassic) {
-  EXPECT_NE(host().FindClass("DesktopPopupArrow"), nullptr) << "Desktop classes are registered all the same";
+  EXPECT_NE(host().registry().Find("DesktopPopupArrow"), nullptr) << "Desktop classes are registered all the same";
   workbench::Control& desktop = Create("DesktopPopupArrow");
   desktop.SetInteger("FacingDirection", 6);
   EXPECT_EQ(Int32At(desktop, OffsetOf(host(), "PopupArrow")), 6) << "the classic dataOffset is used";
@@ -200,7 +200,7 @@ TEST_F(HostBindingTest, EventHandlersAreFoundByTheTokenOfTheInstancesGeneration)
 // a table its class shares), even where both generations give the event the
 // same name.
 TEST_F(HostBindingTest, EveryClassRaisesItsEventsThroughItsOwnEventTable) {
-  for (const workbench::ClassInfo& cls : host().classes()) {
+  for (const workbench::ClassInfo& cls : host().registry().classes()) {
     SCOPED_TRACE(cls.name);
     host().logs().ClearEvents();
     workbench::Control& control = Create(cls.name, 0, 0, 30, 30);
@@ -222,7 +222,7 @@ TEST_F(HostBindingTest, EveryClassRaisesItsEventsThroughItsOwnEventTable) {
     control.ActionRequested();
     control.Idle();
     for (const workbench::RaisedEvent& event : host().logs().events()) {
-      const workbench::ClassInfo& owner = host().Class(event.eventClass);
+      const workbench::ClassInfo& owner = host().registry().Class(event.eventClass);
       EXPECT_TRUE(&owner == &cls || (owner.eventsTable != nullptr && owner.eventsTable == cls.eventsTable))
           << event.name << " came through " << event.eventClass << "'s table";
     }

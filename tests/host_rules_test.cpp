@@ -189,7 +189,7 @@ class RuleRun {
   // screen; a Down row menu then opens; where it opens is noted and it is
   // dismissed.
   void ObserveRowMenu(const std::string& className, Seen& seen) {
-    if (!host_->Class(className).FindMethod(kAddRow)) return;
+    if (!host_->registry().Class(className).FindMethod(kAddRow)) return;
     seen.hasRowMenu = true;
     Control& control = NewControl(className);
     control.SetInteger("MenuStyle", 1);
@@ -359,7 +359,7 @@ class HostRulesTest : public vantrel_test::HostTest {
       RuleRun run(rule);
       EXPECT_TRUE(run.loaded()) << rule.name << ": " << run.host().loadError();
       if (!run.loaded()) return {};
-      if (classes.empty()) classes = run.host().ClassNames();
+      if (classes.empty()) classes = run.host().registry().Names();
       for (const std::string& className : classes) seen[className].push_back(run.Observe(className));
     }
     std::vector<Row> rows;

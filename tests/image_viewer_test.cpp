@@ -487,8 +487,8 @@ TEST_F(UnplacedImageViewerTest, RedrawDrawsFromTheGraphicsOrigin) {
 class ImageViewerRecordsTest : public HostTest {};
 
 TEST_F(ImageViewerRecordsTest, BothClassesShareBehaviourAndPropertiesButNotEvents) {
-  const workbench::ClassInfo& classic = host().Class("ImageWell");
-  const workbench::ClassInfo& desktop = host().Class("DesktopImageViewer");
+  const workbench::ClassInfo& classic = host().registry().Class("ImageWell");
+  const workbench::ClassInfo& desktop = host().registry().Class("DesktopImageViewer");
   EXPECT_EQ(classic.registrationIndex, 7u);
   EXPECT_EQ(desktop.registrationIndex, 14u);
   EXPECT_EQ(classic.flags, 0x1d8u);

@@ -339,7 +339,7 @@ TEST_F(PlacardTest, WithoutHandlersTheMouseDoesNothing) {
 }
 
 TEST_F(PlacardTest, TheRecordDescribesAClassicOnlyPanel) {
-  const workbench::ClassInfo& info = host().Class("Placard");
+  const workbench::ClassInfo& info = host().registry().Class("Placard");
   EXPECT_EQ(info.registrationIndex, 3u);
   EXPECT_EQ(info.version, 13);
   EXPECT_EQ(info.flags, 0x158u);
@@ -350,7 +350,7 @@ TEST_F(PlacardTest, TheRecordDescribesAClassicOnlyPanel) {
   EXPECT_EQ(info.dataSize, 16u);
   EXPECT_TRUE(info.layoutFaults.empty());
   EXPECT_EQ(info.attributes, (std::vector<workbench::AttributeInfo>{{"Deprecated", std::nullopt}}));
-  EXPECT_EQ(host().FindClass("DesktopPlacard"), nullptr);
+  EXPECT_EQ(host().registry().Find("DesktopPlacard"), nullptr);
 
   ASSERT_EQ(info.properties.size(), 1u);
   const workbench::PropertyInfo& value = info.properties[0];

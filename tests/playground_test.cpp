@@ -400,7 +400,7 @@ TEST_F(PlaygroundTest, ScreenshotShowsEveryClassAsDrawn) {
     if (inked > 0) shown.push_back(hosted->control->className());
   }
   g_object_unref(shot);
-  EXPECT_EQ(shown, host().ClassNames());
+  EXPECT_EQ(shown, host().registry().Names());
 }
 
 // The window as the X server shows it, and where a control's box lies in it.

@@ -321,8 +321,8 @@ TEST_F(ProgressWheelWithoutTicksTest, AHiddenWheelDoesNotAskForTheFunction) {
 class ProgressWheelRecordsTest : public HostTest {};
 
 TEST_F(ProgressWheelRecordsTest, BothClassesShareOneBehaviourAndDifferInFlagsAndAttribute) {
-  const workbench::ClassInfo& classic = host().Class("ProgressWheel");
-  const workbench::ClassInfo& desktop = host().Class("DesktopProgressWheel");
+  const workbench::ClassInfo& classic = host().registry().Class("ProgressWheel");
+  const workbench::ClassInfo& desktop = host().registry().Class("DesktopProgressWheel");
   EXPECT_EQ(classic.flags, 0xd0u);
   EXPECT_EQ(desktop.flags, 0x10d0u);
   EXPECT_EQ(classic.behaviourTable, desktop.behaviourTable);

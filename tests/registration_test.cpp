@@ -56,8 +56,8 @@ class RegistrationTest : public HostTest {};
 TEST_F(RegistrationTest, RegistersEveryClassInTheFixedOrderAfterTheVersion) {
   std::vector<std::string> expected;
   for (const ExpectedClass& cls : kExpectedClasses) expected.push_back(cls.name);
-  EXPECT_EQ(host().ClassNames(), expected);
-  EXPECT_EQ(host().pluginVersions(), std::vector<int32_t>{13});
+  EXPECT_EQ(host().registry().Names(), expected);
+  EXPECT_EQ(host().registry().pluginVersions(), std::vector<int32_t>{13});
   EXPECT_EQ(host().lookups().ResolveCount(workbench::abi::names::kDesktopUIControl), 0)
       << "DesktopUIControl is a class, not an entry point";
 }
@@ -99,7 +99,7 @@ TEST_F(RegistrationStartTest, VersionComesFirstAndDesktopUIControlIsLookedUpOnce
 TEST_F(RegistrationTest, EveryRecordCarriesItsValues) {
   for (const ExpectedClass& expected : kExpectedClasses) {
     SCOPED_TRACE(expected.name);
-    const ClassInfo* cls = host().FindClass(expected.name);
+    const ClassInfo* cls = host().registry().Find(expected.name);
     ASSERT_NE(cls, nullptr);
     EXPECT_TRUE(cls->layoutFaults.empty()) << cls->layoutFaults.front();
     EXPECT_EQ(cls->version, 13);
@@ -125,7 +125,7 @@ TEST_F(RegistrationTest, EveryRecordCarriesItsValues) {
 // The classic class of the control a Desktop class implements, by the
 // traits of both.
 const ClassInfo* ClassicPartner(const workbench::Host& host, const ClassInfo& desktop) {
-  for (const ClassInfo& cls : host.classes()) {
+  for (const ClassInfo& cls : host.registry().classes()) {
     if (!cls.IsDesktop() && workbench::TraitsOf(cls.name).control == workbench::TraitsOf(desktop.name).control) {
       return &cls;
     }
@@ -134,7 +134,7 @@ const ClassInfo* ClassicPartner(const workbench::Host& host, const ClassInfo& de
 }
 
 TEST_F(RegistrationTest, DesktopBitIsTheOnlyFlagDifferenceWithinEachPair) {
-  for (const ClassInfo& desktop : host().classes()) {
+  for (const ClassInfo& desktop : host().registry().classes()) {
     if (!desktop.IsDesktop()) continue;
     const ClassInfo* classic = ClassicPartner(host(), desktop);
     ASSERT_NE(classic, nullptr) << desktop.name;
@@ -146,14 +146,14 @@ TEST_F(RegistrationTest, DesktopBitIsTheOnlyFlagDifferenceWithinEachPair) {
 }
 
 TEST_F(RegistrationTest, EmptyTablesHaveNullAddresses) {
-  const ClassInfo& separator = host().Class("Separator");
+  const ClassInfo& separator = host().registry().Class("Separator");
   EXPECT_EQ(separator.propertiesTable, nullptr);
   EXPECT_EQ(separator.methodsTable, nullptr);
   EXPECT_EQ(separator.eventsTable, nullptr);
   EXPECT_EQ(separator.enumsTable, nullptr);
   EXPECT_EQ(separator.dataSize, 1u);
 
-  const ClassInfo& desktop = host().Class("DesktopSeparator");
+  const ClassInfo& desktop = host().registry().Class("DesktopSeparator");
   EXPECT_EQ(desktop.propertiesTable, nullptr);
   ASSERT_NE(desktop.eventsTable, nullptr);
   std::vector<std::string> declarations;
@@ -167,10 +167,10 @@ TEST_F(RegistrationTest, EmptyTablesHaveNullAddresses) {
 // change the plug-in makes to them later is reported at the end of a test;
 // what the host writes there is not a change.
 TEST_F(RegistrationTest, RecordsThePlugInChangesAfterRegistrationAreReported) {
-  for (const ClassInfo& cls : host().classes()) EXPECT_TRUE(cls.fromLoadedObject) << cls.name;
+  for (const ClassInfo& cls : host().registry().classes()) EXPECT_TRUE(cls.fromLoadedObject) << cls.name;
   EXPECT_TRUE(CaptureErrors([&] { host().FinalCheck(); }).empty());
 
-  const ClassInfo& cls = host().classes().front();
+  const ClassInfo& cls = host().registry().classes().front();
   auto* record = static_cast<unsigned char*>(const_cast<void*>(cls.record));
   const size_t widthOffset = workbench::abi::control_definition::kDefaultWidth;
   uint32_t width;
@@ -191,7 +191,7 @@ TEST_F(RegistrationTest, RecordsThePlugInChangesAfterRegistrationAreReported) {
 // more: every class is constructed and destroyed with its data 8 bytes off
 // a 16-byte boundary.
 TEST_F(RegistrationTest, InstanceDataIsEightButNeverSixteenByteAligned) {
-  for (const ClassInfo& cls : host().classes()) {
+  for (const ClassInfo& cls : host().registry().classes()) {
     workbench::Control& control = Create(cls.name);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(control.data()) % 16, 8u) << cls.name;
     host().Destroy(control);
@@ -200,19 +200,19 @@ TEST_F(RegistrationTest, InstanceDataIsEightButNeverSixteenByteAligned) {
 
 TEST_F(RegistrationTest, HostWritesADataOffsetPerClassAndATokenPerEvent) {
   std::set<uint64_t> offsets;
-  for (const ClassInfo& cls : host().classes()) {
+  for (const ClassInfo& cls : host().registry().classes()) {
     uint64_t recordOffset;
     std::memcpy(&recordOffset, static_cast<const char*>(cls.record) + workbench::abi::control_definition::kDataOffset,
                 sizeof recordOffset);
     EXPECT_EQ(recordOffset, cls.dataOffset) << cls.name;
     offsets.insert(cls.dataOffset);
   }
-  EXPECT_EQ(offsets.size(), host().classes().size()) << "the workbench gives each class its own offset";
+  EXPECT_EQ(offsets.size(), host().registry().classes().size()) << "the workbench gives each class its own offset";
 
   // The popup arrows share one event table: the later, Desktop, registration
   // leaves its tokens in it, and they are the tokens of both classes.
-  const ClassInfo& classic = host().Class("PopupArrow");
-  const ClassInfo& desktop = host().Class("DesktopPopupArrow");
+  const ClassInfo& classic = host().registry().Class("PopupArrow");
+  const ClassInfo& desktop = host().registry().Class("DesktopPopupArrow");
   ASSERT_EQ(classic.eventsTable, desktop.eventsTable);
   for (size_t i = 0; i < desktop.events.size(); ++i) {
     EXPECT_EQ(desktop.events[i].CurrentToken(), desktop.events[i].token);
@@ -221,8 +221,8 @@ TEST_F(RegistrationTest, HostWritesADataOffsetPerClassAndATokenPerEvent) {
 }
 
 TEST_F(RegistrationTest, PopupArrowTables) {
-  const ClassInfo& classic = host().Class("PopupArrow");
-  const ClassInfo& desktop = host().Class("DesktopPopupArrow");
+  const ClassInfo& classic = host().registry().Class("PopupArrow");
+  const ClassInfo& desktop = host().registry().Class("DesktopPopupArrow");
   ASSERT_EQ(classic.properties.size(), 2u);
   const auto& facing = classic.properties[0];
   const auto& direction = classic.properties[1];
@@ -262,7 +262,7 @@ TEST_F(RegistrationTest, PopupArrowTables) {
 }
 
 TEST_F(RegistrationTest, QuotedAttributeValuesKeepTheirQuotes) {
-  const auto* attribute = host().Class("DesktopUpDownArrows").FindAttribute("DefaultEvent");
+  const auto* attribute = host().registry().Class("DesktopUpDownArrows").FindAttribute("DefaultEvent");
   ASSERT_NE(attribute, nullptr);
   ASSERT_TRUE(attribute->value.has_value());
   EXPECT_EQ(attribute->value->size(), 13u);
@@ -315,7 +315,7 @@ TEST_F(RegistrationTest, TablesAreSharedExactlyWithinTheirGroups) {
        {{"DesktopProgressWheel", "DesktopSeparator", "DesktopPopupArrow", "DesktopImageViewer"}}},
   };
   for (const SharedTableCase& c : cases) {
-    EXPECT_EQ(SharingGroups(host().classes(), c.table), c.groups) << c.kind;
+    EXPECT_EQ(SharingGroups(host().registry().classes(), c.table), c.groups) << c.kind;
   }
 }
 
@@ -373,9 +373,9 @@ std::vector<TableAddress> TablesOf(const ClassInfo& cls) {
 // The host may write into any of these at registration and relies on them
 // staying in place: none may sit in memory the loader seals read-only.
 TEST_F(RegistrationTest, EveryRecordAndTableIsWritableDataOfTheLibrary) {
-  const workbench::AddressMap segments = workbench::AddressMap::OfLoadedObject(host().classes().front().record);
+  const workbench::AddressMap segments = workbench::AddressMap::OfLoadedObject(host().registry().classes().front().record);
   ASSERT_FALSE(segments.empty());
-  for (const ClassInfo& cls : host().classes()) {
+  for (const ClassInfo& cls : host().registry().classes()) {
     for (const TableAddress& table : TablesOf(cls)) {
       if (table.size == 0) continue;
       EXPECT_TRUE(segments.Writable(table.address, table.size)) << cls.name << ": " << table.what;
@@ -393,8 +393,8 @@ std::string FilledSlots(const ClassInfo& cls) {
 TEST_F(RegistrationTest, BehaviourSlotsOfTheSimpleControls) {
   //                                     0         1         2         3
   //                                     01234567890123456789012345678901
-  EXPECT_EQ(FilledSlots(host().Class("Separator")), "xxxxxx...xx.x......x.x..........");
-  EXPECT_EQ(FilledSlots(host().Class("PopupArrow")), "..xxxx...xx.x......x.x..........");
+  EXPECT_EQ(FilledSlots(host().registry().Class("Separator")), "xxxxxx...xx.x......x.x..........");
+  EXPECT_EQ(FilledSlots(host().registry().Class("PopupArrow")), "..xxxx...xx.x......x.x..........");
 }
 
 }  // namespace

@@ -29,8 +29,8 @@ class SecondPluginTest : public vantrel_test::HostTest {
 class TallyTest : public SecondPluginTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_F(SecondPluginTest, RegistersItsClassesInBothGenerations) {
-  EXPECT_EQ(host().ClassNames(), (std::vector<std::string>{"Tally", "DesktopTally", "DesktopLamp"}));
-  EXPECT_EQ(host().pluginVersions(), std::vector<int32_t>{13});
+  EXPECT_EQ(host().registry().Names(), (std::vector<std::string>{"Tally", "DesktopTally", "DesktopLamp"}));
+  EXPECT_EQ(host().registry().pluginVersions(), std::vector<int32_t>{13});
 }
 
 TEST_P(TallyTest, EachKindOfPropertyStartsAtItsDefaultAndKeepsWhatIsSet) {

@@ -88,7 +88,7 @@ class UpDownArrowsTest : public HostTest {
     HostTest::SetUp();
     if (HasFatalFailure() || IsSkipped()) return;
     Dl_info info{};
-    ASSERT_NE(dladdr(host().Class("UpDownArrows").record, &info), 0);
+    ASSERT_NE(dladdr(host().registry().Class("UpDownArrows").record, &info), 0);
     gPluginBase = info.dli_fbase;
     gPluginClockReads = 0;
     SetTicks(1000);
@@ -134,8 +134,8 @@ class UpDownArrowsTest : public HostTest {
 // ---- Tables ----------------------------------------------------------------------
 
 TEST_F(UpDownArrowsTest, PropertiesAndEventsOfBothClasses) {
-  const workbench::ClassInfo& classic = host().Class("UpDownArrows");
-  const workbench::ClassInfo& desktop = host().Class("DesktopUpDownArrows");
+  const workbench::ClassInfo& classic = host().registry().Class("UpDownArrows");
+  const workbench::ClassInfo& desktop = host().registry().Class("DesktopUpDownArrows");
 
   ASSERT_EQ(classic.properties.size(), 2u);
   ASSERT_EQ(desktop.properties.size(), 1u);
@@ -182,7 +182,7 @@ TEST_F(UpDownArrowsTest, FillsExactlyItsBehaviourSlots) {
                                       slot::kKeyDown,   slot::kSlot9,     slot::kSlot10,      slot::kRedrawAt,
                                       slot::kMouseExit, slot::kMouseMove, slot::kSlot19,      slot::kNativeHandle,
                                       slot::kAcceptsFocus};
-  const workbench::ClassInfo& info = host().Class("UpDownArrows");
+  const workbench::ClassInfo& info = host().registry().Class("UpDownArrows");
   for (size_t index = 0; index < slot::kSlotCount; ++index) {
     bool expected = std::find(filled.begin(), filled.end(), index) != filled.end();
     EXPECT_EQ(info.behaviour[index] != nullptr, expected) << "slot " << index;

@@ -55,7 +55,7 @@ char* Data(abi::ControlInstance instance) {
   if (g_plugin.desktopCls) {
     auto* host = workbench::Host::Current();
     auto isa = HostEntry<abi::RuntimeObjectIsaFn>(n::kRuntimeObjectIsa);
-    if (isa(reinterpret_cast<abi::HostObject>(instance), host->ClassHandle(n::kDesktopUIControl))) {
+    if (isa(reinterpret_cast<abi::HostObject>(instance), host->registry().ClassHandle(n::kDesktopUIControl))) {
       cls = g_plugin.desktopCls;
     }
   }
@@ -544,7 +544,7 @@ TEST_F(FakeHostTest, DesktopInstancesAreDesktopUIControls) {
   Register(desktop);
   g_plugin.desktopCls = &desktop;
   auto isa = HostEntry<abi::RuntimeObjectIsaFn>(n::kRuntimeObjectIsa);
-  abi::HostClass uiControl = host().ClassHandle(n::kDesktopUIControl);
+  abi::HostClass uiControl = host().registry().ClassHandle(n::kDesktopUIControl);
   Control& classic = host().Create("Counter");
   Control& modern = host().Create("DesktopCounter");
   EXPECT_EQ(isa(reinterpret_cast<abi::HostObject>(classic.handle()), uiControl), 0u);

@@ -45,8 +45,8 @@ class LoadTest : public vantrel_test::HostTest {
 };
 
 TEST_F(LoadTest, EachHostLoadsAFreshCopyWhosePlugInStartsFromScratch) {
-  ASSERT_FALSE(host().classes().empty());
-  EXPECT_EQ(host().pluginVersions(), std::vector<int32_t>{13});
+  ASSERT_FALSE(host().registry().classes().empty());
+  EXPECT_EQ(host().registry().pluginVersions(), std::vector<int32_t>{13});
   const int firstAsked = host().lookups().ResolveCount(n::kPluginRegisterControl);
   EXPECT_GE(firstAsked, 1);
   const size_t copiesBefore = LoadedCopies().size();
@@ -59,7 +59,7 @@ TEST_F(LoadTest, EachHostLoadsAFreshCopyWhosePlugInStartsFromScratch) {
     ASSERT_TRUE(second.Load(PluginPath())) << second.loadError();
     // A plug-in whose slots were already filled would not ask again.
     EXPECT_EQ(second.lookups().ResolveCount(n::kPluginRegisterControl), firstAsked);
-    EXPECT_EQ(second.ClassNames(), host().ClassNames());
+    EXPECT_EQ(second.registry().Names(), host().registry().Names());
     EXPECT_EQ(workbench::Host::Current(), &second);
   }
   EXPECT_EQ(workbench::Host::Current(), &host());

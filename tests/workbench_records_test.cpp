@@ -284,17 +284,17 @@ TEST_F(RegistrationTest, EachClassGetsItsOwnDataOffsetAndEveryEventAUniqueToken)
   Register(*first);
   Register(second);
 
-  ASSERT_EQ(host().classes().size(), 2u);
+  ASSERT_EQ(host().registry().classes().size(), 2u);
   EXPECT_NE(first->dataOffset(), 0u);
   EXPECT_NE(second.dataOffset(), 0u);
   EXPECT_NE(first->dataOffset(), second.dataOffset());
-  EXPECT_EQ(host().classes()[1].dataOffset, second.dataOffset());
+  EXPECT_EQ(host().registry().classes()[1].dataOffset, second.dataOffset());
   EXPECT_GE(first->dataOffset(), 32u) << "instance data must not overlap the block header";
 
   std::set<uint64_t> tokens = {first->token(0), first->token(1), second.token(0)};
   EXPECT_EQ(tokens.size(), 3u);
   EXPECT_EQ(tokens.count(0), 0u);
-  auto owner = host().TokenOwner(first->token(1));
+  auto owner = host().registry().TokenOwner(first->token(1));
   ASSERT_TRUE(owner);
   EXPECT_EQ(owner->classIndex, 0u);
   EXPECT_EQ(owner->eventIndex, 1u);
@@ -315,10 +315,10 @@ TEST_F(RegistrationTest, ASharedEventTableKeepsTheLaterRegistrationsTokens) {
   EXPECT_EQ(classic.eventTable(), desktop.eventTable());
   EXPECT_NE(classicToken, desktopToken);
   EXPECT_EQ(classic.token(1), desktopToken);
-  EXPECT_EQ(host().TokenOwner(desktopToken)->classIndex, 1u);
-  EXPECT_EQ(host().TokenOwner(classicToken)->classIndex, 0u);
-  EXPECT_EQ(host().classes()[0].events[1].CurrentToken(), desktopToken);
-  EXPECT_EQ(host().classes()[0].events[1].token, desktopToken) << "the classic class looks up with it too";
+  EXPECT_EQ(host().registry().TokenOwner(desktopToken)->classIndex, 1u);
+  EXPECT_EQ(host().registry().TokenOwner(classicToken)->classIndex, 0u);
+  EXPECT_EQ(host().registry().classes()[0].events[1].CurrentToken(), desktopToken);
+  EXPECT_EQ(host().registry().classes()[0].events[1].token, desktopToken) << "the classic class looks up with it too";
 }
 
 TEST_F(RegistrationTest, AFaultyRecordOrATwiceRegisteredNameIsAnError) {
@@ -338,12 +338,12 @@ TEST_F(RegistrationTest, AFaultyRecordOrATwiceRegisteredNameIsAnError) {
       [&] { host().EntryPointAs<abi::PluginRegisterControlFn>(n::kPluginRegisterControl)(nullptr); });
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].kind, ErrorKind::NullHandle);
-  EXPECT_EQ(host().registerControlCalls(), 3);
+  EXPECT_EQ(host().registry().registerControlCalls(), 3);
 }
 
 TEST_F(RegistrationTest, TheVersionIsRecorded) {
   host().EntryPointAs<abi::RegisterPluginVersionFn>(n::kRegisterPluginVersion)(13);
-  EXPECT_EQ(host().pluginVersions(), std::vector<int32_t>{13});
+  EXPECT_EQ(host().registry().pluginVersions(), std::vector<int32_t>{13});
 }
 
 }  // namespace

@@ -225,13 +225,13 @@ bool Shown(const CatalogView& view, const ClassInfo& info) {
 
 void WriteCatalogText(const Host& host, std::ostream& out, const CatalogView& view) {
   out << "plug-in version";
-  for (int32_t version : host.pluginVersions()) out << " " << version;
-  out << "\n" << host.classes().size() << " classes";
+  for (int32_t version : host.registry().pluginVersions()) out << " " << version;
+  out << "\n" << host.registry().classes().size() << " classes";
   if (!view.onlyClass.empty()) out << ", of them " << view.onlyClass;
   out << "\n\n";
-  for (size_t c = 0; c < host.classes().size(); ++c) {
-    if (!Shown(view, host.classes()[c])) continue;
-    PrintClassText(out, host.classes()[c], view, c);
+  for (size_t c = 0; c < host.registry().classes().size(); ++c) {
+    if (!Shown(view, host.registry().classes()[c])) continue;
+    PrintClassText(out, host.registry().classes()[c], view, c);
     out << "\n";
   }
 }
@@ -240,11 +240,11 @@ void WriteCatalogJson(const Host& host, std::ostream& out, const CatalogView& vi
   JsonWriter json(out);
   json.BeginObject();
   json.Key("pluginVersions").BeginArray(JsonWriter::Layout::Inline);
-  for (int32_t version : host.pluginVersions()) json.Integer(version);
+  for (int32_t version : host.registry().pluginVersions()) json.Integer(version);
   json.EndArray();
   json.Key("classes").BeginArray();
-  for (size_t c = 0; c < host.classes().size(); ++c) {
-    if (Shown(view, host.classes()[c])) WriteClassJson(json, host.classes()[c], view, c);
+  for (size_t c = 0; c < host.registry().classes().size(); ++c) {
+    if (Shown(view, host.registry().classes()[c])) WriteClassJson(json, host.registry().classes()[c], view, c);
   }
   json.EndArray();
   json.EndObject();

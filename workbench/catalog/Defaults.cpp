@@ -67,7 +67,7 @@ std::vector<std::string> ReadInstance(Host& host, const ClassInfo& info) {
 
 std::vector<std::vector<std::string>> ReadEveryClass(Host& host) {
   std::vector<std::vector<std::string>> values;
-  for (const ClassInfo& info : host.classes()) values.push_back(ReadInstance(host, info));
+  for (const ClassInfo& info : host.registry().classes()) values.push_back(ReadInstance(host, info));
   return values;
 }
 

@@ -240,7 +240,7 @@ std::vector<CellPlan> CellsOf(const ClassInfo& info) {
 
 std::vector<RowPlan> CellsFor(const Host& host) {
   std::vector<RowPlan> rows;
-  for (const ClassInfo& info : host.classes()) rows.push_back({info.name, CellsOf(info)});
+  for (const ClassInfo& info : host.registry().classes()) rows.push_back({info.name, CellsOf(info)});
   return rows;
 }
 

@@ -39,7 +39,7 @@ std::vector<HostError> Host::TakeErrorsFrom(size_t index) {
 
 std::vector<HostError> Host::FinalCheck() {
   const size_t before = errors_.size();
-  CheckRecordsUnchanged();
+  registry_.CheckRecordsUnchanged();
   ReportDrawingAfterEnd();
   ReportLeakedHolds();
   ReportLockedDescriptions();

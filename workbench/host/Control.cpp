@@ -150,7 +150,7 @@ void Control::DetachWidget() {
 
 void Control::Handle(const std::string& eventName, EventScript script) {
   bool known = cls_->FindEvent(eventName) != nullptr;
-  for (const ClassInfo& other : host().classes()) {
+  for (const ClassInfo& other : host().registry().classes()) {
     if (other.behaviourTable == cls_->behaviourTable && other.FindEvent(eventName)) known = true;
   }
   if (!known) {

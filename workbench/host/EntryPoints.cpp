@@ -15,7 +15,7 @@ namespace workbench::entry {
 namespace {
 
 void RegisterPluginVersion(int32_t version) {
-  if (Host* host = Begin(n::kRegisterPluginVersion)) Wired(*host).RecordPluginVersion(version);
+  if (Host* host = Begin(n::kRegisterPluginVersion)) Wired(*host).registry().RecordPluginVersion(version);
 }
 
 void PluginRegisterControl(void* definition) {
@@ -31,7 +31,7 @@ HostClass PluginObjectType(const char* name) {
   }
   Wired(*host).lookups().NoteClassLookup(name);
   if (host->options().omittedClasses.count(name)) return nullptr;
-  return host->ClassHandle(name);
+  return host->registry().ClassHandle(name);
 }
 
 HostBooleanResult RuntimeObjectIsa(HostObject object, HostClass cls) {
@@ -40,12 +40,12 @@ HostBooleanResult RuntimeObjectIsa(HostObject object, HostClass cls) {
   if (!Wired(*host).ledger().Check(object, AnyObject(), n::kRuntimeObjectIsa, true)) {
     return Wired(*host).BooleanValue(false);
   }
-  if (!cls || Wired(*host).ClassNameOf(cls).empty()) {
+  if (!cls || host->registry().ClassNameOf(cls).empty()) {
     host->ReportError(cls ? ErrorKind::UnknownHandle : ErrorKind::NullHandle, n::kRuntimeObjectIsa,
                       "called without a class of this host");
     return Wired(*host).BooleanValue(false);
   }
-  return Wired(*host).BooleanValue(Wired(*host).IsInstanceOf(*host->FindItem(object), cls));
+  return Wired(*host).BooleanValue(host->registry().IsInstanceOf(*host->FindItem(object), cls));
 }
 
 HostObject CreateInstance(HostClass cls) {

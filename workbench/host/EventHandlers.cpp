@@ -1,6 +1,7 @@
 #include "host/EventHandlers.h"
 
 #include <array>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <optional>
@@ -208,4 +209,43 @@ size_t BoundCount() {
 }
 
 }  // namespace handler_pool
+
+namespace {
+
+std::string HexToken(uint64_t token) {
+  char text[32];
+  std::snprintf(text, sizeof text, "the token 0x%llx", static_cast<unsigned long long>(token));
+  return text;
+}
+
+}  // namespace
+
+// The program's handler for the event a token names, bound from the pool.
+void* Host::HandlerFor(Control& control, uint64_t token) {
+  const ClassRegistry::TokenEvent found = registry_.EventOfToken(control.cls(), token, GenerationUnknowable());
+  if (!found.event) {
+    ReportError(ErrorKind::BadArgument, abi::names::kGetEventInstance,
+                control.Describe() + " asked with " + HexToken(token) + ", " + registry_.DescribeToken(token) +
+                    ", which is not in the event table of " + control.cls().name);
+    return nullptr;
+  }
+  const EventInfo& event = *found.event;
+  if (!control.ScriptFor(event.name)) return nullptr;
+  HandlerBinding binding;
+  binding.host = this;
+  binding.control = &control;
+  binding.eventClass = found.eventClass->name;
+  binding.name = event.name;
+  binding.declaration = event.declaration;
+  binding.signature = ParseDeclaration(event.declaration);
+  void* handler = handler_pool::Acquire(binding);
+  if (!handler) {
+    ReportError(ErrorKind::Usage, abi::names::kGetEventInstance,
+                handler_pool::Supports(binding.signature)
+                    ? "every handler for \"" + event.declaration + "\" is in use"
+                    : "no handler can take the signature \"" + event.declaration + "\"");
+  }
+  return handler;
+}
+
 }  // namespace workbench

@@ -1,6 +1,7 @@
 // The Host's life and its loading of the plug-in: the live hosts and which
 // one the resolver serves, the private copy of the library, REALPluginMain,
-// and the resolver, which counts what was asked for in the lookups.
+// the resolver, which counts what was asked for in the lookups, and where
+// the definitions the plug-in registers are read.
 #include "host/Host.h"
 
 #include <dlfcn.h>
@@ -137,6 +138,9 @@ std::string InUserTerms(std::string text, const std::string& copy, const std::st
 Host::Host(HostOptions options)
     : options_(std::move(options)),
       guiThread_(std::this_thread::get_id()),
+      registry_([this](ErrorKind kind, const std::string& where, const std::string& message) {
+        ReportError(kind, where, message);
+      }),
       ledger_([this](ErrorKind kind, const std::string& where, const std::string& message) {
         ReportError(kind, where, message);
       }) {
@@ -150,8 +154,6 @@ Host::Host(HostOptions options)
     item->End();
     if (item->kind() == ObjectKind::Graphics) endedGraphics_.push_back(static_cast<Graphics*>(item));
   });
-  classes_.reserve(internal::kMaxClasses);
-  AddHostClasses();
 }
 
 Host::~Host() {
@@ -237,6 +239,17 @@ void* Host::EntryPoint(std::string_view name) {
 }
 
 bool Host::LoadingNow() const { return g_loading == this; }
+
+void Host::RegisterControlDefinition(void* definition) {
+  const bool fromPlugin = LoadingNow() && !pluginSegments_.empty();
+  registry_.Register(definition, fromPlugin ? pluginSegments_ : AddressMap::OfProcess(), fromPlugin);
+}
+
+bool Host::GenerationUnknowable() const {
+  return options_.omittedEntryPoints.count(abi::names::kRuntimeObjectIsa) > 0 ||
+         options_.omittedEntryPoints.count(abi::names::kPluginObjectType) > 0 ||
+         options_.omittedClasses.count(abi::names::kDesktopUIControl) > 0;
+}
 
 bool Host::OnGuiThread(const char* where) {
   if (std::this_thread::get_id() == guiThread_) return true;

@@ -39,6 +39,7 @@
 #include <vector>
 
 #include "host/Abi.h"
+#include "host/ClassRegistry.h"
 #include "host/Control.h"
 #include "host/GtkObjects.h"
 #include "host/HostLogs.h"
@@ -166,12 +167,6 @@ class Host {
   void DestroyAll();
   std::vector<Control*> liveControls() const;
   Control* FindControl(abi::ControlInstance instance) const;
-  // Where an instance of `cls` keeps its data: at the class's own offset;
-  // and, on a host that cannot tell the plug-in an instance's generation
-  // (no "DesktopUIControl" class, or no "pluginObjectType" to find it, or no
-  // "RuntimeObjectIsa"), a Desktop instance's data is also found at its
-  // classic generation's offset.
-  std::vector<DataRegion> InstanceDataRegions(const ClassInfo& cls) const;
 
   // ---- Objects a test makes (the host keeps one hold on each) ---------------
   abi::HostString MakeString(std::string_view text, uint32_t encoding = abi::kEncodingUTF8);
@@ -240,25 +235,9 @@ class Host {
   const std::map<const void*, StringDataRecord>& stringData() const { return stringData_; }
 
   // ---- Registration ---------------------------------------------------------
-  const std::vector<ClassInfo>& classes() const { return classes_; }
-  const ClassInfo* FindClass(std::string_view name) const;
-  // The class, or a Usage error (and a throw of std::out_of_range).
-  const ClassInfo& Class(std::string_view name) const;
-  std::vector<std::string> ClassNames() const;
-  // RegisterPluginVersion's arguments, in order.
-  const std::vector<int32_t>& pluginVersions() const { return pluginVersions_; }
-  int registerControlCalls() const { return registerControlCalls_; }
-  // The event whose registration wrote a token. A later registration of a
-  // shared event table overwrites the token; the EventInfo::token of both
-  // classes then holds the later one.
-  struct TokenTarget {
-    size_t classIndex = 0;
-    size_t eventIndex = 0;
-  };
-  std::optional<TokenTarget> TokenOwner(uint64_t token) const;
-  // The HostClass handle "pluginObjectType" answers for a host class or a
-  // registered class, ignoring omittedClasses; null when unknown.
-  abi::HostClass ClassHandle(std::string_view name) const;
+  // The classes the plug-in registered and the host's own, with their
+  // tokens, and the plug-in versions it declared.
+  const ClassRegistry& registry() const { return registry_; }
 
   // ---- Resolver and lookups --------------------------------------------------
   // The C resolver handed to REALPluginMain; serves Current().
@@ -295,7 +274,6 @@ class Host {
   friend class internal::HostWiring;
   friend class internal::CallbackScope;
 
-  struct HostClassRecord;
   struct RunningCallback {
     const Control* control = nullptr;
     std::string what{};
@@ -305,19 +283,10 @@ class Host {
   bool LoadingNow() const;
   bool OnGuiThread(const char* where);
 
-  // Registration and classes.
-  void AddHostClasses();
+  // Registration.
+  // Reads a definition where it must lie: the plug-in's own load segments
+  // while it loads, readable memory otherwise (records a test built).
   void RegisterControlDefinition(void* definition);
-  bool AcceptsDefinition(const void* definition);
-  void WriteTokens(ClassInfo& info, const AddressMap& map, size_t index);
-  void AddClassRecord(std::string name, std::string superclass, const ClassInfo* control = nullptr);
-  void WriteIntoRecord(const AddressMap& map, void* field, uint64_t value, const std::string& what);
-  void ShareTokenWithEarlierClasses(const void* eventRecord, uint64_t token);
-  // Reports each change in the loaded plug-in's records since registration
-  // (FinalCheck does this).
-  void CheckRecordsUnchanged();
-  std::string ClassNameOf(abi::HostClass cls) const;
-  bool IsInstanceOf(HostItem& item, abi::HostClass cls) const;
   // Whether this host leaves the plug-in unable to tell a Desktop instance
   // from a classic one (no "RuntimeObjectIsa", no "pluginObjectType" or no
   // "DesktopUIControl").
@@ -325,9 +294,6 @@ class Host {
 
   // Event handlers.
   void* HandlerFor(Control& control, uint64_t token);
-  const EventInfo* FindEventOfToken(const Control& control, uint64_t token, const ClassInfo*& eventClass) const;
-  // What a token that the instance's class does not carry is, for the report.
-  std::string DescribeForeignToken(uint64_t token) const;
 
   // Objects.
   void RegisterItem(HostItem* item);
@@ -380,13 +346,7 @@ class Host {
 
   Lookups lookups_{};
 
-  std::vector<ClassInfo> classes_{};
-  std::vector<int32_t> pluginVersions_{};
-  int registerControlCalls_ = 0;
-  std::map<uint64_t, TokenTarget> tokens_{};
-  // Tokens start above 2^32, so that a token cut to 32 bits names nothing.
-  uint64_t nextToken_ = 0x17e570000;
-  std::vector<std::unique_ptr<HostClassRecord>> hostClasses_{};
+  ClassRegistry registry_;
 
   std::vector<std::unique_ptr<HostItem>> items_{};
   // Handle -> object; a reused address maps to its newest object.

@@ -134,10 +134,10 @@ Receiver& Host::MakeReceiver(const std::string& name) {
 }
 
 GenericObject* Host::NewInstanceOf(abi::HostClass cls) {
-  const std::string name = ClassNameOf(cls);
+  const std::string name = registry_.ClassNameOf(cls);
   if (name.empty()) return nullptr;
   auto owned = std::make_unique<GenericObject>(*this, ObjectKind::Generic, name);
-  const bool isException = IsInstanceOf(*owned, ClassHandle(abi::names::kRuntimeException));
+  const bool isException = registry_.IsInstanceOf(*owned, registry_.ClassHandle(abi::names::kRuntimeException));
   if (isException) owned = std::make_unique<GenericObject>(*this, ObjectKind::Exception, name);
   GenericObject& object = *owned;
   Adopt(std::move(owned));

@@ -9,7 +9,7 @@
 namespace workbench {
 
 Control& Host::Create(std::string_view className) {
-  const ClassInfo& info = Class(className);
+  const ClassInfo& info = registry_.Class(className);
   abi::ControlBounds bounds;
   bounds.top = options_.newControlTop;
   bounds.left = options_.newControlLeft;
@@ -19,8 +19,8 @@ Control& Host::Create(std::string_view className) {
 }
 
 Control& Host::Create(std::string_view className, const abi::ControlBounds& bounds) {
-  const ClassInfo& info = Class(className);
-  auto owned = std::make_unique<Control>(*this, info, InstanceDataRegions(info));
+  const ClassInfo& info = registry_.Class(className);
+  auto owned = std::make_unique<Control>(*this, info, registry_.DataRegionsOf(info, GenerationUnknowable()));
   Control& control = *owned;
   Adopt(std::move(owned));
   ledger_.HostLock(*ledger_.Find(control.address()));
@@ -39,17 +39,6 @@ Control& Host::Create(std::string_view className, const abi::ControlBounds& boun
   }
   PlaceWidget(control, native);
   return control;
-}
-
-std::vector<DataRegion> Host::InstanceDataRegions(const ClassInfo& cls) const {
-  std::vector<DataRegion> regions{{cls.dataOffset, cls.dataSize}};
-  if (!GenerationUnknowable() || !cls.IsDesktop()) return regions;
-  for (const ClassInfo& other : classes_) {
-    if (!other.IsDesktop() && other.behaviourTable == cls.behaviourTable) {
-      regions.push_back({other.dataOffset, other.dataSize});
-    }
-  }
-  return regions;
 }
 
 void Host::Destroy(Control& control) {

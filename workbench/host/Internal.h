@@ -10,18 +10,6 @@
 
 #include "host/Host.h"
 
-namespace workbench {
-
-// A class the host knows: its own (Picture, RuntimeException, ...) and each
-// registered control class.
-struct Host::HostClassRecord {
-  std::string name;
-  std::string superclass;              // empty for a root class
-  const ClassInfo* control = nullptr;  // for registered control classes
-};
-
-}  // namespace workbench
-
 namespace workbench::internal {
 
 // Every kind of object (not strings) a handle may name.
@@ -39,11 +27,6 @@ void* EntryPointAddress(std::string_view name);
 void* ObjectMethodAddress(ObjectKind kind, std::string_view declaration);
 // The global method of that declaration, or null.
 void* GlobalMethodAddress(std::string_view declaration);
-
-// The most control classes one host takes; classes_ never reallocates, so
-// the records that point at its entries stay valid.
-inline constexpr size_t kMaxClasses = 256;
-
 
 // A narrow view of one Host for the code that plays the host's side of the
 // binary interface. Cheap to make: `HostWiring(host).NoteCall(where)`.
@@ -77,12 +60,10 @@ class HostWiring {
   Graphics* NewScreenGraphics(Control& control) const { return host_.NewScreenGraphics(control); }
   GenericObject* NewInstanceOf(abi::HostClass cls) const { return host_.NewInstanceOf(cls); }
 
-  // ---- Registration and classes --------------------------------------------
+  // ---- Registration and look-ups -------------------------------------------
   void RegisterControlDefinition(void* definition) const { host_.RegisterControlDefinition(definition); }
-  void RecordPluginVersion(int32_t version) const { host_.pluginVersions_.push_back(version); }
+  ClassRegistry& registry() const { return host_.registry_; }
   Lookups& lookups() const { return host_.lookups_; }
-  std::string ClassNameOf(abi::HostClass cls) const { return host_.ClassNameOf(cls); }
-  bool IsInstanceOf(HostItem& item, abi::HostClass cls) const { return host_.IsInstanceOf(item, cls); }
   // The program's handler of the event `token` names for `control`, or
   // null (reported when the token is not one of the instance's events).
   void* HandlerFor(Control& control, uint64_t token) const { return host_.HandlerFor(control, token); }

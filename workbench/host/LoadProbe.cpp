@@ -54,7 +54,7 @@ void WriteAll(int fd, const std::string& text) {
   std::string report;
   if (host->Load(path)) {
     report = "loaded\n";
-    for (const std::string& name : host->ClassNames()) report += name + "\n";
+    for (const std::string& name : host->registry().Names()) report += name + "\n";
   } else {
     report = "refused\n" + host->loadError() + "\n";
   }

@@ -76,7 +76,7 @@ bool Playground::Build(std::string* error) {
 
 void Playground::BuildControls(GtkWidget* grid) {
   int index = 0;
-  for (const ClassInfo& info : host_.classes()) {
+  for (const ClassInfo& info : host_.registry().classes()) {
     Hosted& hosted = HostControl(info);
     AddInstanceRow(hosted);
     gtk_grid_attach(GTK_GRID(grid), hosted.frame, index % kControlColumns, index / kControlColumns, 1, 1);

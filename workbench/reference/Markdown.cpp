@@ -67,7 +67,7 @@ std::vector<std::string> PropertyNames(const ClassInfo& info) {
 
 std::vector<std::string> ClassNames(const Host& host) {
   std::vector<std::string> names;
-  for (const ClassInfo& info : host.classes()) names.push_back(info.name);
+  for (const ClassInfo& info : host.registry().classes()) names.push_back(info.name);
   return names;
 }
 
@@ -108,7 +108,7 @@ std::string SizeText(const ClassInfo& info) {
 // The classes whose "Deprecated" attribute names `info` as their successor.
 std::vector<std::string> Predecessors(const Host& host, const ClassInfo& info) {
   std::vector<std::string> names;
-  for (const ClassInfo& other : host.classes()) {
+  for (const ClassInfo& other : host.registry().classes()) {
     const AttributeInfo* deprecated = FindAttribute(other.attributes, "Deprecated");
     if (deprecated && ReadDeprecation(*deprecated, {info.name}).successor == info.name) {
       names.push_back(other.name);
@@ -133,7 +133,7 @@ std::string Lineage(const Host& host, const ClassInfo& info) {
 
 std::string VersionsText(const Host& host) {
   std::vector<std::string> versions;
-  for (int32_t version : host.pluginVersions()) versions.push_back(std::to_string(version));
+  for (int32_t version : host.registry().pluginVersions()) versions.push_back(std::to_string(version));
   return Joined(versions);
 }
 

@@ -7,8 +7,8 @@ namespace workbench::reference {
 std::vector<ClassPage> ReadPages(Host& host) {
   const std::vector<std::vector<std::string>> defaults = ReadDefaults(host);
   std::vector<ClassPage> pages;
-  for (size_t c = 0; c < host.classes().size(); ++c) {
-    const ClassInfo& info = host.classes()[c];
+  for (size_t c = 0; c < host.registry().classes().size(); ++c) {
+    const ClassInfo& info = host.registry().classes()[c];
     pages.push_back({&info, defaults[c], {}, ReadBehaviour(host, info), {}});
   }
   return pages;

@@ -35,9 +35,9 @@ Arguments DescribeCatalogArguments(CatalogArgs& parsed) {
 int WriteCatalog(const Arguments& arguments, const CatalogArgs& parsed, PrivateDisplay& display) {
   Host host;
   if (const int status = LoadPlugin("catalog", host, arguments.plugin())) return status;
-  if (!parsed.onlyClass.empty() && !host.FindClass(parsed.onlyClass)) {
+  if (!parsed.onlyClass.empty() && !host.registry().Find(parsed.onlyClass)) {
     std::string known;
-    for (const std::string& name : host.ClassNames()) known += (known.empty() ? "" : ", ") + name;
+    for (const std::string& name : host.registry().Names()) known += (known.empty() ? "" : ", ") + name;
     return arguments.UsageError("--class \"" + parsed.onlyClass + "\": the plug-in registers no such class; its classes: " +
                                 known);
   }

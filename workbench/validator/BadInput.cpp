@@ -241,7 +241,7 @@ void RunInputRow(const InputRow& row, Host& host, CaseReporter& reporter) {
   RunOptions options;
   options.trace = true;
   options.tolerated = row.tolerated;
-  for (const ClassInfo& cls : host.classes()) {
+  for (const ClassInfo& cls : host.registry().classes()) {
     const Sequence sequence = row.build(cls);
     if (sequence.ops.empty()) continue;
     reporter.Progress(row.name + " on " + cls.name);

@@ -129,11 +129,11 @@ class Batch {
       reporter_.Fail("the plug-in did not load");
       return false;
     }
-    classes_ = host_->ClassNames();
+    classes_ = host_->registry().Names();
     if (first) {
       for (const std::string& name : classes_) reporter_.Note("class " + name);
     }
-    if (!host_->FindClass(batch_.className)) {
+    if (!host_->registry().Find(batch_.className)) {
       reporter_.Skip("no class " + batch_.className);
       return false;
     }

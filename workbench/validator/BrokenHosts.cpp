@@ -257,7 +257,7 @@ void AddOddHostRows(std::vector<TableCase>& rows) {
 // Registration
 
 void RegistersNothingButAsksAgain(Host& host, CaseReporter& reporter) {
-  if (!host.classes().empty()) reporter.Fail("classes were registered");
+  if (!host.registry().classes().empty()) reporter.Fail("classes were registered");
   const int asked = host.lookups().ResolveCount(n::kPluginRegisterControl);
   if (asked < 2) {
     reporter.Fail("the resolver was asked " + std::to_string(asked) +
@@ -266,7 +266,7 @@ void RegistersNothingButAsksAgain(Host& host, CaseReporter& reporter) {
 }
 
 void RegistersNothing(Host& host, CaseReporter& reporter) {
-  if (!host.classes().empty()) reporter.Fail("classes were registered");
+  if (!host.registry().classes().empty()) reporter.Fail("classes were registered");
 }
 
 void AddRegistrationRows(std::vector<TableCase>& rows) {

@@ -66,12 +66,12 @@ namespace {
 // one is a fault of all of them. Noted as "family NAME NAME...".
 void NoteFamilies(const Host& host, CaseReporter& reporter) {
   std::vector<const void*> tables;
-  for (const ClassInfo& cls : host.classes()) {
+  for (const ClassInfo& cls : host.registry().classes()) {
     if (std::find(tables.begin(), tables.end(), cls.behaviourTable) != tables.end()) continue;
     tables.push_back(cls.behaviourTable);
     std::string note = "family";
     size_t members = 0;
-    for (const ClassInfo& other : host.classes()) {
+    for (const ClassInfo& other : host.registry().classes()) {
       if (other.behaviourTable != cls.behaviourTable) continue;
       note += " " + other.name;
       ++members;
@@ -90,9 +90,9 @@ PlannedCase LoadCase(const std::string& path, double timeoutScale) {
               reporter.Fail("the plug-in did not load");
               return;
             }
-            for (const std::string& name : host->ClassNames()) reporter.Note("class " + name);
+            for (const std::string& name : host->registry().Names()) reporter.Note("class " + name);
             NoteFamilies(*host, reporter);
-            if (host->classes().empty()) reporter.Fail("no class was registered");
+            if (host->registry().classes().empty()) reporter.Fail("no class was registered");
             host->FinalCheck();
             for (const HostError& error : host->errors()) {
               reporter.Fail(Describe(error), {FaultOf(error), error.culprit, {}});

@@ -124,7 +124,7 @@ void Runner::Execute(const Op& op, int depth) {
 void Runner::Create(const Op& op) {
   if (live_.size() >= options_.maxInstances || sequence_.classes.empty()) return;
   const std::string& name = sequence_.classes[CreateOperands{op}.ClassIndex(sequence_.classes.size())];
-  if (!host_.FindClass(name)) return;
+  if (!host_.registry().Find(name)) return;
   Control& control = host_.Create(name);
   ordinals_[&control] = ++madeOfClass_[name];
   PlaceOnStage(control);

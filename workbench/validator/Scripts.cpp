@@ -120,7 +120,7 @@ void RunScenarios(Host& host, CaseReporter& reporter, const ScenarioCase& scenar
   RunOptions options;
   options.trace = true;
   options.tolerated = scenario.tolerated;
-  for (const ClassInfo& cls : host.classes()) {
+  for (const ClassInfo& cls : host.registry().classes()) {
     reporter.Progress("full scenario of " + cls.name);
     RunCheckedSequence(host, reporter, cls, FullScenario(cls, scenario.settings), options, scenario.perClass);
   }
@@ -222,7 +222,7 @@ void CompleteHostClassCheck(const Host& host, const ClassInfo& cls, const Sequen
 
 void CompleteHostCheck(const Host& host, Problems& problems) {
   bool raisesOnBadRow = false, drawsPictures = false, setsAccelerator = false;
-  for (const ClassInfo& cls : host.classes()) {
+  for (const ClassInfo& cls : host.registry().classes()) {
     raisesOnBadRow = raisesOnBadRow || Traits(cls).raisesOnRowOutOfRange;
     drawsPictures = drawsPictures || Traits(cls).drawsPicturesThroughHost;
     setsAccelerator = setsAccelerator || Traits(cls).acceleratorFromCaption;
@@ -230,7 +230,7 @@ void CompleteHostCheck(const Host& host, Problems& problems) {
   if (raisesOnBadRow && host.logs().raisedExceptions().empty()) problems.push_back("List with a row out of range raised nothing");
   if (drawsPictures && host.logs().pictureDraws().empty()) problems.push_back("no picture was ever drawn");
   if (setsAccelerator && host.logs().acceleratorCalls().empty()) problems.push_back("no accelerator was ever set");
-  if (host.classes().empty()) problems.push_back("no class was registered");
+  if (host.registry().classes().empty()) problems.push_back("no class was registered");
 }
 
 

@@ -48,7 +48,7 @@ int MethodIndex(const ClassInfo& cls, const std::string& declaration, bool assig
 }
 
 const ClassInfo* Twin(const Host& host, const ClassInfo& cls) {
-  for (const ClassInfo& other : host.classes()) {
+  for (const ClassInfo& other : host.registry().classes()) {
     if (&other != &cls && other.behaviourTable == cls.behaviourTable && other.IsDesktop() != cls.IsDesktop()) {
       return &other;
     }
