@@ -4,6 +4,7 @@
 // flip, the inspector edits properties through the records, and a
 // screenshot of the window shows every class as the control drew it.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -705,7 +706,9 @@ std::vector<std::string> FileLines(const std::string& path) {
 // every one. Paused, the log takes in nothing and says afterwards how much
 // it left out. The file gets what the window shows.
 TEST_F(PlaygroundTest, TheLogCountsRepeatedLinesCanBePausedAndIsWritten) {
-  const std::string path = ::testing::TempDir() + "playground-log.txt";
+  // Named for this process: runs of the suite beside each other share the
+  // temporary folder.
+  const std::string path = ::testing::TempDir() + "playground-log-" + std::to_string(getpid()) + ".txt";
   std::string error;
   ASSERT_TRUE(playground_->SetLogFile(path, &error)) << error;
   Hosted& separator = Find("DesktopSeparator");
