@@ -33,9 +33,9 @@ namespace workbench::gallery {
 // The host objects the cells share: pictures with a pattern (so that a
 // misplaced or scaled picture shows), a menu and colours.
 struct Resources {
-  Picture* icon = nullptr;          // 16 x 16, for the bevel button
-  Picture* smallPicture = nullptr;  // smaller than the image viewer's well
-  Picture* largePicture = nullptr;  // larger than the well
+  Picture* icon = nullptr;          // 16 x 16, for an "Icon" property
+  Picture* smallPicture = nullptr;  // smaller than the control, for an "Image" property
+  Picture* largePicture = nullptr;  // larger than the control
 };
 
 // What a cell's preparation works with. Positions handed to the behaviour

@@ -60,8 +60,9 @@ struct ClassTraits {
   bool raisesOnRowOutOfRange = false;
 
   // ---- Drawing and time -------------------------------------------------------
-  // A timer: it steps at idle calls by the host's Ticks, stands still while
-  // hidden, and steps at most once without Ticks.
+  // A timer: it steps at idle calls by the host's Ticks (the ovals it draws
+  // through FillOval change), stands still while hidden, and steps at most
+  // once without Ticks.
   bool stepsAtIdle = false;
   // Draws through the Graphics' own methods (FillOval, ForeColor) instead of
   // its cairo context, and restores ForeColor after (as 0 when it cannot

@@ -70,8 +70,8 @@ std::vector<std::string> Lines(const SequenceOutcome& outcome, const std::string
 bool Has(const SequenceOutcome& outcome, const std::string& prefix);
 // The value a trace line "...: ink N, ..." carries for `key`.
 std::string Field(const std::string& line, const std::string& key);
-// The wheel's dots as drawn just before the first idle call and after each
-// idle call: how the wheel stepped.
+// The ovals drawn through the Graphics just before the first idle call and
+// after each idle call: how a class that steps at idle stepped.
 std::vector<std::string> Ovals(const SequenceOutcome& outcome);
 size_t Distinct(std::vector<std::string> values);
 

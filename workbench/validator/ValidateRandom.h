@@ -148,7 +148,8 @@ struct GeneratorOptions {
   size_t length = 150;       // ops per sequence
   size_t maxInstances = 4;   // live at once
   // Handlers, receivers and the menu closer may destroy the instance that
-  // is calling them. Off: only bevel buttons, which guard against it.
+  // is calling them. Off: only the classes whose traits say they end
+  // safely inside their callbacks (endsInsideItsCallbacks).
   bool destroyAnyInCallbacks = false;
   bool hugeTexts = false;    // include the 1 MiB text
 };
