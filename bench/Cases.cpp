@@ -295,7 +295,7 @@ std::string CallbackName(const CallbackCase& c, HostKind host) {
 }
 
 std::vector<GrowthCase> GrowthCases() {
-  return {{"DesktopBevelButton", 60, 22}, {"DesktopPopupArrow", 10, 10}, {"DesktopUpDownArrows", 14, 24}};
+  return {{"DesktopBevelButton", 60, 22, Captioned}, {"DesktopPopupArrow", 10, 10}, {"DesktopUpDownArrows", 14, 24}};
 }
 
 std::string GrowthName(const GrowthCase& c, HostKind host, int count) {
@@ -346,7 +346,7 @@ std::vector<Measure> BuildMeasures(const Hosts& hosts, const std::string& filter
         auto controls = std::make_shared<std::vector<std::unique_ptr<PluginInstance>>>();
         for (int i = 0; i < count; ++i) {
           controls->push_back(CreateInstance(hosts, host, c.className, c.width, c.height));
-          if (c.className == "DesktopBevelButton") controls->back()->SetString("Caption", "Button");
+          if (c.setup) c.setup(*controls->back());
         }
         measures.push_back({GrowthName(c, host, count), "growth", count, [controls] {
                               for (auto& control : *controls) control->Draw();

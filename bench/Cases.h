@@ -74,6 +74,7 @@ struct GrowthCase {
   std::string className;
   int width;
   int height;
+  std::function<void(PluginInstance&)> setup{};  // after each instance is made
 };
 std::vector<GrowthCase> GrowthCases();
 inline constexpr int kGrowthCounts[] = {1, 10, 100, 1000};
