@@ -42,7 +42,7 @@ mkdir -p "$logs"
 export VANTREL_RANDOM_OPS="${VANTREL_MEMCHECK_OPS:-4000}" VANTREL_TIMEOUT_SCALE=60
 # The longest first, so that the others fill the gaps.
 tests=$(find "$build/tests" -maxdepth 1 -name '*_test' -type f -executable | sort)
-longest="broken_host_test|bad_input_test|gallery_test|random_sequences_test|golden_test"
+longest="broken_host_test|bad_input_test|gallery_test|random_sequences_test|golden_test|second_plugin_validate_test"
 { grep -E "/($longest)\$" <<<"$tests"; grep -vE "/($longest)\$" <<<"$tests"; } |
   "${xvfb[@]}" xargs -P "$jobs" -I{} bash scripts/memcheck/valgrind-one.sh {} "$logs" || status=1
 for log in "$logs"/*.log; do
