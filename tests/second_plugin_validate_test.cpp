@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/TimeoutScale.h"
 #include "tool/Commands.h"
 
 #ifndef VANTREL_SECOND_PLUGIN_PATH
@@ -19,22 +20,16 @@
 namespace {
 
 #if defined(__aarch64__)
-// GTK under qemu-aarch64 runs 10-20 times slower: fewer random calls, with
-// room in the time limits.
-constexpr double kTimeoutScale = 20.0;
+// GTK under qemu-aarch64 runs 10-20 times slower: fewer random calls.
 constexpr const char* kOps = "6000";
 #else
-constexpr double kTimeoutScale = 1.0;
 constexpr const char* kOps = nullptr;  // the level's
 #endif
 
-// Slower runs (valgrind, sanitizers) stretch the time limits and may cut
-// the random calls.
+// Slower runs (qemu, valgrind, sanitizers) stretch the time limits and may
+// cut the random calls.
 std::vector<std::string> RunOptions() {
-  double scale = kTimeoutScale;
-  if (const char* factor = std::getenv("VANTREL_TIMEOUT_SCALE"); factor && std::atof(factor) > 0) {
-    scale *= std::atof(factor);
-  }
+  const double scale = vantrel_test::ChildTimeoutScale();
   std::vector<std::string> words = {"--seed", "1", "--timeout-scale", std::to_string(scale)};
   const char* ops = std::getenv("VANTREL_RANDOM_OPS");
   if (!(ops && *ops)) ops = kOps;
