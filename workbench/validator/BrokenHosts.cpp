@@ -38,13 +38,14 @@ void FontNameReadsNull(const Host&, const ClassInfo& cls, const SequenceOutcome&
 void FontSizeZeroAfterSlot15(const Host&, const ClassInfo& cls, const SequenceOutcome& outcome, Problems& p) {
   if (!Traits(cls).fontFromHostDefaults || PropertyIndex(cls, "FontSize") < 0) return;
   bool afterSlot15 = false;
-  for (const std::string& line : outcome.trace) {
-    afterSlot15 = afterSlot15 || line == "slot 15";
-    if (afterSlot15 && line.rfind("get FontSize -> ", 0) == 0) {
-      if (line != "get FontSize -> 0") p.push_back("after slot 15 without a default size: " + line);
+  for (const TraceRecord& record : outcome.records) {
+    afterSlot15 = afterSlot15 || record.kind == TraceKind::Slot15;
+    if (afterSlot15 && record.kind == TraceKind::Get && record.name == "FontSize") {
+      if (record.value != "0") p.push_back("after slot 15 without a default size: " + TraceText(record));
       return;
     }
   }
+  p.push_back(afterSlot15 ? "no read of FontSize after slot 15 was recorded" : "no call of slot 15 was recorded");
 }
 
 void NeverMouseDown(const Host&, const ClassInfo& cls, const SequenceOutcome& outcome, Problems& p) {
@@ -75,9 +76,11 @@ void NoCairoDrawingButGraphicsMethods(const Host&, const ClassInfo& cls, const S
 
 void ForeColorRestoredAsZero(const Host&, const ClassInfo& cls, const SequenceOutcome& outcome, Problems& p) {
   if (!Traits(cls).drawsThroughGraphicsMethods) return;
-  for (const std::string& line : Lines(outcome, "redraw")) {
-    if (Field(line, "fore colour") != "000000") {
-      p.push_back("ForeColor should be restored as 0 when it cannot be read: " + line);
+  const std::vector<TraceRecord> drawings = Drawings(outcome);
+  if (drawings.empty()) p.push_back("no drawing was recorded");
+  for (const TraceRecord& drawing : drawings) {
+    if (drawing.foreColor != 0) {
+      p.push_back("ForeColor should be restored as 0 when it cannot be read: " + TraceText(drawing));
       return;
     }
   }
@@ -85,9 +88,11 @@ void ForeColorRestoredAsZero(const Host&, const ClassInfo& cls, const SequenceOu
 
 void RedrawsThroughRefresh(const Host&, const ClassInfo& cls, const SequenceOutcome& outcome, Problems& p) {
   if (!Traits(cls).redrawsThroughInvalidate) return;
-  for (const std::string& line : Lines(outcome, "destroy ")) {
-    if (line.find("Refresh 0,") != std::string::npos) p.push_back("no redraw was asked for through Refresh");
-    if (line.find("true arguments 0") == std::string::npos) p.push_back("Refresh was asked to redraw at once");
+  const std::vector<TraceRecord> ends = RecordsOf(outcome, TraceKind::Destroy);
+  if (ends.empty()) p.push_back("no record of the instance's redraw requests at its end");
+  for (const TraceRecord& end : ends) {
+    if (end.refreshes == 0) p.push_back("no redraw was asked for through Refresh");
+    if (end.trueArguments != 0) p.push_back("Refresh was asked to redraw at once");
   }
 }
 

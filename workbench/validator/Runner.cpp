@@ -1,6 +1,7 @@
 #include "validator/Runner.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "traits/ClassTraits.h"
 #include "validator/GLibMessages.h"
@@ -130,7 +131,7 @@ void Runner::Create(const Op& op) {
   PlaceOnStage(control);
   live_.push_back(&control);
   ++outcome_.opsPerClass[name];
-  Note("create " + control.Describe());
+  Note({.kind = TraceKind::Create, .className = name, .name = control.Describe()});
 }
 
 void Runner::ExecuteOn(Control& control, const Op& op) {
@@ -143,7 +144,7 @@ void Runner::DestroyTarget(Control& control, const Op&) { Destroy(control); }
 
 void Runner::SetEnabled(Control& control, const Op& op) {
   control.SetEnabledRaw(RawBooleanOperands{op}.Raw());
-  Note("enabled " + std::to_string(op.a));
+  Note({.kind = TraceKind::Enabled, .className = control.className(), .number = op.a});
 }
 
 void Runner::SetVisible(Control& control, const Op& op) { control.SetVisibleRaw(RawBooleanOperands{op}.Raw()); }
@@ -181,7 +182,7 @@ void Runner::FocusLost(Control& control, const Op&) { control.FocusLost(); }
 void Runner::Idle(Control& control, const Op& op) {
   host_.clock().Advance(IdleOperands{op}.Ticks());
   control.Idle();
-  Note("idle");
+  Note({.kind = TraceKind::Idle, .className = control.className()});
 }
 
 void Runner::QuietSlotCall(Control& control, const Op& op) {
@@ -193,7 +194,7 @@ void Runner::QuietSlotCall(Control& control, const Op& op) {
     case QuietSlot::Slot14: control.Slot14(static_cast<uint64_t>(static_cast<int64_t>(operands.Value()))); break;
     case QuietSlot::Slot15:
       control.Slot15();
-      Note("slot 15");
+      Note({.kind = TraceKind::Slot15, .className = control.className()});
       break;
     case QuietSlot::Slot19: control.Slot19(operands.Value()); break;
   }
@@ -211,7 +212,8 @@ void Runner::NativeHandle(Control& control, const Op&) {
 }
 
 void Runner::AcceptsFocus(Control& control, const Op&) {
-  Note("acceptsFocus -> " + std::to_string(control.AcceptsFocus()));
+  const bool accepts = control.AcceptsFocus();
+  Note({.kind = TraceKind::AcceptsFocus, .className = control.className(), .number = accepts});
 }
 
 void Runner::UnhandleEvent(Control& control, const Op& op) {
@@ -225,8 +227,8 @@ void Runner::Destroy(Control& control) {
   if (options_.trace) {
     int withTrue = 0;
     for (const Invalidation& entry : control.invalidations()) withTrue += entry.argument;
-    Note("destroy " + control.className() + " after Invalidate " + std::to_string(control.invalidateCount()) +
-         ", Refresh " + std::to_string(control.refreshCount()) + ", true arguments " + std::to_string(withTrue));
+    Note({.kind = TraceKind::Destroy, .className = control.className(), .invalidates = control.invalidateCount(),
+          .refreshes = control.refreshCount(), .trueArguments = withTrue});
   }
   host_.Destroy(control);
 }
@@ -310,6 +312,42 @@ SequenceOutcome Runner::Run() {
   for (auto& [kind, menu] : menus_) menu->ChoosePopup(nullptr);
   host_.options() = saved;
   return outcome_;
+}
+
+std::string TraceText(const TraceRecord& record) {
+  const std::string number = std::to_string(record.number);
+  switch (record.kind) {
+    case TraceKind::Create: return "create " + record.name;
+    case TraceKind::Enabled: return "enabled " + number;
+    case TraceKind::Get: return "get " + record.name + " -> " + record.value;
+    case TraceKind::Call: return "call " + record.name + (record.number ? " -> " + record.value : "");
+    case TraceKind::Assign: return "assign " + record.name;
+    case TraceKind::Event: return "event " + record.name + " from " + record.eventClass;
+    case TraceKind::MouseDown: return "mouseDown -> " + number;
+    case TraceKind::KeyDown: return "keyDown " + std::to_string(record.key) + " -> " + number;
+    case TraceKind::AcceptsFocus: return "acceptsFocus -> " + number;
+    case TraceKind::Idle: return "idle";
+    case TraceKind::Slot15: return "slot 15";
+    case TraceKind::Redraw:
+    case TraceKind::RedrawAt: {
+      char colour[16];
+      std::snprintf(colour, sizeof colour, "%06X", record.foreColor);
+      std::string text = record.kind == TraceKind::Redraw ? "redraw " : "redrawAt ";
+      text += record.className + ": ink " + std::to_string(record.ink) + ", strings " +
+              std::to_string(record.strings) + ", fore colour " + colour;
+      if (!record.ovals.empty()) text += ", ovals ";
+      for (uint32_t oval : record.ovals) {
+        std::snprintf(colour, sizeof colour, "%06X ", oval);
+        text += colour;
+      }
+      return text;
+    }
+    case TraceKind::Destroy:
+      return "destroy " + record.className + " after Invalidate " + std::to_string(record.invalidates) +
+             ", Refresh " + std::to_string(record.refreshes) + ", true arguments " +
+             std::to_string(record.trueArguments);
+  }
+  return {};
 }
 
 std::string FaultOf(const HostError& error) {

@@ -25,7 +25,7 @@ inline constexpr int64_t kMaxScreenPixels = 1 << 22;
 inline constexpr int kHostWidgetLimit = 400;
 inline constexpr int kMenuPatienceTicks = 400;
 // The Graphics' ForeColor before a traced drawing.
-inline constexpr abi::Color kMarkerColor = 0x123456;
+inline constexpr abi::Color kMarkerColor = kTraceMarkerColor;
 
 class Runner {
  public:
@@ -54,8 +54,10 @@ class Runner {
   Control* Target(uint8_t slot);
   Control* Caller() const { return callers_.empty() ? nullptr : callers_.back(); }
   bool MayDestroyInCallback(const Control& control) const;
-  void Note(const std::string& line) {
-    if (options_.trace) outcome_.trace.push_back(line);
+  void Note(TraceRecord record) {
+    if (!options_.trace) return;
+    outcome_.trace.push_back(TraceText(record));
+    outcome_.records.push_back(std::move(record));
   }
 
   void Execute(const Op& op, int depth);

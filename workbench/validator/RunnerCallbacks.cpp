@@ -23,14 +23,15 @@ void Runner::Press(Control& control, const Op& op) {
   if (outermost) menuSource_ = g_timeout_add(2, &Runner::MenuTick, this);
   if (key) {
     const KeyOperands k{op};
-    Note("keyDown " + std::to_string(k.Key()) + " -> " +
-         std::to_string(control.KeyDown(k.Key(), k.First(), k.Second())));
+    const bool handled = control.KeyDown(k.Key(), k.First(), k.Second());
+    Note({.kind = TraceKind::KeyDown, .className = control.className(), .number = handled, .key = k.Key()});
   } else {
     const PointerOperands p{op};
     const abi::ControlBounds bounds = control.bounds();
     const int32_t x = p.Relative() ? bounds.left + p.X() : p.X();
     const int32_t y = p.Relative() ? bounds.top + p.Y() : p.Y();
-    Note("mouseDown -> " + std::to_string(control.MouseDown(x, y, p.Further())));
+    const bool taken = control.MouseDown(x, y, p.Further());
+    Note({.kind = TraceKind::MouseDown, .className = control.className(), .number = taken});
   }
   if (outermost) {
     g_source_remove(menuSource_);
@@ -128,7 +129,7 @@ void Runner::GetProperty(Control& control, const Op& op) {
       break;
     }
   }
-  Note("get " + property.name + " -> " + value);
+  Note({.kind = TraceKind::Get, .className = control.className(), .name = property.name, .value = value});
 }
 
 // ---- Methods ------------------------------------------------------------------
@@ -167,10 +168,12 @@ void Runner::Invoke(Control& control, const Op& op, bool assign) {
   std::vector<Arg> args = MethodArguments(signature, operands);
   if (assign) {
     control.Assign(method.declaration, std::move(args), TextArgument(operands.AssignedTextIndex()));
-    Note("assign " + method.declaration);
+    Note({.kind = TraceKind::Assign, .className = control.className(), .name = method.declaration});
   } else {
     Control::CallResult result = control.Call(method.declaration, std::move(args));
-    Note("call " + method.declaration + (result.handle ? " -> " + DescribeText(result.text) : ""));
+    const bool text = static_cast<bool>(result.handle);
+    Note({.kind = TraceKind::Call, .className = control.className(), .name = method.declaration,
+          .value = text ? DescribeText(result.text) : std::string(), .number = text});
   }
 }
 
@@ -207,7 +210,8 @@ void Runner::HandleEvent(Control& control, const Op& op) {
   const Op nested = operands.Nested();
   const bool onSelf = operands.OnSelf();
   script.onRaise = [this, nested, onSelf, acts](const RaisedEvent& raised) {
-    Note("event " + raised.className + "." + raised.name + " from " + raised.eventClass);
+    Note({.kind = TraceKind::Event, .className = raised.className, .name = raised.className + "." + raised.name,
+          .eventClass = raised.eventClass});
     if (!acts || !raised.control || !raised.control->alive()) return;
     RunNested(nested, onSelf ? raised.control : nullptr);
   };

@@ -153,19 +153,14 @@ std::string Runner::CairoStateProblem(cairo_t* cr, cairo_pattern_t* source, cons
 }
 
 void Runner::NoteDrawing(const Control& control, Graphics& graphics, bool at) {
-  std::string ovals;
+  TraceRecord record{.kind = at ? TraceKind::RedrawAt : TraceKind::Redraw, .className = control.className()};
+  record.ink = graphics.CountInkPixels();
+  record.strings = graphics.CallsOf(abi::names::kDrawString).size();
+  record.foreColor = graphics.foreColor;
   for (const GraphicsCall& call : graphics.calls()) {
-    if (call.method != abi::names::kFillOval) continue;
-    char colour[16];
-    std::snprintf(colour, sizeof colour, "%06X ", call.foreColor);
-    ovals += colour;
+    if (call.method == abi::names::kFillOval) record.ovals.push_back(call.foreColor);
   }
-  char foreColor[16];
-  std::snprintf(foreColor, sizeof foreColor, "%06X", graphics.foreColor);
-  Note(std::string(at ? "redrawAt " : "redraw ") + control.className() + ": ink " +
-       std::to_string(graphics.CountInkPixels()) + ", strings " +
-       std::to_string(graphics.CallsOf(abi::names::kDrawString).size()) + ", fore colour " + foreColor +
-       (ovals.empty() ? "" : ", ovals " + ovals));
+  Note(std::move(record));
 }
 
 }  // namespace workbench::validate

@@ -131,30 +131,63 @@ void RunScenarios(Host& host, CaseReporter& reporter, const ScenarioCase& scenar
 
 // ---- Checks the broken hosts share ----------------------------------------
 
-void NoEvents(const Host&, const ClassInfo&, const SequenceOutcome& outcome, Problems& problems) {
-  if (Has(outcome, "event ")) problems.push_back("an event reached the program: " + Lines(outcome, "event ")[0]);
+// Read from the host's own log of raised events as well as from the trace,
+// so that an event the trace failed to record still counts.
+void NoEvents(const Host& host, const ClassInfo& cls, const SequenceOutcome& outcome, Problems& problems) {
+  const std::vector<TraceRecord> events = RecordsOf(outcome, TraceKind::Event);
+  if (!events.empty()) {
+    problems.push_back("an event reached the program: " + TraceText(events[0]));
+    return;
+  }
+  for (const RaisedEvent& event : host.logs().events()) {
+    if (event.className == cls.name) {
+      problems.push_back("an event reached the program: " + event.name + " (not in the trace)");
+      return;
+    }
+  }
 }
 
 void NothingDrawnByCairo(bool exceptGraphicsMethods, const ClassInfo& cls, const SequenceOutcome& outcome,
                          Problems& problems) {
   if (exceptGraphicsMethods && Traits(cls).drawsThroughGraphicsMethods) return;
-  for (const std::string& line : Lines(outcome, "redraw")) {
-    if (Field(line, "ink") != "0") {
-      problems.push_back("drew without a cairo context: " + line);
+  const std::vector<TraceRecord> drawings = Drawings(outcome);
+  if (drawings.empty()) problems.push_back("no drawing was recorded");
+  for (const TraceRecord& drawing : drawings) {
+    if (drawing.ink != 0) {
+      problems.push_back("drew without a cairo context: " + TraceText(drawing));
       return;
     }
   }
 }
+
+namespace {
+
+// The events the trace recorded. The host logs every event a handler
+// received; an instance of the class that got more than the trace holds is
+// a problem, so a trace that lost its event records cannot pass.
+std::vector<TraceRecord> RecordedEvents(const Host& host, const ClassInfo& cls, const SequenceOutcome& outcome,
+                                        Problems& problems) {
+  std::vector<TraceRecord> events = RecordsOf(outcome, TraceKind::Event);
+  size_t logged = 0;
+  for (const RaisedEvent& event : host.logs().events()) logged += event.className == cls.name;
+  if (logged > events.size()) {
+    problems.push_back(std::to_string(logged) + " event(s) reached the program, the trace recorded " +
+                       std::to_string(events.size()));
+  }
+  return events;
+}
+
+}  // namespace
 
 void DesktopEventsFrom(const Host& host, const ClassInfo& cls, const SequenceOutcome& outcome,
                        Problems& problems, bool expectClassic) {
   if (!cls.IsDesktop()) return;
   const ClassInfo* twin = Twin(host, cls);
   if (!twin || twin->eventsTable == cls.eventsTable) return;
-  const std::string expected = " from " + (expectClassic ? twin->name : cls.name);
-  for (const std::string& line : Lines(outcome, "event ")) {
-    if (line.find(expected) == std::string::npos) {
-      problems.push_back("expected the events of " + (expectClassic ? twin->name : cls.name) + ", got " + line);
+  const std::string& expected = expectClassic ? twin->name : cls.name;
+  for (const TraceRecord& event : RecordedEvents(host, cls, outcome, problems)) {
+    if (event.eventClass != expected) {
+      problems.push_back("expected the events of " + expected + ", got " + TraceText(event));
       return;
     }
   }
@@ -165,9 +198,9 @@ void ClassicEventsFromClassic(const Host& host, const ClassInfo& cls, const Sequ
   if (cls.IsDesktop()) return;
   const ClassInfo* twin = Twin(host, cls);
   if (!twin || twin->eventsTable == cls.eventsTable) return;
-  for (const std::string& line : Lines(outcome, "event ")) {
-    if (line.find(" from " + cls.name) == std::string::npos) {
-      problems.push_back("a classic instance raised another table's event: " + line);
+  for (const TraceRecord& event : RecordedEvents(host, cls, outcome, problems)) {
+    if (event.eventClass != cls.name) {
+      problems.push_back("a classic instance raised another table's event: " + TraceText(event));
       return;
     }
   }
@@ -177,25 +210,29 @@ void NoMouseDownWhileDisabled(const ClassInfo& cls, const SequenceOutcome& outco
                               Problems& problems, bool alwaysDisabled) {
   if (!Traits(cls).noMouseDownWhileDisabled) return;
   bool disabled = alwaysDisabled;
-  for (const std::string& line : outcome.trace) {
-    if (line.rfind("enabled ", 0) == 0) {
-      disabled = alwaysDisabled || line == "enabled " + std::to_string(disabledRaw);
+  bool pressedWhileDisabled = false;
+  for (const TraceRecord& record : outcome.records) {
+    if (record.kind == TraceKind::Enabled) {
+      disabled = alwaysDisabled || record.number == static_cast<int32_t>(disabledRaw);
     }
-    if (disabled && line.rfind("event " + cls.name + ".MouseDown", 0) == 0) {
+    pressedWhileDisabled = pressedWhileDisabled || (disabled && record.kind == TraceKind::MouseDown);
+    if (disabled && record.kind == TraceKind::Event && record.name == cls.name + ".MouseDown") {
       problems.push_back("a disabled " + cls.name + " raised MouseDown");
       return;
     }
   }
+  if (!pressedWhileDisabled) problems.push_back("no press while disabled was recorded");
 }
 
 void FirstReadIsNull(const ClassInfo& cls, const SequenceOutcome& outcome, const std::string& property,
                      Problems& problems) {
   if (PropertyIndex(cls, property) < 0) return;
-  const auto lines = Lines(outcome, "get " + property + " -> ");
-  if (lines.empty() || lines.front() != "get " + property + " -> null") {
-    problems.push_back("a new instance's " + property + " should read null, got " +
-                       (lines.empty() ? std::string("nothing") : lines.front()));
+  for (const TraceRecord& read : RecordsOf(outcome, TraceKind::Get)) {
+    if (read.name != property) continue;
+    if (read.value != "null") problems.push_back("a new instance's " + property + " should read null, got " + TraceText(read));
+    return;
   }
+  problems.push_back("a new instance's " + property + " should read null, got nothing");
 }
 
 // ---- The complete host ------------------------------------------------------
@@ -203,17 +240,19 @@ void FirstReadIsNull(const ClassInfo& cls, const SequenceOutcome& outcome, const
 void CompleteHostClassCheck(const Host& host, const ClassInfo& cls, const SequenceOutcome& outcome,
                             Problems& problems) {
   bool inked = false;
-  for (const std::string& line : Lines(outcome, "redraw")) inked = inked || Field(line, "ink") != "0";
+  for (const TraceRecord& drawing : Drawings(outcome)) inked = inked || drawing.ink != 0;
   if (!inked) problems.push_back("nothing was ever drawn");
-  if (!cls.events.empty() && !Has(outcome, "event ")) problems.push_back("no event reached the program");
+  if (!cls.events.empty() && RecordsOf(outcome, TraceKind::Event).empty()) {
+    problems.push_back("no event reached the program");
+  }
   DesktopEventsFrom(host, cls, outcome, problems, false);
   ClassicEventsFromClassic(host, cls, outcome, problems);
   NoMouseDownWhileDisabled(cls, outcome, 0, problems, false);
   if (Traits(cls).stepsAtIdle && Distinct(Ovals(outcome)) < 2) problems.push_back("it never stepped at idle");
   if (Traits(cls).drawsThroughGraphicsMethods) {
-    for (const std::string& line : Lines(outcome, "redraw")) {
-      if (Field(line, "fore colour") != "123456") {
-        problems.push_back("the drawing did not restore the Graphics' ForeColor: " + line);
+    for (const TraceRecord& drawing : Drawings(outcome)) {
+      if (drawing.foreColor != kTraceMarkerColor) {
+        problems.push_back("the drawing did not restore the Graphics' ForeColor: " + TraceText(drawing));
         break;
       }
     }
@@ -245,12 +284,26 @@ void NoExceptionRaised(const Host& host, Problems& problems) {
   if (!host.logs().raisedExceptions().empty()) problems.push_back("an exception was raised without its class");
 }
 
+namespace {
+
+// The dots drawn before and after each idle step; none recorded is a
+// problem, since a class that steps at idle draws its dots on every redraw.
+std::vector<OvalColours> RecordedOvals(const SequenceOutcome& outcome, Problems& problems) {
+  std::vector<OvalColours> ovals = Ovals(outcome);
+  if (ovals.empty()) problems.push_back("no drawing of the dots it steps was recorded");
+  return ovals;
+}
+
+}  // namespace
+
 void StoodStillAtIdle(const ClassInfo& cls, const SequenceOutcome& outcome, Problems& problems) {
-  if (Traits(cls).stepsAtIdle && Distinct(Ovals(outcome)) > 1) problems.push_back("it stepped at idle while it counts as hidden");
+  if (Traits(cls).stepsAtIdle && Distinct(RecordedOvals(outcome, problems)) > 1) {
+    problems.push_back("it stepped at idle while it counts as hidden");
+  }
 }
 
 void SteppedAtMostOnceAtIdle(const ClassInfo& cls, const SequenceOutcome& outcome, Problems& problems) {
-  if (Traits(cls).stepsAtIdle && Distinct(Ovals(outcome)) > 2) {
+  if (Traits(cls).stepsAtIdle && Distinct(RecordedOvals(outcome, problems)) > 2) {
     problems.push_back("it kept stepping at idle without the host's Ticks");
   }
 }

@@ -122,38 +122,42 @@ std::vector<std::string> Lines(const SequenceOutcome& outcome, const std::string
   return lines;
 }
 
-bool Has(const SequenceOutcome& outcome, const std::string& prefix) { return !Lines(outcome, prefix).empty(); }
-
-std::string Field(const std::string& line, const std::string& key) {
-  const size_t at = line.find(key + " ");
-  if (at == std::string::npos) return {};
-  const size_t start = at + key.size() + 1;
-  const size_t end = line.find(',', start);
-  return line.substr(start, end == std::string::npos ? std::string::npos : end - start);
+std::vector<TraceRecord> RecordsOf(const SequenceOutcome& outcome, TraceKind kind) {
+  std::vector<TraceRecord> records;
+  for (const TraceRecord& record : outcome.records) {
+    if (record.kind == kind) records.push_back(record);
+  }
+  return records;
 }
 
-std::vector<std::string> Ovals(const SequenceOutcome& outcome) {
-  std::vector<std::string> ovals;
-  std::string before;
+std::vector<TraceRecord> Drawings(const SequenceOutcome& outcome) {
+  std::vector<TraceRecord> records;
+  for (const TraceRecord& record : outcome.records) {
+    if (record.kind == TraceKind::Redraw || record.kind == TraceKind::RedrawAt) records.push_back(record);
+  }
+  return records;
+}
+
+std::vector<OvalColours> Ovals(const SequenceOutcome& outcome) {
+  std::vector<OvalColours> ovals;
+  OvalColours before;
   bool idled = false;
   bool afterIdle = false;
-  for (const std::string& line : outcome.trace) {
-    if (line == "idle") {
+  for (const TraceRecord& record : outcome.records) {
+    if (record.kind == TraceKind::Idle) {
       if (!idled && !before.empty()) ovals.push_back(before);
       idled = afterIdle = true;
       continue;
     }
-    if (line.rfind("redraw ", 0) != 0) continue;
-    const std::string value = Field(line, "ovals");
-    if (value.empty()) continue;
-    if (!idled) before = value;
-    if (afterIdle) ovals.push_back(value);
+    if (record.kind != TraceKind::Redraw || record.ovals.empty()) continue;
+    if (!idled) before = record.ovals;
+    if (afterIdle) ovals.push_back(record.ovals);
     afterIdle = false;
   }
   return ovals;
 }
 
-size_t Distinct(std::vector<std::string> values) {
+size_t Distinct(std::vector<OvalColours> values) {
   std::sort(values.begin(), values.end());
   return static_cast<size_t>(std::unique(values.begin(), values.end()) - values.begin());
 }

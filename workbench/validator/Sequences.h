@@ -67,12 +67,14 @@ int PlainVariant(const PropertyInfo& property);
 
 // The trace lines that start with `prefix`.
 std::vector<std::string> Lines(const SequenceOutcome& outcome, const std::string& prefix);
-bool Has(const SequenceOutcome& outcome, const std::string& prefix);
-// The value a trace line "...: ink N, ..." carries for `key`.
-std::string Field(const std::string& line, const std::string& key);
+// The records of one kind, in order.
+std::vector<TraceRecord> RecordsOf(const SequenceOutcome& outcome, TraceKind kind);
+// The records of both drawing slots, in order.
+std::vector<TraceRecord> Drawings(const SequenceOutcome& outcome);
 // The ovals drawn through the Graphics just before the first idle call and
 // after each idle call: how a class that steps at idle stepped.
-std::vector<std::string> Ovals(const SequenceOutcome& outcome);
-size_t Distinct(std::vector<std::string> values);
+using OvalColours = std::vector<uint32_t>;
+std::vector<OvalColours> Ovals(const SequenceOutcome& outcome);
+size_t Distinct(std::vector<OvalColours> values);
 
 }  // namespace workbench::validate

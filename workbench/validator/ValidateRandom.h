@@ -174,6 +174,51 @@ struct RunOptions {
   size_t maxInstances = 6;
 };
 
+// What a traced run recorded of one op, as fields a check reads; the text
+// form (TraceText) is what a replay prints. A check that needs a record
+// fails when the record is missing, so a run that never wrote it cannot
+// pass by silence.
+enum class TraceKind : uint8_t {
+  Create,
+  Enabled,       // number: the raw value the host answers for the enabled state
+  Get,           // name: the property; value: what the getter answered
+  Call,          // name: the declaration; value: a String result, else empty
+  Assign,        // name: the declaration
+  Event,         // name: "CLASS.EVENT"; eventClass: the table's class
+  MouseDown,     // number: the slot's answer
+  KeyDown,       // number: the slot's answer; key: the key
+  AcceptsFocus,  // number: the slot's answer
+  Idle,
+  Slot15,
+  Redraw,        // ink, strings, foreColor, ovals: what the drawing left
+  RedrawAt,
+  Destroy,       // invalidates, refreshes, trueArguments: the redraw requests
+};
+
+struct TraceRecord {
+  TraceKind kind = TraceKind::Create;
+  std::string className{};  // the instance's class
+  std::string name{};
+  std::string value{};
+  std::string eventClass{};
+  int64_t number = 0;
+  int32_t key = 0;
+  int ink = 0;
+  size_t strings = 0;
+  uint32_t foreColor = 0;
+  std::vector<uint32_t> ovals{};  // the colour of each FillOval, in order
+  int invalidates = 0;
+  int refreshes = 0;
+  int trueArguments = 0;
+};
+
+// The ForeColor a traced drawing's Graphics starts with: a drawing that
+// restores the colour it found leaves this in `foreColor`.
+inline constexpr uint32_t kTraceMarkerColor = 0x123456;
+
+// A record as a replay prints it ("get Caption -> \"OK\"", "slot 15").
+std::string TraceText(const TraceRecord& record);
+
 struct SequenceOutcome {
   bool passed = true;
   std::string problem{};          // the first broken invariant
@@ -185,7 +230,8 @@ struct SequenceOutcome {
   size_t opsRun = 0;
   std::map<std::string, size_t> opsPerClass{};
   std::vector<HostError> toleratedErrors{};
-  std::vector<std::string> trace{};
+  std::vector<TraceRecord> records{};  // with RunOptions::trace
+  std::vector<std::string> trace{};    // the same records as text
   std::vector<std::string> opNames{};  // with RunOptions::nameOps: each op run, named
 };
 
