@@ -70,7 +70,7 @@ TEST(ToolUsageTest, EveryBadValueOrNameIsOneLineSayingWhatIsWrongAndWhatIsAllowe
       {{"validate", kPlugin, "--ops", "-5"}, {"--ops \"-5\"", "1 or more"}},
       {{"validate", kPlugin, "--jobs", "0"}, {"--jobs \"0\"", "1 or more"}},
       {{"validate", kPlugin, "--group", "nosuchgroup"},
-       {"--group \"nosuchgroup\"", "host, sequences, broken-host or bad-input"}},
+       {"--group \"nosuchgroup\"", "host, sequences, broken-host, bad-input or contract"}},
       {{"validate", kPlugin, "--class", "NoSuchClass"},
        {"--class \"NoSuchClass\": the plug-in registers no such class", "BevelButton", "DesktopImageViewer"}},
       {{"validate", kPlugin, "--filter", "nomatch"}, {"--filter \"nomatch\" selects no case", "--list", "Placard"}},

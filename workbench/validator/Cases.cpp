@@ -142,7 +142,7 @@ std::vector<CaseListing> ListCases(const std::vector<std::string>& classes) {
     listing.push_back({"sequences", SequenceCaseId("CLASS"), "CLASS (one case per registered class)", kSequencesAsserts});
   }
   for (const std::string& name : classes) listing.push_back({"sequences", SequenceCaseId(name), name, kSequencesAsserts});
-  for (const auto& table : {BrokenHostCases(), BadInputCases()}) {
+  for (const auto& table : {BrokenHostCases(), BadInputCases(), ContractCases()}) {
     for (const TableCase& row : table) listing.push_back({row.group, row.id, row.name, row.asserts});
   }
   return listing;
@@ -227,7 +227,7 @@ class Run {
   std::vector<PlannedCase> PlanCases(const std::vector<std::string>& classes) const {
     std::vector<PlannedCase> planned;
     PlanSequences(classes, planned);
-    for (const auto& table : {BrokenHostCases(), BadInputCases()}) {
+    for (const auto& table : {BrokenHostCases(), BadInputCases(), ContractCases()}) {
       for (const TableCase& row : table) {
         if (Wanted(row.group) && Matches(row.name) && Chosen(row.id)) planned.push_back(TableSpec(row, options_));
       }

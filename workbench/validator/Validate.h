@@ -12,6 +12,10 @@
 //                hosts that answer oddly; a full scenario of every class,
 //                with the neutral results checked
 //   bad-input    one table of texts, font sizes, pictures and null handles
+//   contract     what the host model defines for every control, whatever its
+//                class: ink on the control's rectangle, redrawAt at the
+//                bounds minus the origin, Boolean answers by their low byte,
+//                event arguments in full, no object used after its holds end
 //
 // The run prints its seed; `--seed` replays it. A sequence that fails is
 // shrunk to the shortest one that still fails, and printed.
@@ -78,6 +82,8 @@ struct TableCase {
 };
 std::vector<TableCase> BrokenHostCases();
 std::vector<TableCase> BadInputCases();
+// What the host model defines for every control, checked for every class.
+std::vector<TableCase> ContractCases();
 // Runs one table case in this process (GTK must be initialised).
 CaseResult RunTableCase(const TableCase& tableCase, const std::string& pluginPath);
 
