@@ -149,7 +149,11 @@ void Paint(Instance instance, Object graphics) {
   const TallyData& data = DataOf(instance);
   const Bounds bounds = BoundsOf(instance);
   int32_t originX = 0, originY = 0;
+#ifdef TALLY_PLANT_ORIGIN_IGNORED
+  // Planted fault: the Graphics' origin is never asked for.
+#else
   GraphicsOrigin(graphics, originX, originY);
+#endif
   const Box box{static_cast<double>(bounds.left - originX), static_cast<double>(bounds.top - originY),
                 static_cast<double>(bounds.right - bounds.left), static_cast<double>(bounds.bottom - bounds.top)};
   if (box.width <= 2 || box.height <= 2) return;
@@ -157,6 +161,13 @@ void Paint(Instance instance, Object graphics) {
   const Look look{enabled, data.pressed && data.inside, data.hover != 0, data.focused != 0, data.lit != 0};
   cairo_t* cr = CairoOf(graphics);
   if (!cr) return;
+#ifdef TALLY_PLANT_INK_OUTSIDE_CLIP
+  // Planted fault: the face is painted through a context of its own on the
+  // Graphics' surface, which knows nothing of the host's clip and offset.
+  cairo_t* own = cairo_create(cairo_get_target(cr));
+  PaintFace(own, box, look, data.ink);
+  cairo_destroy(own);
+#endif
   cairo_save(cr);
   PaintFace(cr, box, look, data.ink);
   PaintFrame(cr, box, look);
@@ -238,9 +249,21 @@ TallyData* volatile gDragged = nullptr;
 BoolResult MouseDown(Instance instance, int32_t x, int32_t y, int32_t) {
   if (!IsEnabled(instance)) return 0;
   const Bounds bounds = BoundsOf(instance);
+#if defined(TALLY_PLANT_ANSWER_WHOLE_REGISTER)
+  // Planted fault: the handler's answer is read as the whole register.
+  if (auto tapped = reinterpret_cast<uint64_t (*)(Instance, int64_t, int64_t)>(HandlerFor(instance, kTapped))) {
+    if (tapped(instance, x - bounds.left, y - bounds.top) != 0) return 0;
+  }
+#elif defined(TALLY_PLANT_ARGUMENTS_CUT_TO_32_BITS)
+  // Planted fault: the handler is called as if X and Y were 32-bit.
+  if (auto tapped = reinterpret_cast<uint64_t (*)(Instance, int32_t, int32_t)>(HandlerFor(instance, kTapped))) {
+    if ((tapped(instance, x - bounds.left, y - bounds.top) & 0xFF) != 0) return 0;
+  }
+#else
   if (auto tapped = reinterpret_cast<uint64_t (*)(Instance, int64_t, int64_t)>(HandlerFor(instance, kTapped))) {
     if ((tapped(instance, x - bounds.left, y - bounds.top) & 0xFF) != 0) return 0;
   }
+#endif
   TallyData& data = DataOf(instance);
   data.pressed = 1;
   data.inside = 1;
@@ -339,7 +362,11 @@ Object GetBadge(Instance instance, uint64_t) {
 
 void SetBadge(Instance instance, uint64_t, Object value) {
   TallyData& data = DataOf(instance);
+#ifdef TALLY_PLANT_BADGE_WITHOUT_HOLD
+  // Planted fault: the badge is kept without a hold of its own.
+#else
   HoldObject(value);
+#endif
   ReleaseObject(data.badge);
   data.badge = value;
   AskForRedraw(instance);
