@@ -73,6 +73,10 @@ struct ClassTraits {
   bool redrawsThroughInvalidate = false;
   // Its picture properties are drawn through REALDrawPicturePrimitive.
   bool drawsPicturesThroughHost = false;
+  // redrawAt draws at the bounds in the Graphics' own coordinates, not moved
+  // by minus the Graphics' origin as the host contract places a control:
+  // validate holds it to drawing the same pixels at every origin instead.
+  bool redrawAtIgnoresOrigin = false;
 };
 
 // The row of the class of this name, or the generic row (all defaults, the

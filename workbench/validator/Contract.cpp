@@ -2,8 +2,6 @@
 // a check for every class and charging what it found to the class.
 #include "validator/Contract.h"
 
-#include <set>
-
 #include "validator/Validate.h"
 
 namespace workbench::validate {
@@ -21,16 +19,6 @@ Control& Place(Host& host, const ClassInfo& cls, const abi::ControlBounds& bound
   Control& control = host.Create(cls.name, bounds);
   for (const EventInfo& event : cls.events) control.Handle(event.name, script);
   return control;
-}
-
-// Our classes whose redrawAt draws at the bounds as they are; the bevel
-// buttons and the progress wheels move them by minus the origin first.
-bool DrawsRedrawAtAtItsBounds(const ClassInfo& cls) {
-  static const std::set<std::string> kAtBounds = {
-      "Separator",          "DesktopSeparator",   "PopupArrow",   "DesktopPopupArrow",
-      "Placard",            "DisclosureTriangle", "DesktopDisclosureTriangle",
-      "UpDownArrows",       "DesktopUpDownArrows", "ImageWell",   "DesktopImageViewer"};
-  return kAtBounds.count(cls.name) > 0;
 }
 
 void RunForEveryClass(Host& host, CaseReporter& reporter, ClassContractCheck check) {

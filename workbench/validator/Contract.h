@@ -20,7 +20,7 @@ inline constexpr int kLeft = 20;
 abi::ControlBounds PlaceOf(const ClassInfo& cls, int top = kTop, int left = kLeft);
 
 // A fresh instance at `bounds`, with a handler for every event answering
-// `answer` (its whole register `raw` when given).
+// as `script` says.
 Control& Place(Host& host, const ClassInfo& cls, const abi::ControlBounds& bounds, EventScript script = {});
 
 // A check of one class; each problem reads "CALLBACK FAULT: details", so
@@ -37,10 +37,5 @@ void RedrawAtLandsAtTheBoundsMinusTheOrigin(Host& host, const ClassInfo& cls, Pr
 void BooleanAnswersCountByTheirLowByte(Host& host, const ClassInfo& cls, Problems& problems);
 void EventArgumentsArriveInFull(Host& host, const ClassInfo& cls, Problems& problems);
 void NoObjectUsedAfterItsHoldsEnd(Host& host, const ClassInfo& cls, Problems& problems);
-
-// Classes whose redrawAt draws at their bounds in the Graphics' own
-// coordinates, not moved by the origin: the departure a class's author
-// documents, which the check then holds the class to instead.
-bool DrawsRedrawAtAtItsBounds(const ClassInfo& cls);
 
 }  // namespace workbench::validate::contract

@@ -138,7 +138,7 @@ void RedrawAtLandsAtTheBoundsMinusTheOrigin(Host& host, const ClassInfo& cls, Pr
   control.RedrawAt(reference);
   Graphics& moved = RedrawAtGraphics(host, control, origin.x, origin.y);
   control.RedrawAt(moved);
-  const bool atBounds = DrawsRedrawAtAtItsBounds(cls);
+  const bool atBounds = Traits(cls).redrawAtIgnoresOrigin;
   const int dx = atBounds ? 0 : origin.x;
   const int dy = atBounds ? 0 : origin.y;
   const std::string at = "(" + std::to_string(origin.x) + ", " + std::to_string(origin.y) + ")";
