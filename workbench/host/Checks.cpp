@@ -82,7 +82,7 @@ void Host::ReportLockedDescriptions() {
 }
 
 void Host::ReportUndisposedStringData() {
-  for (const auto& [text, record] : stringData_) {
+  for (const auto& [text, record] : stringData_.outstanding()) {
     ReportError(ErrorKind::StringData, "end of test",
                 "StringData of " + record.description + " was never disposed" +
                     (record.stringEnded ? " (its string ended meanwhile)" : ""));

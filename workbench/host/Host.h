@@ -48,6 +48,7 @@
 #include "host/Lookups.h"
 #include "host/Objects.h"
 #include "host/Records.h"
+#include "host/StringDataTable.h"
 #include "host/TickClock.h"
 
 namespace workbench {
@@ -220,19 +221,8 @@ class Host {
   // Takes over the hold that comes with a getter's or method's result.
   HostRef AdoptResult(void* handle, const std::vector<ObjectKind>& expected,
                       const std::string& where);
-  // A text handed out through "PluginGetStringData", keyed by the text's
-  // address, with the host-owned bytes it wrote into the record. The text
-  // belongs to its string: it is overwritten when the string's last hold
-  // ends, and giving it back after that is a host error.
-  struct StringDataRecord {
-    std::unique_ptr<char[]> text;
-    std::string description;
-    std::array<unsigned char, abi::string_data::kHostOwnedSize> sentinel{};
-    const void* string = nullptr;
-    bool stringEnded = false;
-  };
-  // The StringData records handed out and not yet disposed.
-  const std::map<const void*, StringDataRecord>& stringData() const { return stringData_; }
+  // The texts "PluginGetStringData" handed out and not yet given back.
+  const StringDataTable& stringData() const { return stringData_; }
 
   // ---- Registration ---------------------------------------------------------
   // The classes the plug-in registered and the host's own, with their
@@ -311,12 +301,6 @@ class Host {
   // A Graphics onto the control's screen, framed as the control's own.
   Graphics& NewGraphicsOnScreen(Control& control);
   GenericObject* NewInstanceOf(abi::HostClass cls);
-  // A disposed record: its text is overwritten and kept, so that a plug-in
-  // that reads it after disposing sees garbage instead of the text.
-  void RetireStringData(StringDataRecord record);
-  // The texts handed out for `string` die with it.
-  void EndStringDataOf(const void* string);
-  bool WasRetired(const void* text) const;
 
   // Callbacks and the checks after them.
   void AfterOutermostCallback(const std::string& what);
@@ -363,8 +347,7 @@ class Host {
   HoldLedger ledger_;
   std::vector<HostError> errors_{};
   std::function<void(const HostError&)> failureHook_{};
-  std::map<const void*, StringDataRecord> stringData_{};
-  std::vector<std::unique_ptr<char[]>> retiredTexts_{};
+  StringDataTable stringData_{};
   // Graphics that ended and whose context nobody was seen drawing into yet.
   std::vector<Graphics*> endedGraphics_{};
   bool hostGaveNonUtf8Text_ = false;

@@ -169,24 +169,4 @@ HostRef Host::AdoptResult(void* handle, const std::vector<ObjectKind>& expected,
   return HostRef(this, handle);
 }
 
-void Host::RetireStringData(StringDataRecord record) {
-  char* text = record.text.get();
-  if (!record.stringEnded) OverwriteEndedText(text, std::strlen(text));
-  retiredTexts_.push_back(std::move(record.text));
-}
-
-void Host::EndStringDataOf(const void* string) {
-  for (auto& [address, record] : stringData_) {
-    if (record.string != string || record.stringEnded) continue;
-    OverwriteEndedText(record.text.get(), std::strlen(record.text.get()));
-    record.stringEnded = true;
-  }
-}
-
-// Looked for only when a text given back is not outstanding: the error path.
-bool Host::WasRetired(const void* text) const {
-  return std::any_of(retiredTexts_.begin(), retiredTexts_.end(),
-                     [text](const std::unique_ptr<char[]>& retired) { return retired.get() == text; });
-}
-
 }  // namespace workbench

@@ -45,10 +45,7 @@ class HostWiring {
 
   // ---- Holds ----------------------------------------------------------------
   HoldLedger& ledger() const { return host_.ledger_; }
-  std::map<const void*, Host::StringDataRecord>& stringData() const { return host_.stringData_; }
-  void RetireStringData(Host::StringDataRecord record) const { host_.RetireStringData(std::move(record)); }
-  void EndStringDataOf(const void* string) const { host_.EndStringDataOf(string); }
-  bool WasRetired(const void* text) const { return host_.WasRetired(text); }
+  StringDataTable& stringData() const { return host_.stringData_; }
 
   // ---- Objects the host makes for the plug-in ------------------------------
   uint32_t NextSerial() const { return ++host_.serial_; }

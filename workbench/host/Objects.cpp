@@ -179,7 +179,7 @@ const char* StringObject::HandedOutBytes() {
 }
 
 void StringObject::End() {
-  internal::HostWiring(host()).EndStringDataOf(handle());
+  internal::HostWiring(host()).stringData().EndTextsOf(handle());
   if (!handedOut_) return;
   const size_t readable = guardedMappingSize_ - static_cast<size_t>(sysconf(_SC_PAGESIZE));
   mprotect(guardedMapping_, readable, PROT_READ | PROT_WRITE);

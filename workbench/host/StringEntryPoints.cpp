@@ -80,7 +80,7 @@ HostBooleanResult GetStringData(HostString string, uint32_t encoding, void* stri
   if (object->refusesStringData() || !EncodingsMatch(encoding, object->encoding())) {
     return Wired(*host).BooleanValue(false);
   }
-  Host::StringDataRecord record;
+  StringDataTable::Record record;
   record.text = std::make_unique<char[]>(object->bytes().size() + 1);
   std::memcpy(record.text.get(), object->terminated(), object->bytes().size() + 1);
   record.description = "String " + object->Describe();
@@ -92,7 +92,7 @@ HostBooleanResult GetStringData(HostString string, uint32_t encoding, void* stri
   const char* text = record.text.get();
   std::memcpy(bytes + abi::string_data::kText, &text, sizeof text);
   std::memcpy(bytes + abi::string_data::kHostOwned, record.sentinel.data(), record.sentinel.size());
-  Wired(*host).stringData().emplace(text, std::move(record));
+  Wired(*host).stringData().HandOut(std::move(record));
   return Wired(*host).BooleanValue(true);
 }
 
@@ -109,26 +109,24 @@ void DisposeStringData(void* stringData) {
                       "a record that \"PluginGetStringData\" never filled (its text address is null) was given back");
     return;
   }
-  auto it = Wired(*host).stringData().find(text);
-  if (it == Wired(*host).stringData().end()) {
+  const StringDataTable::Record* record = host->stringData().Find(text);
+  if (!record) {
     host->ReportError(ErrorKind::StringData, n::kDisposeStringData,
-                      Wired(*host).WasRetired(text)
+                      host->stringData().WasRetired(text)
                           ? "a text was given back twice"
                           : "a text the host never handed out was given back (for a string it never built?)");
     return;
   }
-  if (it->second.stringEnded) {
+  if (record->stringEnded) {
     host->ReportError(ErrorKind::StringData, n::kDisposeStringData,
-                      "the text of " + it->second.description +
+                      "the text of " + record->description +
                           " was given back after the last hold on its string ended");
   }
-  if (std::memcmp(bytes + abi::string_data::kHostOwned, it->second.sentinel.data(),
-                  it->second.sentinel.size()) != 0) {
+  if (std::memcmp(bytes + abi::string_data::kHostOwned, record->sentinel.data(), record->sentinel.size()) != 0) {
     host->ReportError(ErrorKind::StringData, n::kDisposeStringData,
-                      "the host-owned bytes 8-39 of " + it->second.description + " were changed");
+                      "the host-owned bytes 8-39 of " + record->description + " were changed");
   }
-  Wired(*host).RetireStringData(std::move(it->second));
-  Wired(*host).stringData().erase(it);
+  Wired(*host).stringData().Retire(text);
 }
 
 const char* StringGetCString(HostString string) {
