@@ -98,7 +98,7 @@ class OnScreenWindow {
   // after it is destroyed (as the window the pointer was over), which must
   // not count as a GTK object the plug-in left behind.
   explicit OnScreenWindow(workbench::Host& host) {
-    host.MakeHostGtkObjects([this] {
+    host.gtk().MakeHostObjects([this] {
       window_ = gtk_window_new(GTK_WINDOW_POPUP);
       fixed_ = gtk_fixed_new();
       gtk_container_add(GTK_CONTAINER(window_), fixed_);

@@ -32,7 +32,7 @@ constexpr Names kDesktop{"DesktopDisclosureTriangle", "ValueChanged", "FocusRece
 // leaves it to the frame clock, which may not have ticked yet, and a widget
 // that was never allocated reports (-1, -1).
 void LayOut(workbench::Host& host) {
-  if (host.window() != nullptr) gtk_container_check_resize(GTK_CONTAINER(host.window()));
+  if (host.gtk().window() != nullptr) gtk_container_check_resize(GTK_CONTAINER(host.gtk().window()));
 }
 
 class DisclosureTriangleTest : public HostTest {
@@ -239,9 +239,9 @@ INSTANTIATE_TEST_SUITE_P(Shapes, DisclosureDrawingTest,
 TEST_F(DisclosureTriangleTest, RedrawFollowsTheWidgetsAllocationNotTheBounds) {
   host().options().placementRule = workbench::PlacementRule::ParentFrame;
   Control& control = Create("DesktopDisclosureTriangle", 0, 0, 18, 18);
-  ASSERT_NE(host().fixed(), nullptr);
-  gtk_fixed_move(GTK_FIXED(host().fixed()), control.widget(), 20, 30);
-  host().PumpEvents();
+  ASSERT_NE(host().gtk().fixed(), nullptr);
+  gtk_fixed_move(GTK_FIXED(host().gtk().fixed()), control.widget(), 20, 30);
+  host().gtk().PumpEvents();
   LayOut(host());
   GtkAllocation allocation;
   gtk_widget_get_allocation(control.widget(), &allocation);

@@ -122,7 +122,7 @@ class RuleRun {
       }
     }
     for (const workbench::EventInfo& event : control.cls().events) control.Handle(event.name);
-    host_->PumpEvents();
+    host_->gtk().PumpEvents();
     return control;
   }
 
@@ -196,7 +196,7 @@ class RuleRun {
     control.Call(kAddRow, {"A"});
     GtkWidget* window = nullptr;
     GtkWidget* fixed = nullptr;
-    host_->MakeHostGtkObjects([&] {
+    host_->gtk().MakeHostObjects([&] {
       window = gtk_window_new(GTK_WINDOW_POPUP);
       fixed = gtk_fixed_new();
       gtk_container_add(GTK_CONTAINER(window), fixed);

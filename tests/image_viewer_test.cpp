@@ -51,8 +51,8 @@ Rect RectOf(const workbench::abi::ControlBounds& b) { return Rect{b.top, b.left,
 // Gives every widget in the host's window its allocation now, instead of at
 // the window's next frame.
 void LayOutWindow(workbench::Host& host) {
-  gtk_container_check_resize(GTK_CONTAINER(host.window()));
-  host.PumpEvents();
+  gtk_container_check_resize(GTK_CONTAINER(host.gtk().window()));
+  host.gtk().PumpEvents();
 }
 
 class ImageViewerTest : public HostTestWithParam<std::string> {
@@ -236,7 +236,7 @@ class ImageViewerInTheParentsFrameTest : public ImageViewerTest {
 TEST_P(ImageViewerInTheParentsFrameTest, TheWellFollowsTheWidgetThePictureTheBounds) {
   workbench::Control& viewer = NewViewer(10, 10, 42, 42);
   viewer.SetObjectTemporary("Image", host().MakePicture(16, 16, kRed));
-  gtk_fixed_move(GTK_FIXED(host().fixed()), viewer.widget(), 20, 4);
+  gtk_fixed_move(GTK_FIXED(host().gtk().fixed()), viewer.widget(), 20, 4);
   LayOutWindow(host());
   workbench::Graphics& moved = NewGraphics({});
   viewer.Redraw(moved);

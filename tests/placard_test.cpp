@@ -80,8 +80,8 @@ class ScreenCss {
 // Gives every widget in the host's window its allocation now, instead of at
 // the window's next frame.
 void LayOutWindow(workbench::Host& host) {
-  gtk_container_check_resize(GTK_CONTAINER(host.window()));
-  host.PumpEvents();
+  gtk_container_check_resize(GTK_CONTAINER(host.gtk().window()));
+  host.gtk().PumpEvents();
 }
 
 // A placard at left 20, top 10, 64 x 64, drawn on a transparent surface
@@ -236,7 +236,7 @@ class PlacardInTheParentsFrameTest : public PlacardTest {
 
 TEST_F(PlacardInTheParentsFrameTest, RedrawFollowsTheWidgetWhenItMoves) {
   workbench::Control& placard = NewPlacard();
-  gtk_fixed_move(GTK_FIXED(host().fixed()), placard.widget(), 30, 20);
+  gtk_fixed_move(GTK_FIXED(host().gtk().fixed()), placard.widget(), 30, 20);
   LayOutWindow(host());
   workbench::Graphics& moved = host().MakeRedrawGraphics(placard, 100, 90);
   ASSERT_EQ(moved.originX(), 0);

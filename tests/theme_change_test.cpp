@@ -65,7 +65,7 @@ const ThemedCase kThemedCases[] = {
 class ScreenStyle {
  public:
   explicit ScreenStyle(workbench::Host& host) {
-    host.MakeHostGtkObjects([this] {
+    host.gtk().MakeHostObjects([this] {
       provider_ = gtk_css_provider_new();
       gtk_css_provider_load_from_data(provider_, kProbeStyle, -1, nullptr);
     });

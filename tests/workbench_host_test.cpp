@@ -608,7 +608,7 @@ TEST_F(FakeHostTest, ThePlugInsNativeWidgetIsShownInstead) {
   EXPECT_TRUE(counter.widgetFromPlugin());
   EXPECT_NE(gtk_widget_get_window(counter.widget()), nullptr);
   EXPECT_EQ(gtk_widget_get_parent(counter.widget()), counter.placedWidget());
-  EXPECT_EQ(gtk_widget_get_parent(counter.placedWidget()), host().fixed());
+  EXPECT_EQ(gtk_widget_get_parent(counter.placedWidget()), host().gtk().fixed());
 }
 
 struct WidgetModeCase {

@@ -15,9 +15,9 @@ namespace {
 // at the window's next frame: the controls with a widget of their own draw
 // at its allocation on the redraw path.
 void LayOutHostWindow(Host& host) {
-  if (!host.window()) return;
-  gtk_container_check_resize(GTK_CONTAINER(host.window()));
-  host.PumpEvents();
+  if (!host.gtk().window()) return;
+  gtk_container_check_resize(GTK_CONTAINER(host.gtk().window()));
+  host.gtk().PumpEvents();
 }
 
 // The rectangle (x, y, width, height), in logical pixels, of `source`.

@@ -30,7 +30,7 @@ CallbackScope::~CallbackScope() {
 void Host::AfterOutermostCallback(const std::string& what) {
   ReportDrawingAfterEnd();
   EndOutermostCallback(what);
-  if (gtkCheckPending_ && controls_.empty()) CheckGtkObjectsAfterLastDestruct();
+  if (gtk_.checkPending() && controls_.empty()) gtk_.CheckAfterLastInstance();
 }
 
 void Host::ReportDrawingAfterEnd() {

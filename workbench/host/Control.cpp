@@ -68,7 +68,7 @@ void Control::SetBounds(const abi::ControlBounds& bounds) {
     gtk_fixed_move(GTK_FIXED(gtk_widget_get_parent(placed_)), placed_, bounds.left, bounds.top);
     gtk_widget_set_size_request(placed_, std::max(1, width()), std::max(1, height()));
     if (widget_ != placed_) gtk_widget_set_size_request(widget_, std::max(1, width()), std::max(1, height()));
-    host().PumpEvents();
+    host().gtk().PumpEvents();
   }
 }
 

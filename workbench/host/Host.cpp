@@ -143,6 +143,9 @@ Host::Host(HostOptions options)
       }),
       ledger_([this](ErrorKind kind, const std::string& where, const std::string& message) {
         ReportError(kind, where, message);
+      }),
+      gtk_([this](ErrorKind kind, const std::string& where, const std::string& message) {
+        ReportError(kind, where, message);
       }) {
   g_hosts.push_back(this);
   // Holders are the host's items (see CallbackScope), which live as long
@@ -161,7 +164,7 @@ Host::~Host() {
   DestroyAll();
   endedInstances_.clear();
   handler_pool::ReleaseHost(this);
-  if (window_) gtk_widget_destroy(window_);
+  gtk_.DestroyWindow();
   items_.clear();
   g_hosts.erase(std::remove(g_hosts.begin(), g_hosts.end(), this), g_hosts.end());
 }

@@ -41,7 +41,7 @@
 #include "host/Abi.h"
 #include "host/ClassRegistry.h"
 #include "host/Control.h"
-#include "host/GtkObjects.h"
+#include "host/HostGtk.h"
 #include "host/HostLogs.h"
 #include "host/HostRef.h"
 #include "host/Ledger.h"
@@ -126,10 +126,6 @@ struct HostOptions {
 // or uses it where it should not, draws in the wrong place.
 inline constexpr GraphicsPoint kRedrawAtOrigin{5, 3};
 GraphicsSetup RedrawAtSetup(double scale = 1.0);
-
-// Initialises GTK once for the process (gtk_init_check). False, with a
-// message, when there is no display.
-bool EnsureGtk(std::string* message = nullptr);
 
 namespace internal {
 class HostWiring;
@@ -248,15 +244,9 @@ class Host {
   const TickClock& clock() const { return clock_; }
 
   // ---- GTK ------------------------------------------------------------------
-  // The host's realised window and the GtkFixed controls are placed in.
-  GtkWidget* window() const { return window_; }
-  GtkWidget* fixed() const { return fixed_; }
-  // Runs pending GTK events (allocations, realisation).
-  void PumpEvents();
-  // Runs `make`, which makes GTK objects of the host's own (a window, a
-  // stage), and leaves what it made out of the count of the plug-in's
-  // GTK objects.
-  void MakeHostGtkObjects(const std::function<void()>& make);
+  // The host's window, its event pump and the GTK objects it makes itself.
+  HostGtk& gtk() { return gtk_; }
+  const HostGtk& gtk() const { return gtk_; }
 
  private:
   // The entry points, host methods, objects and controls reach the rest
@@ -314,11 +304,8 @@ class Host {
   void ReportUnknownNames();
 
   // GTK.
-  void EnsureWindow();
   void PlaceWidget(Control& control, GtkWidget* native);
   GtkWidget* MakeOwnControlWidget() const;
-  void CountGtkObjectsBeforeFirstConstruct();
-  void CheckGtkObjectsAfterLastDestruct();
 
   HostOptions options_;
   std::thread::id guiThread_{};
@@ -352,10 +339,7 @@ class Host {
   std::vector<Graphics*> endedGraphics_{};
   bool hostGaveNonUtf8Text_ = false;
 
-  std::optional<GtkObjectCounts> gtkBeforeInstances_{};
-  bool gtkCheckPending_ = false;  // the last instance went inside a callback
-  GtkWidget* window_ = nullptr;
-  GtkWidget* fixed_ = nullptr;
+  HostGtk gtk_;
 };
 
 }  // namespace workbench

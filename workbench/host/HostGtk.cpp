@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "host/HostGtk.h"
+
 #include "host/GtkObjects.h"
 #include "host/Host.h"
 
@@ -96,8 +98,8 @@ void Host::PlaceWidget(Control& control, GtkWidget* native) {
     control.AttachWidget(shown, native != nullptr, native, owned);
     return;
   }
-  EnsureWindow();
-  if (!fixed_) {
+  gtk_.EnsureWindow();
+  if (!gtk_.fixed()) {
     control.AttachWidget(shown, native != nullptr, native, owned);
     return;
   }
@@ -110,42 +112,40 @@ void Host::PlaceWidget(Control& control, GtkWidget* native) {
   }
   control.AttachWidget(shown, native != nullptr, native, owned, placed);
   const abi::ControlBounds bounds = control.bounds();
-  gtk_fixed_put(GTK_FIXED(fixed_), placed, bounds.left, bounds.top);
+  gtk_fixed_put(GTK_FIXED(gtk_.fixed()), placed, bounds.left, bounds.top);
   gtk_widget_set_size_request(placed, std::max(1, control.width()), std::max(1, control.height()));
   if (placed != shown) gtk_widget_set_size_request(shown, std::max(1, control.width()), std::max(1, control.height()));
   gtk_widget_show_all(placed);
-  PumpEvents();
+  gtk_.PumpEvents();
 }
 
-// GTK objects are counted from before the first instance's construct to
-// after the last instance's destruct: whatever the plug-in made for its
-// instances must be gone then. The host's own window is made first, so
-// that it is not counted against them.
-void Host::CountGtkObjectsBeforeFirstConstruct() {
+// ---------------------------------------------------------------------------
+// The host's window and the count of GTK objects
+
+void HostGtk::CountBeforeFirstInstance(bool makeWindow) {
   if (!CountingGtkObjects()) return;
-  if (options_.widgetMode == WidgetMode::Realised || options_.widgetMode == WidgetMode::Windowless) EnsureWindow();
-  gtkBeforeInstances_ = CountGtkObjects();
+  if (makeWindow) EnsureWindow();
+  beforeInstances_ = CountGtkObjects();
 }
 
-void Host::CheckGtkObjectsAfterLastDestruct() {
-  gtkCheckPending_ = false;
-  if (!gtkBeforeInstances_) return;
+void HostGtk::CheckAfterLastInstance() {
+  checkPending_ = false;
+  if (!beforeInstances_) return;
   SettleMainLoop();
-  const std::string leftOver = GtkObjectsLeftOver(*gtkBeforeInstances_, CountGtkObjects());
-  gtkBeforeInstances_.reset();
+  const std::string leftOver = GtkObjectsLeftOver(*beforeInstances_, CountGtkObjects());
+  beforeInstances_.reset();
   if (!leftOver.empty()) {
-    ReportError(ErrorKind::Leak, "GTK objects",
-                leftOver + " still alive after the last instance was destroyed");
+    report_(ErrorKind::Leak, "GTK objects", leftOver + " still alive after the last instance was destroyed");
   }
 }
 
-void Host::EnsureWindow() {
+void HostGtk::EnsureWindow() {
   if (window_) return;
   if (!EnsureGtk()) {
-    ReportError(ErrorKind::Usage, "window", "GTK is not initialised (no display?)");
+    report_(ErrorKind::Usage, "window", "GTK is not initialised (no display?)");
     return;
   }
-  MakeHostGtkObjects([this] {
+  MakeHostObjects([this] {
     window_ = gtk_offscreen_window_new();
     fixed_ = gtk_fixed_new();
     gtk_container_add(GTK_CONTAINER(window_), fixed_);
@@ -154,13 +154,19 @@ void Host::EnsureWindow() {
   });
 }
 
-void Host::MakeHostGtkObjects(const std::function<void()>& make) {
-  const GtkObjectCounts before = CountGtkObjects();
-  make();
-  if (gtkBeforeInstances_) AddGrowth(*gtkBeforeInstances_, before, CountGtkObjects());
+void HostGtk::DestroyWindow() {
+  if (window_) gtk_widget_destroy(window_);
+  window_ = nullptr;
+  fixed_ = nullptr;
 }
 
-void Host::PumpEvents() {
+void HostGtk::MakeHostObjects(const std::function<void()>& make) {
+  const GtkObjectCounts before = CountGtkObjects();
+  make();
+  if (beforeInstances_) AddGrowth(*beforeInstances_, before, CountGtkObjects());
+}
+
+void HostGtk::PumpEvents() {
   if (!window_) return;
   for (int i = 0; i < kMaxPumpIterations && gtk_events_pending(); ++i) {
     gtk_main_iteration_do(FALSE);

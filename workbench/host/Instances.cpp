@@ -28,7 +28,10 @@ Control& Host::Create(std::string_view className, const abi::ControlBounds& boun
   control.SetHasScreen(options_.controlScreens);
   control.SetBounds(bounds);
 
-  if (controls_.size() == 1) CountGtkObjectsBeforeFirstConstruct();
+  if (controls_.size() == 1) {
+    gtk_.CountBeforeFirstInstance(options_.widgetMode == WidgetMode::Realised ||
+                                  options_.widgetMode == WidgetMode::Windowless);
+  }
   internal::CallbackScope scope(*this, control, "Create");
   control.CallConstruct();
   auto* native = static_cast<GtkWidget*>(control.NativeHandle());
@@ -60,11 +63,11 @@ void Host::Destroy(Control& control) {
   if (HoldAccount* account = ledger_.Find(control.address())) {
     ledger_.HostUnlock(*account, "Destroy");
   }
-  PumpEvents();
+  gtk_.PumpEvents();
   // Checked when the outermost callback returns: this teardown, or the
   // event handler that destroyed the instance, after which the plug-in may
   // still clean up.
-  if (controls_.empty()) gtkCheckPending_ = true;
+  if (controls_.empty()) gtk_.MarkCheckPending();
 }
 
 void Host::DestroyAll() {

@@ -285,7 +285,7 @@ void Runner::Check(size_t opIndex, const std::string& opText) {
 void Runner::FinishAndCheckHolds() {
   const size_t last = sequence_.ops.size();
   while (!live_.empty()) Destroy(*live_.back());
-  host_.PumpEvents();
+  host_.gtk().PumpEvents();
   Check(last, "destroy every instance");
   host_.FinalCheck();
   Check(last, "final check of holds");

@@ -18,7 +18,7 @@ namespace {
 GtkLayout* Stage(Host& host) {
   static GtkLayout* layout = nullptr;
   if (layout) return layout;
-  host.MakeHostGtkObjects([] {
+  host.gtk().MakeHostObjects([] {
     GtkWidget* window = gtk_offscreen_window_new();
     GtkWidget* child = gtk_layout_new(nullptr, nullptr);
     gtk_widget_set_size_request(child, 2 * kHostWidgetLimit, 2 * kHostWidgetLimit);
@@ -54,7 +54,7 @@ void Runner::PlaceOnStage(Control& control) {
     gtk_widget_set_size_request(sized, std::clamp(control.width(), 1, kHostWidgetLimit),
                                 std::clamp(control.height(), 1, kHostWidgetLimit));
   }
-  host_.PumpEvents();
+  host_.gtk().PumpEvents();
 }
 
 // The pooled Graphics a drawing gets: its Handle mode, its origin (redraw
