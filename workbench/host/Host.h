@@ -19,9 +19,13 @@
 //
 // The class below shows its face in the order a test needs it: loading and
 // options, making and ending controls, the objects a test makes, errors and
-// the final check, logs, holds, then what the plug-in registered and looked
-// up. What the entry points, host methods and objects need of a Host beyond
-// that is in host/Internal.h (internal::HostWiring), which tests do not use.
+// the final check, then the parts the host owns, each with a face of its
+// own: the logs (HostLogs), the holds (HoldLedger) and StringData records
+// (StringDataTable), the class registry with its tokens and versions
+// (ClassRegistry), what the plug-in looked up (Lookups), the tick clock
+// (TickClock) and the GTK side (HostGtk). What the entry points, host
+// methods and objects need of a Host beyond that is in host/Internal.h
+// (internal::HostWiring), which tests do not use.
 #pragma once
 
 #include <gtk/gtk.h>
