@@ -3,6 +3,7 @@
 // live instances, and the guards and poison of the instances that ended.
 #include <algorithm>
 
+#include "host/CallbackNote.h"
 #include "host/Host.h"
 #include "host/Internal.h"
 
@@ -16,12 +17,22 @@ CallbackScope::CallbackScope(Host& host, const Control& control, std::string wha
   // freed when the instance ends and its address may come back for another
   // instance, which must not inherit the first one's holds.
   host_.ledger_.SetCurrentHolder(static_cast<const HostItem*>(&control));
+  host_.ledger_.SetCurrentCallback(host_.callbackStack_.back().what);
+  NoteCallback(control.className(), host_.callbackStack_.back().what);
 }
 
 CallbackScope::~CallbackScope() {
   host_.ledger_.SetCurrentHolder(outerHolder_);
   std::string what = std::move(host_.callbackStack_.back().what);
   host_.callbackStack_.pop_back();
+  if (host_.callbackStack_.empty()) {
+    host_.ledger_.SetCurrentCallback({});
+    NoteCallback({}, {});
+  } else {
+    const Host::RunningCallback& outer = host_.callbackStack_.back();
+    host_.ledger_.SetCurrentCallback(outer.what);
+    NoteCallback(outer.control ? outer.control->className() : std::string(), outer.what);
+  }
   if (host_.callbackStack_.empty()) host_.AfterOutermostCallback(what);
 }
 
@@ -53,8 +64,11 @@ void Host::EndOutermostCallback(const std::string& what) {
     CheckGuards(*control, what);
     const std::string damage = control->PoisonDamage();
     if (!damage.empty()) {
-      ReportError(ErrorKind::InstanceData, what,
-                  control->Describe() + " was written after its destruct: " + damage);
+      HostError error{ErrorKind::InstanceData, what, control->Describe() + " was written after its destruct: " + damage};
+      error.culprit = control->className();
+      error.callback = what;
+      error.fault = "a write into an ended instance";
+      ReportError(std::move(error));
     }
     ForgetDescriptionsIn(*control);
     control->FreeInstanceBlock();
@@ -82,8 +96,11 @@ void Host::ForgetDescriptionsIn(const Control& control) {
 void Host::CheckGuards(Control& control, const std::string& when) {
   const std::string damage = control.GuardDamage();
   if (damage.empty()) return;
-  ReportError(ErrorKind::InstanceData, when,
-              control.Describe() + " wrote outside its instance data: " + damage);
+  HostError error{ErrorKind::InstanceData, when, control.Describe() + " wrote outside its instance data: " + damage};
+  error.culprit = control.className();
+  error.callback = when;
+  error.fault = "a write outside the instance data";
+  ReportError(std::move(error));
   control.FillGuards();
 }
 

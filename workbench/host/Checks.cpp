@@ -23,6 +23,7 @@ void Host::ReportError(HostError error) {
   if (error.culprit.empty() && !callbackStack_.empty() && callbackStack_.back().control) {
     error.culprit = callbackStack_.back().control->className();
   }
+  if (error.callback.empty() && !callbackStack_.empty()) error.callback = callbackStack_.back().what;
   errors_.push_back(std::move(error));
   if (failureHook_) failureHook_(errors_.back());
 }
@@ -55,6 +56,8 @@ void Host::ReportLeakedHolds() {
                         std::to_string(leak.pluginHolds) + " time(s) by the plug-in, taken by " + leak.takenBy};
     error.subject = ObjectKindName(leak.kind);
     error.object = leak.handle;
+    error.callback = leak.lastTakenIn;
+    if (!leak.lastTakenIn.empty()) error.message += ", the latest in " + leak.lastTakenIn;
     // Holders are the host's own items (see CallbackScope); null is a hold
     // taken outside every callback.
     for (const void* holder : leak.takers) {

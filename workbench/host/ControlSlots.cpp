@@ -148,8 +148,8 @@ bool Control::ReadBooleanReturn(abi::BooleanReturn raw, const std::string& what)
   if (raw > 1) {
     char shown[24];
     std::snprintf(shown, sizeof shown, "0x%llx", static_cast<unsigned long long>(raw));
-    host().ReportError(ErrorKind::BadBoolean, what + " of " + Describe(),
-                       std::string("returned the register ") + shown + ", not 0 or 1");
+    host().ReportError(ErrorKind::BadBoolean, what,
+                       Describe() + " returned the register " + shown + ", not 0 or 1");
   }
   return (raw & 0xFF) != 0;
 }

@@ -224,9 +224,13 @@ std::string HexToken(uint64_t token) {
 void* Host::HandlerFor(Control& control, uint64_t token) {
   const ClassRegistry::TokenEvent found = registry_.EventOfToken(control.cls(), token, GenerationUnknowable());
   if (!found.event) {
-    ReportError(ErrorKind::BadArgument, abi::names::kGetEventInstance,
-                control.Describe() + " asked with " + HexToken(token) + ", " + registry_.DescribeToken(token) +
-                    ", which is not in the event table of " + control.cls().name);
+    HostError error{ErrorKind::BadArgument, abi::names::kGetEventInstance,
+                    control.Describe() + " asked with " + HexToken(token) + ", " + registry_.DescribeToken(token) +
+                        ", which is not in the event table of " + control.cls().name};
+    const auto owner = registry_.TokenOwner(token);
+    const bool otherClass = owner && registry_.classes()[owner->classIndex].name != control.cls().name;
+    error.fault = otherClass ? "an event token of another class" : "an event token not of its class's table";
+    ReportError(std::move(error));
     return nullptr;
   }
   const EventInfo& event = *found.event;

@@ -174,7 +174,7 @@ std::vector<LeakReport> HoldLedger::Leaks() const {
       std::vector<const void*> takers;
       for (const auto& [holder, count] : account->takers) takers.push_back(holder);
       leaks.push_back({account->handle, account->kind, account->description, account->pluginHolds,
-                       TakersText(*account), std::move(takers)});
+                       TakersText(*account), std::move(takers), account->lastTakenIn});
     }
   }
   return leaks;
@@ -212,6 +212,7 @@ void HoldLedger::MarkDeadIfUnheld(HoldAccount& account) {
 void HoldLedger::TakeHold(HoldAccount& account) {
   ++account.pluginHolds;
   ++account.takers[currentHolder_];
+  account.lastTakenIn = currentCallback_;
 }
 
 // Gives back one plug-in hold for the current holder: its own if it took

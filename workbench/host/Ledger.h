@@ -58,6 +58,14 @@ struct HostError {
   // The kind of object a leak is of ("Picture"); empty for other errors.
   std::string subject{};
   const void* object = nullptr;  // the leaked object
+  // The plug-in's callback that was running ("mouseDown", "get Caption");
+  // for a leak, the one that last took a hold of the object. Empty outside
+  // every callback.
+  std::string callback{};
+  // What went wrong in words every sighting shares ("a write outside the
+  // instance data"), where the reporter knows more than the kind; empty
+  // otherwise.
+  std::string fault{};
 };
 
 std::string Describe(const HostError& error);
@@ -93,6 +101,7 @@ struct HoldAccount {
   // The plug-in's holds by the instance that took them (null: taken outside
   // every instance's callback).
   std::map<const void*, int64_t> takers{};
+  std::string lastTakenIn{};  // the callback that took the latest hold
   bool dead = false;
 
   int64_t TotalHolds() const { return hostHolds + pluginHolds; }
@@ -105,6 +114,7 @@ struct LeakReport {
   int64_t pluginHolds = 0;
   std::string takenBy{};  // the instances that took the holds
   std::vector<const void*> takers{};  // the same, as the holders the ledger was given
+  std::string lastTakenIn{};          // the callback that took the latest hold
 };
 
 class HoldLedger {
@@ -124,6 +134,9 @@ class HoldLedger {
   // holds taken and given back from now on count for it.
   void SetCurrentHolder(const void* holder) { currentHolder_ = holder; }
   const void* currentHolder() const { return currentHolder_; }
+  // The callback running now (empty: none), which holds taken are noted with.
+  void SetCurrentCallback(std::string callback) { currentCallback_ = std::move(callback); }
+  const std::string& currentCallback() const { return currentCallback_; }
 
   // A new object with its first holds.
   HoldAccount& Open(void* handle, ObjectKind kind, std::string description,
@@ -172,6 +185,7 @@ class HoldLedger {
   HolderNamer namer_{};
   EndHook endHook_{};
   const void* currentHolder_ = nullptr;
+  std::string currentCallback_{};
   std::map<const void*, HoldAccount> accounts_{};
 };
 

@@ -162,12 +162,15 @@ class Batch {
   void ReportFailure(size_t i, uint64_t seed, const Sequence& sequence, const SequenceOutcome& outcome) {
     const std::string head = "sequence " + std::to_string(i) + " of " + batch_.className + " (sequence seed " +
                              Hex(seed) + ") failed";
+    // The shorter sequence must show the same fault (the same callback
+    // too), so that the reproducer stands for the finding it is printed in.
     const std::string kind = ProblemKind(outcome.problem);
     auto failsAlone = [&](const Sequence& candidate) {
       host_ = FreshHost(host_, batch_.pluginPath);
       if (!host_) return false;
       const SequenceOutcome again = RunSequence(*host_, candidate, options_);
-      return !again.passed && ProblemKind(again.problem) == kind;
+      if (again.passed) return false;
+      return outcome.fault.empty() ? ProblemKind(again.problem) == kind : again.fault == outcome.fault;
     };
     const std::string culprit = outcome.culprit.empty() ? batch_.className : outcome.culprit;
     if (!failsAlone(sequence)) {

@@ -350,9 +350,13 @@ std::string TraceText(const TraceRecord& record) {
   return {};
 }
 
+// A leak is one fault wherever the hold was taken (its message names the
+// callback); any other error is told apart by the callback it happened in.
 std::string FaultOf(const HostError& error) {
   if (error.kind == ErrorKind::Leak && !error.subject.empty()) return "leaks a " + error.subject + " hold";
-  return std::string(ErrorKindName(error.kind)) + " in " + error.where;
+  std::string fault = (error.fault.empty() ? std::string(ErrorKindName(error.kind)) : error.fault) + " in " + error.where;
+  if (!error.callback.empty() && error.callback != error.where) fault += " during " + error.callback;
+  return fault;
 }
 
 SequenceOutcome RunSequence(Host& host, const Sequence& sequence, const RunOptions& options) {

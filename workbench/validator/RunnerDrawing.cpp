@@ -117,7 +117,14 @@ void Runner::DrawInto(Control& control, const Op& op, bool at) {
     graphics.Clear();
   }
   if (options_.trace) NoteDrawing(control, graphics, at);
-  if (!problem.empty()) host_.ReportError(ErrorKind::BadArgument, at ? "redrawAt" : "redraw", problem);
+  if (!problem.empty()) {
+    // The slot has returned: the error names its class and callback itself.
+    HostError error{ErrorKind::BadArgument, at ? "redrawAt" : "redraw", problem};
+    error.culprit = control.className();
+    error.callback = error.where;
+    error.fault = problem.substr(0, problem.find(": "));
+    host_.ReportError(std::move(error));
+  }
 }
 
 static bool SameMatrix(const cairo_matrix_t& a, const cairo_matrix_t& b) {
@@ -126,30 +133,33 @@ static bool SameMatrix(const cairo_matrix_t& a, const cairo_matrix_t& b) {
 
 // What the drawing left wrong in a context set up with line width 3.5,
 // `source` and the matrix it had before (the Graphics' surroundings) inside
-// one save over line width 2; empty when nothing, or when
-// the check is off. Restores the save.
+// one save over line width 2; empty when nothing, or when the check is off.
+// The problem reads "FAULT: DETAIL". Restores the save.
 std::string Runner::CairoStateProblem(cairo_t* cr, cairo_pattern_t* source, const cairo_matrix_t& matrixBefore) {
   if (!options_.checkCairoState) {
     cairo_restore(cr);
     return {};
   }
-  std::string problem;
+  const cairo_status_t status = cairo_status(cr);
   cairo_matrix_t matrix;
   cairo_get_matrix(cr, &matrix);
-  if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
-    problem = std::string("the Graphics' cairo context is in error: ") +
-              cairo_status_to_string(cairo_status(cr));
-  } else if (cairo_get_line_width(cr) != 3.5 || cairo_get_source(cr) != source ||
-             !SameMatrix(matrix, matrixBefore)) {
-    problem = "the drawing changed the cairo context's state (line width, source or matrix)";
-  }
+  const bool changed = cairo_get_line_width(cr) != 3.5 || cairo_get_source(cr) != source ||
+                       !SameMatrix(matrix, matrixBefore);
   cairo_restore(cr);
-  if (problem.empty() && cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
-    problem = "the drawing restored the cairo context more often than it saved it";
-  } else if (problem.empty() && cairo_get_line_width(cr) != 2.0) {
-    problem = "the drawing saved the cairo context more often than it restored it";
+  // A save left open keeps the plug-in's own state where the host's should
+  // be: the one restore above lands on the line width 3.5 again, not on 2.
+  // That is the fault to name, not the change of state it brings.
+  if (status != CAIRO_STATUS_SUCCESS) {
+    return std::string("a cairo context left in error: ") + cairo_status_to_string(status);
   }
-  return problem;
+  if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
+    return "a cairo_restore without its cairo_save: the drawing restored the cairo context more often than it saved it";
+  }
+  if (cairo_get_line_width(cr) != 2.0) {
+    return "a cairo_save left open: the drawing saved the cairo context more often than it restored it";
+  }
+  if (changed) return "a change of the cairo context's state left behind: line width, source or matrix";
+  return {};
 }
 
 void Runner::NoteDrawing(const Control& control, Graphics& graphics, bool at) {

@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <sstream>
 
 #include "desktop/ChildProcess.h"
+#include "host/CallbackNote.h"
 
 namespace workbench::validate {
 namespace {
@@ -170,12 +172,17 @@ struct Child {
     for (int fd : {reportFd, errorFd}) {
       if (fd >= 0) close(fd);
     }
+    if (note) munmap(note, kNoteSize);
   }
+
+  static constexpr size_t kNoteSize = 512;
 
   pid_t pid = -1;
   bool reaped = false;
   int reportFd = -1;
   int errorFd = -1;
+  // Shared with the child: the callback it is in (host/CallbackNote.h).
+  char* note = nullptr;
   std::chrono::steady_clock::time_point start{};
   double timeoutSeconds = 60.0;
   std::string pending{};
@@ -222,6 +229,9 @@ bool StartChild(const PlannedCase& planned, Child& child) {
     close(report[1]);
     return false;
   }
+  void* shared = mmap(nullptr, Child::kNoteSize, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  child.note = shared == MAP_FAILED ? nullptr : static_cast<char*>(shared);
+  if (child.note) child.note[0] = '\0';
   std::fflush(nullptr);
   const pid_t parent = getpid();
   const pid_t pid = fork();
@@ -238,6 +248,7 @@ bool StartChild(const PlannedCase& planned, Child& child) {
     dup2(errors[1], STDOUT_FILENO);
     dup2(errors[1], STDERR_FILENO);
     close(errors[1]);
+    KeepCallbackNoteIn(child.note, child.note ? Child::kNoteSize : 0);
     const int fd = report[1];
     CaseReporter reporter([fd](const std::string& line) { WriteAll(fd, line + "\n"); });
     planned.body(reporter);
@@ -310,19 +321,30 @@ void KillIfLate(Child& child) {
   }
 }
 
+// Where a child that died was: the callback of the class its note names.
+struct DiedIn {
+  std::string className{};
+  std::string callback{};
+};
+
 // A case that ended badly: the way it ended is its failure, charged to the
-// class of a sequence case, or to the class a table case was busy with when
-// its last progress note names one ("... of CLASS", "... on CLASS"); the
-// parent settles which words are classes.
-void AddEnding(CaseResult& result, CaseStatus status, const std::string& fault, const std::string& message) {
+// class whose callback it died in, else to the class of a sequence case, or
+// to the class a table case was busy with when its last progress note names
+// one ("... of CLASS", "... on CLASS"); the parent settles which words are
+// classes. The callback, when known, is part of the fault.
+void AddEnding(CaseResult& result, CaseStatus status, const std::string& ending, const std::string& where,
+               const DiedIn& in) {
   result.status = status;
-  result.messages.push_back(message);
+  const std::string callback = in.callback.empty() ? "" : " in " + in.callback;
+  const std::string of = in.className.empty() ? "" : " of " + in.className;
+  result.messages.push_back(ending + callback + of + where);
   const std::string& progress = result.lastProgress;
   const size_t space = progress.rfind(' ');
   std::string culprit = space == std::string::npos ? std::string() : progress.substr(space + 1);
   if (result.group == "sequences") culprit = result.name;
-  FailureKey key{fault, culprit, {}};
-  result.failures.push_back({std::move(key), message});
+  if (!in.className.empty()) culprit = in.className;
+  FailureKey key{ending + callback, culprit, {}};
+  result.failures.push_back({std::move(key), result.messages.back()});
 }
 
 CaseResult Finish(Child& child, const SubprocessOptions& options) {
@@ -339,20 +361,21 @@ CaseResult Finish(Child& child, const SubprocessOptions& options) {
   }
   result.seconds = SecondsSince(child.start);
   const std::string where = result.lastProgress.empty() ? "" : " during " + result.lastProgress;
+  DiedIn in;
+  ReadCallbackNote(child.note, child.note ? Child::kNoteSize : 0, in.className, in.callback);
   char limit[32];
   std::snprintf(limit, sizeof limit, "%.0f", child.timeoutSeconds);
   if (child.timedOut) {
-    AddEnding(result, CaseStatus::TimedOut, "timed out", std::string("timed out after ") + limit + " s" + where);
+    AddEnding(result, CaseStatus::TimedOut, "timed out", std::string(" after ") + limit + " s" + where, in);
   } else if (WIFSIGNALED(status)) {
-    const std::string crash = "crashed with " + SignalName(WTERMSIG(status));
-    AddEnding(result, CaseStatus::Crashed, crash, crash + where);
+    AddEnding(result, CaseStatus::Crashed, "crashed with " + SignalName(WTERMSIG(status)), where, in);
   } else if (!child.done && !SanitizerReport(result.stderrTail).empty()) {
     AddEnding(result, CaseStatus::Crashed, "crashed with a sanitizer report",
-              "crashed with a sanitizer report" + where + ": " + SanitizerReport(result.stderrTail));
+              where + ": " + SanitizerReport(result.stderrTail), in);
   } else if (!child.done || (WIFEXITED(status) && WEXITSTATUS(status) != 0)) {
     const std::string exit = "the child exited with status " +
                              std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + " before it finished";
-    AddEnding(result, CaseStatus::Crashed, exit, exit + where);
+    AddEnding(result, CaseStatus::Crashed, exit, where, in);
   }
   return result;
 }
