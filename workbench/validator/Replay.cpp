@@ -24,19 +24,20 @@ std::string Commented(const std::string& text) {
   return out;
 }
 
-}  // namespace
-
-int ReplaySequence(const std::string& path, const Sequence& sequence, const Level& level) {
+// The replay itself, in the child: what it prints goes back as notes.
+void ReplayInChild(const std::string& path, const Sequence& sequence, const Level& level, CaseReporter& reporter) {
   std::string message;
   if (!EnsureGtk(&message)) {
     std::cerr << "vantrel: GTK could not be initialised: " << message << "\n";
-    return 1;
+    reporter.Fail("GTK could not be initialised");
+    return;
   }
   std::unique_ptr<Host> host;
   host = FreshHost(host, path);
   if (!host) {
     std::cerr << "vantrel: the plug-in did not load\n";
-    return 1;
+    reporter.Fail("the plug-in did not load");
+    return;
   }
   RunOptions options = SequenceRunOptions(level);
   options.trace = true;
@@ -44,11 +45,32 @@ int ReplaySequence(const std::string& path, const Sequence& sequence, const Leve
   // The ops named as they ran, then the trace and the verdict as comments:
   // saved as it stands, the output replays with --replay.
   const SequenceOutcome outcome = RunSequence(*host, sequence, options);
-  std::cout << FormatSequence(sequence, outcome.opNames) << "\n";
-  for (const std::string& line : outcome.trace) std::cout << "#   " << line << "\n";
-  const std::string verdict = outcome.passed ? "passed" : "failed: " + outcome.problem;
-  std::cout << "# " << Commented(verdict) << " (" << outcome.opsRun << " ops)\n";
-  return outcome.passed ? 0 : 1;
+  reporter.Note(FormatSequence(sequence, outcome.opNames));
+  for (const std::string& line : outcome.trace) reporter.Note("#   " + line);
+  // A failure names its fault as the run's finding does.
+  const std::string fault = outcome.fault.empty() ? "" : " (" + outcome.fault + ")";
+  const std::string verdict = outcome.passed ? "passed" : "failed" + fault + ": " + outcome.problem;
+  reporter.Note("# " + Commented(verdict) + " (" + std::to_string(outcome.opsRun) + " ops)");
+  if (!outcome.passed) reporter.Fail(outcome.problem);
+}
+
+constexpr double kReplaySeconds = 120.0;
+
+}  // namespace
+
+// The sequence runs in a child, so that a sequence that crashes or hangs
+// the plug-in is reported as such (with the callback it died in) instead of
+// taking this process with it.
+int ReplaySequence(const std::string& path, const Sequence& sequence, const Level& level) {
+  const CaseResult result = RunInSubprocess(
+      "replay", "sequence", [&](CaseReporter& reporter) { ReplayInChild(path, sequence, level, reporter); },
+      SubprocessOptions{kReplaySeconds, 16384, true});
+  for (const std::string& line : result.notes) std::cout << line << "\n";
+  if (result.status == CaseStatus::Crashed || result.status == CaseStatus::TimedOut) {
+    std::cout << FormatSequence(sequence) << "\n";
+    for (const std::string& message : result.messages) std::cout << "# " << Commented(message) << "\n";
+  }
+  return result.status == CaseStatus::Passed ? 0 : 1;
 }
 
 int ReplayFile(const std::string& pluginPath, const std::string& replayPath, const Level& level) {

@@ -1,0 +1,226 @@
+// `vantrel validate` on copies of the second plug-in (tests/second_plugin/)
+// with one fault planted each (lib/planted/, see its CMakeLists.txt): the
+// run fails (exit 1), one of its findings names the class, the callback and
+// the fault, and the reproducer that finding prints fails the same way when
+// it is run. Every run is narrowed with validate's own options to the cases
+// that show the fault, as a plug-in author would narrow it once told.
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "tool/Commands.h"
+
+#ifndef VANTREL_PLANTED_DIR
+#define VANTREL_PLANTED_DIR ""
+#define VANTREL_PLANTED_PREFIX ""
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace tool = workbench::tool;
+using ::testing::HasSubstr;
+
+std::string Slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+struct Ran {
+  int status = -1;  // the exit status; -1 when it did not exit by itself
+  std::string out;
+  std::string err;
+};
+
+// `vantrel validate WORDS...` in a child process, as from the shell.
+Ran Validate(const std::vector<std::string>& words, const fs::path& scratch) {
+  const fs::path out = scratch / "stdout", err = scratch / "stderr";
+  const pid_t child = fork();
+  if (child == 0) {
+    const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (outFd < 0 || errFd < 0 || dup2(outFd, 1) < 0 || dup2(errFd, 2) < 0) _exit(125);
+    const int status = tool::ValidateCommand(words);
+    fflush(nullptr);
+    _exit(status);
+  }
+  Ran ran;
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child) return ran;
+  ran.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  ran.out = Slurp(out);
+  ran.err = Slurp(err);
+  return ran;
+}
+
+// Emulators and sanitizers run the cases slower than their time limits
+// expect.
+std::vector<std::string> TimeoutScale() {
+  double scale = 1.0;
+#if defined(__aarch64__)
+  scale = 20.0;
+#endif
+  if (const char* factor = std::getenv("VANTREL_TIMEOUT_SCALE"); factor && std::atof(factor) > 0) {
+    scale *= std::atof(factor);
+  }
+  return {"--timeout-scale", std::to_string(scale)};
+}
+
+// One finding of the text report: its heading ("CLASSES: FAULT"), the rest
+// of its lines, and the reproducer it ends with.
+struct Finding {
+  std::string heading;
+  std::string body;
+  std::string reproducer;
+};
+
+std::vector<Finding> FindingsIn(const std::string& report) {
+  std::vector<Finding> findings;
+  std::istringstream in(report);
+  const std::regex heading(R"(^  \d+\. (.*)$)");
+  bool inReproducer = false;
+  for (std::string line; std::getline(in, line);) {
+    std::smatch match;
+    if (std::regex_match(line, match, heading)) {
+      findings.push_back({match[1], {}, {}});
+      inReproducer = false;
+      continue;
+    }
+    if (findings.empty()) continue;
+    if (line.empty() || line.rfind("  ", 0) != 0) {
+      inReproducer = false;
+      continue;
+    }
+    if (line == "     reproducer:") {
+      inReproducer = true;
+      continue;
+    }
+    if (inReproducer) {
+      findings.back().reproducer += line.substr(std::min<size_t>(line.size(), 7)) + "\n";
+    } else {
+      findings.back().body += line + "\n";
+    }
+  }
+  return findings;
+}
+
+struct PlantedFault {
+  const char* name;                // as in tests/second_plugin's VANTREL_PLANTED_FAULTS
+  std::vector<std::string> narrow;  // validate's options that keep to the cases showing it
+  const char* fault;               // the finding's heading after the classes
+  const char* detail;              // what the finding says happened
+};
+
+void PrintTo(const PlantedFault& planted, std::ostream* out) { *out << planted.name; }
+
+// Every finding here is charged to the tally's two generations: they share
+// one behaviour table, so a fault planted in it is theirs together.
+constexpr const char* kCharged = "Tally and DesktopTally: ";
+
+class PlantedFaultTest : public ::testing::TestWithParam<PlantedFault> {
+ protected:
+  void SetUp() override {
+    if (std::string(VANTREL_PLANTED_DIR).empty()) GTEST_SKIP() << "the planted copies are not built";
+    plugin_ = fs::path(VANTREL_PLANTED_DIR) / (std::string(VANTREL_PLANTED_PREFIX) + GetParam().name + ".so");
+    ASSERT_TRUE(fs::exists(plugin_)) << plugin_;
+    char pattern[] = "/tmp/vantrel-planted-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    scratch_ = pattern;
+  }
+  void TearDown() override {
+    if (!scratch_.empty()) fs::remove_all(scratch_);
+  }
+
+  // The run the reproducer stands for: a sequence replayed from a file, or
+  // the command it spells out ("vantrel validate PLUGIN --case ID").
+  Ran RunReproducer(const std::string& reproducer) {
+    const std::string command = "vantrel validate PLUGIN ";
+    std::vector<std::string> words{plugin_.string()};
+    if (reproducer.rfind(command, 0) == 0) {
+      std::istringstream rest(reproducer.substr(command.size()));
+      for (std::string word; rest >> word;) words.push_back(word);
+    } else {
+      const fs::path file = scratch_ / "reproducer.txt";
+      std::ofstream(file) << reproducer;
+      words.insert(words.end(), {"--replay", file.string()});
+    }
+    for (const std::string& word : TimeoutScale()) words.push_back(word);
+    return Validate(words, scratch_);
+  }
+
+  fs::path plugin_;
+  fs::path scratch_;
+};
+
+TEST_P(PlantedFaultTest, ValidateNamesTheFaultAndItsReproducerReplays) {
+  const PlantedFault& planted = GetParam();
+  std::vector<std::string> words{plugin_.string(), "--seed", "1"};
+  words.insert(words.end(), planted.narrow.begin(), planted.narrow.end());
+  for (const std::string& word : TimeoutScale()) words.push_back(word);
+  const Ran run = Validate(words, scratch_);
+  ASSERT_EQ(run.status, 1) << run.out << run.err;
+
+  const std::vector<Finding> findings = FindingsIn(run.out);
+  const std::string heading = kCharged + std::string(planted.fault);
+  const auto named = std::find_if(findings.begin(), findings.end(),
+                                  [&](const Finding& finding) { return finding.heading == heading; });
+  ASSERT_NE(named, findings.end()) << "no finding \"" << heading << "\" in\n" << run.out;
+  EXPECT_THAT(named->body, HasSubstr(planted.detail)) << run.out;
+  ASSERT_FALSE(named->reproducer.empty()) << run.out;
+
+  const Ran again = RunReproducer(named->reproducer);
+  EXPECT_EQ(again.status, 1) << named->reproducer << again.out << again.err;
+  EXPECT_THAT(again.out, HasSubstr(planted.fault)) << named->reproducer << "\n" << again.err;
+}
+
+// A sanitizer build catches the crash itself and reports it.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr const char* kCrashInDrag = "crashed with a sanitizer report in mouseDrag";
+#else
+constexpr const char* kCrashInDrag = "crashed with Segmentation fault (signal 11) in mouseDrag";
+#endif
+
+const std::vector<std::string> kTallySequences{"--group", "sequences", "--class", "Tally"};
+
+const PlantedFault kPlantedFaults[] = {
+    // A leak is one fault wherever the hold was taken; what happened names
+    // the callback that took the latest hold.
+    {"leaked_string_hold", kTallySequences, "leaks a String hold", "the latest in get Caption"},
+    {"released_lent_hold", kTallySequences, "over-release in REALUnlockObject during redraw",
+     "released by the plug-in, which holds none of it"},
+    {"boolean_above_bit0", kTallySequences, "bad Boolean in mouseDown", "returned the register 0x2, not 0 or 1"},
+    {"write_outside_data", kTallySequences, "a write outside the instance data in Create",
+     "wrote outside its instance data: bytes 48 around its 48 bytes"},
+    // Charged to the class that wrote, not to the case: a lamp sequence
+    // that makes a tally and sets its Count.
+    {"offset_past_data", {"--group", "sequences", "--class", "DesktopLamp"}, "a write outside the instance data in set Count",
+     "wrote outside its instance data: bytes 48..51 around its 48 bytes"},
+    // Only the Desktop generation asks with the other class's token.
+    {"foreign_event_token", {"--group", "sequences", "--class", "DesktopTally"},
+     "an event token of another class in GetEventInstance during mouseDown",
+     "the token of Tally.Tapped, which is not in the event table of DesktopTally"},
+    {"open_cairo_save", kTallySequences, "a cairo_save left open in redraw",
+     "the drawing saved the cairo context more often than it restored it"},
+    {"crash_in_callback", kTallySequences, kCrashInDrag, "in mouseDrag of Tally"},
+    // The host whose REALGetControlGraphics answers null, as a press draws
+    // at once.
+    {"unchecked_null", {"--case", "null-control-graphics"}, "null handle in REALGetGraphicsOrigin during mouseDown",
+     "called with a null handle"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Planted, PlantedFaultTest, ::testing::ValuesIn(kPlantedFaults),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
