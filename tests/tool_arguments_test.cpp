@@ -185,4 +185,21 @@ TEST(ToolArgumentsTest, HelpGoesToStandardOutputWithStatusZeroAndListsEveryDecla
   }
 }
 
+// A command may say more after its options, and what its own exit statuses
+// mean: then the help lists those, in the order declared, and not the
+// pointer to the tool's list.
+TEST(ToolArgumentsTest, HelpEndsWithTheCommandsSectionsAndExitStatuses) {
+  Read read;
+  Arguments arguments("thing", "Does a thing.");
+  Describe(arguments, read);
+  arguments.Section("reading the output", "  one line per thing");
+  arguments.ExitStatus(0, "all things done");
+  arguments.ExitStatus(1, "a thing went wrong");
+  const std::string help = arguments.Help();
+  EXPECT_THAT(help, HasSubstr("  -h, --help                  print this help and exit\n\n"
+                              "reading the output:\n  one line per thing\n\n"
+                              "exit status:\n  0  all things done\n  1  a thing went wrong\n"));
+  EXPECT_THAT(help, ::testing::Not(HasSubstr("as vantrel --help lists it")));
+}
+
 }  // namespace

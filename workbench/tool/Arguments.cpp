@@ -180,7 +180,13 @@ std::string Arguments::Help() const {
     line(left, rule.help + (rule.repeats ? " (may be given more than once)" : ""));
   }
   line("-h, --help", "print this help and exit");
-  text += "\nexit status: as vantrel --help lists it (0 success, 2 bad usage, 3 not loaded, ...)\n";
+  for (const auto& [title, paragraph] : sections_) text += "\n" + title + ":\n" + paragraph + "\n";
+  if (statuses_.empty()) {
+    text += "\nexit status: as vantrel --help lists it (0 success, 2 bad usage, 3 not loaded, ...)\n";
+    return text;
+  }
+  text += "\nexit status:\n";
+  for (const auto& [status, meaning] : statuses_) text += "  " + std::to_string(status) + "  " + meaning + "\n";
   return text;
 }
 

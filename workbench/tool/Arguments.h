@@ -71,6 +71,12 @@ class Arguments {
   // Another way to call the command, shown in the usage under the first
   // ("PLUGIN.so --replay FILE   run one sequence").
   void Form(const std::string& line) { forms_.push_back(line); }
+  // A paragraph of the help after the options, under its own title
+  // ("reading a finding"); `text` is wrapped as written.
+  void Section(const std::string& title, const std::string& text) { sections_.push_back({title, text}); }
+  // What an exit status means for this command; without any, the help
+  // points to the tool's own list.
+  void ExitStatus(int status, const std::string& meaning) { statuses_.push_back({status, meaning}); }
 
   Parsed Parse(const std::vector<std::string>& words);
   const std::string& plugin() const { return plugin_; }
@@ -111,6 +117,8 @@ class Arguments {
   PathWords pathWords_;
   bool pathOptional_ = false;
   std::vector<std::string> forms_;
+  std::vector<std::pair<std::string, std::string>> sections_;
+  std::vector<std::pair<int, std::string>> statuses_;
   std::vector<Rule> rules_;
   std::string plugin_;
   std::string error_;

@@ -62,6 +62,32 @@ ValueReader ClassNames(std::vector<std::string>& out) {
   };
 }
 
+// What a plug-in author needs besides the options: the three commands of a
+// check, how a finding reads, and what the exit status says.
+void DescribeFindingsAndStatuses(Arguments& arguments) {
+  arguments.Section("checking a plug-in",
+                    "  vantrel validate PLUGIN.so                     every case; the report prints its seed\n"
+                    "  vantrel validate PLUGIN.so --seed N --case ID  the same run, only the case named\n"
+                    "  vantrel validate PLUGIN.so --replay FILE       a finding's sequence, saved to FILE, with\n"
+                    "                                                 its trace");
+  arguments.Section("reading a finding",
+                    "  Each fault is one finding, however many cases show it, e.g.\n"
+                    "    1. Tally and DesktopTally: over-release in REALUnlockObject during redraw\n"
+                    "  the classes charged (the generations of one control count as one), the fault, the\n"
+                    "  host entry point it was found in and the plug-in's callback that was running. Below\n"
+                    "  it: the cases that showed it, what the first expected, what happened, and a\n"
+                    "  reproducer: a sequence of host calls to save for --replay, or the command that\n"
+                    "  runs the case alone.");
+  arguments.ExitStatus(kExitSuccess, "every case passed");
+  arguments.ExitStatus(kExitCheckFailed, "a case failed, crashed or timed out (the findings say why), or the plug-in\n"
+                                         "     registers no class");
+  arguments.ExitStatus(kExitUsage, "bad usage: an unknown option, group, class or case id, a bad value, a --replay\n"
+                                   "     file that cannot be read or is no sequence");
+  arguments.ExitStatus(kExitNotLoaded, "the plug-in could not be loaded: missing, not a shared library of this\n"
+                                       "     machine, no REALPluginMain, or it crashed or hung while loading");
+  arguments.ExitStatus(kExitCannotRun, "the workbench could not do its work: no X server could be started");
+}
+
 Arguments DescribeValidateArguments(ValidateArgs& parsed) {
   Arguments arguments("validate",
                       "Drives every class through seeded random sequences of host calls, hosts that lack\n"
@@ -97,6 +123,7 @@ Arguments DescribeValidateArguments(ValidateArgs& parsed) {
                  "one sequence case per class",
                  parsed.list);
   arguments.Form("[PLUGIN.so] --list [--json]");
+  DescribeFindingsAndStatuses(arguments);
   return arguments;
 }
 
