@@ -26,6 +26,10 @@ case "$name" in
     exit 0 ;;
   broken_host_test)
     filter=(--gtest_filter='*complete_host*:*without_REALLockObject:*without_REALUnlockObject:*without_REALLockString:*without_REALUnlockString:*without_lockPictureDescription:*without_PluginGetStringData:*without_REALLoadObjectMethod:*Boolean_results*:*REALGetControlGraphics_answers_null:*without_a_GDK_window:NoStringsHostTest.*') ;;
+  # Its crash row makes a planted plug-in write through a null pointer on
+  # purpose, which valgrind rightly counts as an error of that child.
+  planted_faults_test)
+    filter=(--gtest_filter='-*crash_in_callback') ;;
   bad_input_test)
     filter=(--gtest_filter='*caption*:*row_text*:*picture*:*null*:*bounds*:*font_size_nan:*font_size_inf:*font_size__inf-*1_MiB*') ;;
 esac
