@@ -12,9 +12,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <regex>
+#include <optional>
 #include <sstream>
 
 #include "support/TimeoutScale.h"
@@ -80,15 +81,22 @@ struct Finding {
   std::string reproducer;
 };
 
+// "  12. HEADING" gives HEADING; any other line nothing.
+std::optional<std::string> HeadingOf(const std::string& line) {
+  if (line.rfind("  ", 0) != 0) return std::nullopt;
+  size_t at = 2;
+  while (at < line.size() && std::isdigit(static_cast<unsigned char>(line[at]))) ++at;
+  if (at == 2 || line.compare(at, 2, ". ") != 0) return std::nullopt;
+  return line.substr(at + 2);
+}
+
 std::vector<Finding> FindingsIn(const std::string& report) {
   std::vector<Finding> findings;
   std::istringstream in(report);
-  const std::regex heading(R"(^  \d+\. (.*)$)");
   bool inReproducer = false;
   for (std::string line; std::getline(in, line);) {
-    std::smatch match;
-    if (std::regex_match(line, match, heading)) {
-      findings.push_back({match[1], {}, {}});
+    if (const std::optional<std::string> heading = HeadingOf(line)) {
+      findings.push_back({*heading, {}, {}});
       inReproducer = false;
       continue;
     }
