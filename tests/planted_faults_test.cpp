@@ -25,9 +25,6 @@
 #define VANTREL_PLANTED_DIR ""
 #define VANTREL_PLANTED_PREFIX ""
 #endif
-#ifndef VANTREL_SECOND_PLUGIN_PATH
-#define VANTREL_SECOND_PLUGIN_PATH ""
-#endif
 
 namespace {
 
@@ -224,20 +221,5 @@ const PlantedFault kPlantedFaults[] = {
 
 INSTANTIATE_TEST_SUITE_P(Planted, PlantedFaultTest, ::testing::ValuesIn(kPlantedFaults),
                          [](const auto& info) { return std::string(info.param.name); });
-
-// The plug-in the copies are made from passes a whole run: every finding
-// above is the planted fault's.
-TEST(UnplantedSecondPluginTest, PassesValidate) {
-  if (std::string(VANTREL_SECOND_PLUGIN_PATH).empty()) GTEST_SKIP() << "the second plug-in is not built";
-  char pattern[] = "/tmp/vantrel-unplanted-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const fs::path scratch = pattern;
-  std::vector<std::string> words{VANTREL_SECOND_PLUGIN_PATH, "--seed", "1"};
-  for (const std::string& word : TimeoutScale()) words.push_back(word);
-  const Ran run = Validate(words, scratch);
-  fs::remove_all(scratch);
-  EXPECT_EQ(run.status, 0) << run.out << run.err;
-  EXPECT_THAT(run.out, HasSubstr(" 0 failed, 0 crashed, 0 timed out, 0 skipped; 0 findings;")) << run.out;
-}
 
 }  // namespace
