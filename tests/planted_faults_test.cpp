@@ -217,6 +217,17 @@ const PlantedFault kPlantedFaults[] = {
     // at once.
     {"unchecked_null", {"--case", "null-control-graphics"}, "null handle in REALGetGraphicsOrigin during mouseDown",
      "called with a null handle"},
+    // The host-contract cases, which hold any class to the host model.
+    {"ink_outside_clip", {"--case", "ink-inside-bounds"}, "redraw put ink outside the control's rectangle",
+     "pixel(s) outside the context's clip"},
+    {"origin_ignored", {"--case", "redrawat-origin"},
+     "redrawAt did not land at the bounds minus the Graphics' origin", "which it repeats unmoved"},
+    {"answer_whole_register", {"--case", "boolean-low-byte"},
+     "mouseDown read Tapped's Boolean answer beyond its low 8 bits", "False answered as 0xFFFFFFFFFFFFFF00"},
+    {"arguments_cut_to_32_bits", {"--case", "wide-event-arguments"}, "mouseDown passed Tapped's X cut to 32 bits",
+     "-3 arrived as 4294967293"},
+    {"badge_without_hold", {"--case", "object-after-give-back"},
+     "redraw used a Picture after the plug-in's holds on it ended", "lockPictureDescription"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Planted, PlantedFaultTest, ::testing::ValuesIn(kPlantedFaults),
