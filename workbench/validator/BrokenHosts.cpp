@@ -291,8 +291,9 @@ void AddRegistrationRows(std::vector<TableCase>& rows) {
 std::vector<TableCase> BrokenHostCases() {
   std::vector<TableCase> rows;
   rows.push_back(ScenarioRow("complete-host", "a complete host runs every class",
-                             "a complete host draws every class, delivers its events and sees exceptions, "
-                             "pictures and accelerators (what the broken hosts' checks tell apart)",
+                             "a complete host draws every class, delivers its events and sees the exceptions, "
+                             "pictures and accelerators the classes' traits promise (what the broken hosts' "
+                             "checks tell apart)",
                              {}, Expect(CompleteHostClassCheck, CompleteHostCheck), "host"));
   AddRegistrationRows(rows);
   AddEntryPointRows(rows);
