@@ -20,7 +20,7 @@ std::string Hex(uint64_t value) {
 // Plain text
 
 // An attribute value without the quotes that make it a text in the records
-// ("\"DesktopImageViewer\"" -> DesktopImageViewer); other values as they are.
+// ("\"DesktopLamp\"" -> DesktopLamp); other values as they are.
 std::string Unquoted(const std::string& value) {
   if (value.size() >= 2 && value.front() == '"' && value.back() == '"') return value.substr(1, value.size() - 2);
   return value;

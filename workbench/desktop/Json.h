@@ -5,7 +5,7 @@
 //
 //   JsonWriter json(out);
 //   json.BeginObject();
-//   json.Key("name").String("BevelButton");
+//   json.Key("name").String("Tally");
 //   json.Key("entries").BeginArray(JsonWriter::Layout::Inline);
 //   json.String("Small").String("Normal");
 //   json.EndArray();
@@ -14,7 +14,7 @@
 // writes
 //
 //   {
-//     "name": "BevelButton",
+//     "name": "Tally",
 //     "entries": ["Small", "Normal"]
 //   }
 #pragma once

@@ -4,18 +4,17 @@
 //
 // Typical use in a test (see tests/support/HostTest.h for the fixture):
 //
-//   workbench::Control& button = host.Create("DesktopBevelButton");
-//   button.SetBounds(10, 20, 32, 80);            // top, left, bottom, right
-//   button.Handle("MouseDown");                  // the program handles these
-//   button.Handle("Pressed");
-//   button.MouseDown(30, 15);                    // ControlBounds coordinates
-//   button.MouseUp(30, 15);
-//   EXPECT_EQ(host.logs().EventNames(), (std::vector<std::string>{"MouseDown", "Pressed"}));
+//   workbench::Control& control = host.Create(className);  // a registered class
+//   control.SetBounds(10, 20, 32, 80);            // top, left, bottom, right
+//   control.Handle("MouseDown");                  // the program handles it
+//   control.MouseDown(30, 15);                    // ControlBounds coordinates
+//   control.MouseUp(30, 15);
+//   EXPECT_EQ(host.logs().EventNames(), (std::vector<std::string>{"MouseDown"}));
 //   EXPECT_EQ(host.logs().events()[0].Int(0), 10);  // X relative to the control
 //   workbench::Graphics& g = host.MakeGraphics(60, 22);
-//   button.Redraw(g);
-//   uint32_t argb = g.Pixel(5, 5);               // 0xAARRGGBB
-//   uint32_t shown = button.ScreenPixel(5, 5);   // what immediate drawing left
+//   control.Redraw(g);
+//   uint32_t argb = g.Pixel(5, 5);                // 0xAARRGGBB
+//   uint32_t shown = control.ScreenPixel(5, 5);   // what immediate drawing left
 //
 // The class below shows its face in the order a test needs it: loading and
 // options, making and ending controls, the objects a test makes, errors and

@@ -1,6 +1,6 @@
 // An op as a reproducer names it, in the catalogue's words: the instance
 // by class and number, properties, methods and events by name, values as
-// the property's type reads them (`set BevelButton.Caption "Ab"`). Named
+// the property's type reads them (`set Tally.Caption "Ab"`). Named
 // just before the op runs, from the instances alive then.
 #include <sstream>
 

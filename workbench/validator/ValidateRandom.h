@@ -115,7 +115,7 @@ std::string FormatOp(const Op& op);
 std::string FormatSequence(const Sequence& sequence);
 // The same with each op named as the run that gave `names` saw it, in the
 // catalogue's words, its raw form in braces after the name: a reader sees
-// "set BevelButton.Caption \"Ab\"", the parser reads what is in braces.
+// "set Tally.Caption \"Ab\"", the parser reads what is in braces.
 std::string FormatSequence(const Sequence& sequence, const std::vector<std::string>& names);
 std::optional<Sequence> ParseSequence(const std::string& text, std::string* error);
 

@@ -20,8 +20,8 @@ struct RunSummary {
   double seconds = 0.0;
   std::vector<CaseResult> cases{};
   // Each class's family: it and the classes that share its callbacks (two
-  // generations of one control), as one name ("ImageWell and
-  // DesktopImageViewer"). A fault of one is a fault of the family.
+  // generations of one control), as one name ("Tally and
+  // DesktopTally"). A fault of one is a fault of the family.
   std::map<std::string, std::string> families{};
 
   size_t Count(CaseStatus status) const;
