@@ -141,7 +141,8 @@ void RedrawAtLandsAtTheBoundsMinusTheOrigin(Host& host, const ClassInfo& cls, Pr
   const bool atBounds = Traits(cls).redrawAtIgnoresOrigin;
   const int dx = atBounds ? 0 : origin.x;
   const int dy = atBounds ? 0 : origin.y;
-  const std::string at = "(" + std::to_string(origin.x) + ", " + std::to_string(origin.y) + ")";
+  std::string at = "(";
+  at.append(std::to_string(origin.x)).append(", ").append(std::to_string(origin.y)).append(")");
   if (const int differing = DifferingPixels(moved, reference, dx, dy); differing > 0) {
     std::string problem = atBounds ? "redrawAt did not draw at its bounds in the Graphics' coordinates: "
                                    : "redrawAt did not land at the bounds minus the Graphics' origin: ";
