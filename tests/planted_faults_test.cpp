@@ -18,6 +18,7 @@
 #include <optional>
 #include <sstream>
 
+#include "support/CommandInChild.h"
 #include "support/TimeoutScale.h"
 #include "tool/Commands.h"
 
@@ -32,12 +33,7 @@ namespace fs = std::filesystem;
 namespace tool = workbench::tool;
 using ::testing::HasSubstr;
 
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
+using vantrel_test::Slurp;
 
 struct Ran {
   int status = -1;  // the exit status; -1 when it did not exit by itself
@@ -48,19 +44,8 @@ struct Ran {
 // `vantrel validate WORDS...` in a child process, as from the shell.
 Ran Validate(const std::vector<std::string>& words, const fs::path& scratch) {
   const fs::path out = scratch / "stdout", err = scratch / "stderr";
-  const pid_t child = fork();
-  if (child == 0) {
-    const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (outFd < 0 || errFd < 0 || dup2(outFd, 1) < 0 || dup2(errFd, 2) < 0) _exit(125);
-    const int status = tool::ValidateCommand(words);
-    fflush(nullptr);
-    _exit(status);
-  }
   Ran ran;
-  int status = 0;
-  if (child < 0 || waitpid(child, &status, 0) != child) return ran;
-  ran.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  ran.status = vantrel_test::RunInChild(tool::ValidateCommand, words, out, err);
   ran.out = Slurp(out);
   ran.err = Slurp(err);
   return ran;

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/CommandInChild.h"
 #include "tool/Commands.h"
 
 #ifndef VANTREL_SECOND_PLUGIN_PATH
@@ -26,30 +27,8 @@ namespace fs = std::filesystem;
 namespace tool = workbench::tool;
 using ::testing::HasSubstr;
 
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-// The command's exit status, its standard output and error going to the
-// two files; -1 when it did not exit by itself.
-int RunInChild(int (*command)(const std::vector<std::string>&), const std::vector<std::string>& words,
-               const fs::path& out, const fs::path& err) {
-  const pid_t child = fork();
-  if (child == 0) {
-    const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (outFd < 0 || errFd < 0 || dup2(outFd, 1) < 0 || dup2(errFd, 2) < 0) _exit(125);
-    const int status = command(words);
-    fflush(nullptr);
-    _exit(status);
-  }
-  int status = 0;
-  if (child < 0 || waitpid(child, &status, 0) != child) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using vantrel_test::RunInChild;
+using vantrel_test::Slurp;
 
 struct CommandCase {
   const char* name;
