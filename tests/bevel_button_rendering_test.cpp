@@ -14,10 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "support/ControlTestSupport.h"
 #include "support/HostTest.h"
 
 namespace {
 
+using vantrel_test::ScreenStylesheet;
 using workbench::Control;
 using workbench::Graphics;
 using workbench::GraphicsCall;
@@ -473,24 +475,6 @@ TEST_F(BevelButtonRenderingTest, DesktopGroupWithoutAColourKeepsTheColour) {
     host().Destroy(button);
   }
 }
-
-// A stylesheet for every button on the screen, removed again at the end.
-class ScreenStylesheet {
- public:
-  ScreenStylesheet(const std::string& css, guint priority) : provider_(gtk_css_provider_new()) {
-    gtk_css_provider_load_from_data(provider_, css.c_str(), -1, nullptr);
-    gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(provider_), priority);
-  }
-  ~ScreenStylesheet() {
-    gtk_style_context_remove_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(provider_));
-    g_object_unref(provider_);
-  }
-  ScreenStylesheet(const ScreenStylesheet&) = delete;
-  ScreenStylesheet& operator=(const ScreenStylesheet&) = delete;
-
- private:
-  GtkCssProvider* provider_;
-};
 
 // The button's own colour outranks an application's stylesheet for all
 // buttons, even one just below the user priority.

@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "support/ControlTestSupport.h"
 #include "support/HostTest.h"
 
 namespace {
 
+using vantrel_test::DifferingPixels;
 using vantrel_test::HostTest;
 using workbench::Control;
 using workbench::Graphics;
@@ -155,19 +157,6 @@ cairo_surface_t* ReferenceArrow(GtkWidget* widget, int width, int height, double
   cairo_destroy(cr);
   cairo_surface_flush(surface);
   return surface;
-}
-
-uint32_t SurfacePixel(cairo_surface_t* surface, int x, int y) {
-  const unsigned char* data = cairo_image_surface_get_data(surface);
-  return reinterpret_cast<const uint32_t*>(data + y * cairo_image_surface_get_stride(surface))[x];
-}
-
-int DifferingPixels(const Graphics& graphics, cairo_surface_t* reference) {
-  int differing = 0;
-  for (int y = 0; y < graphics.height(); ++y)
-    for (int x = 0; x < graphics.width(); ++x)
-      if (graphics.Pixel(x, y) != SurfacePixel(reference, x, y)) ++differing;
-  return differing;
 }
 
 struct ArrowCase {

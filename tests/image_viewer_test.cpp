@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ControlTestSupport.h"
 #include "support/HostTest.h"
 
 namespace vantrel_test {
@@ -47,13 +48,6 @@ std::ostream& operator<<(std::ostream& out, const Rect& r) {
 }
 
 Rect RectOf(const workbench::abi::ControlBounds& b) { return Rect{b.top, b.left, b.bottom, b.right}; }
-
-// Gives every widget in the host's window its allocation now, instead of at
-// the window's next frame.
-void LayOutWindow(workbench::Host& host) {
-  gtk_container_check_resize(GTK_CONTAINER(host.gtk().window()));
-  host.gtk().PumpEvents();
-}
 
 class ImageViewerTest : public HostTestWithParam<std::string> {
  protected:
@@ -216,9 +210,7 @@ TEST_P(ImageViewerTest, RedrawDrawsWellAndPictureAtTheNativeWidgetsAllocation) {
   workbench::Graphics& at = NewGraphics({});
   viewer.RedrawAt(at);
   EXPECT_EQ(PicturesDrawnInto(own), PicturesDrawnInto(at));
-  for (int y = 0; y < 54; ++y) {
-    for (int x = 0; x < 54; ++x) ASSERT_EQ(own.Pixel(x, y), at.Pixel(x + 10, y + 10)) << x << ", " << y;
-  }
+  EXPECT_TRUE(SameRegion(own, at, 10, 10, 54, 54));
 }
 
 // A host that puts the widget at the bounds in its own container and frames
@@ -424,21 +416,11 @@ TEST_P(ImageViewerTest, WithoutACairoContextNothingIsDrawnNotEvenThePicture) {
 
 TEST_P(ImageViewerTest, MouseEventsGetControlRelativePositions) {
   workbench::Control& viewer = NewViewer(10, 20, 42, 52);
-  viewer.Handle("MouseDown", {.result = true});
-  viewer.Handle("MouseDrag");
-  viewer.Handle("MouseUp");
-  EXPECT_TRUE(viewer.MouseDown(20, 10));
-  viewer.MouseDrag(25, 17);
-  viewer.MouseUp(60, 5);
-  ASSERT_EQ(host().logs().EventNames(), (std::vector<std::string>{"MouseDown", "MouseDrag", "MouseUp"}));
-  const std::vector<workbench::RaisedEvent>& log = host().logs().events();
-  for (const workbench::RaisedEvent& event : log) EXPECT_EQ(event.eventClass, GetParam());
-  EXPECT_EQ(log[0].Int(0), 0);
-  EXPECT_EQ(log[0].Int(1), 0);
-  EXPECT_EQ(log[1].Int(0), 5);
-  EXPECT_EQ(log[1].Int(1), 7);
-  EXPECT_EQ(log[2].Int(0), 40);
-  EXPECT_EQ(log[2].Int(1), -5);
+  HandleMouseEvents(viewer);
+  EXPECT_TRUE(PressDragRelease(viewer, {20, 10}, {25, 17}, {60, 5}));
+  EXPECT_EQ(MouseEventsSeen(host()),
+            (std::vector<MouseEventSeen>{{"MouseDown", 0, 0}, {"MouseDrag", 5, 7}, {"MouseUp", 40, -5}}));
+  for (const workbench::RaisedEvent& event : host().logs().events()) EXPECT_EQ(event.eventClass, GetParam());
 
   viewer.Handle("MouseDown", {.result = false});
   EXPECT_FALSE(viewer.MouseDown(20, 10));
@@ -449,12 +431,8 @@ TEST_P(ImageViewerTest, MouseEventsGetControlRelativePositions) {
 TEST_P(ImageViewerTest, ADisabledViewerRefusesThePressButStillReportsDragsAndReleases) {
   workbench::Control& viewer = NewViewer(10, 20, 42, 52);
   viewer.SetEnabled(false);
-  viewer.Handle("MouseDown", {.result = true});
-  viewer.Handle("MouseDrag");
-  viewer.Handle("MouseUp");
-  EXPECT_FALSE(viewer.MouseDown(25, 15));
-  viewer.MouseDrag(25, 15);
-  viewer.MouseUp(25, 15);
+  HandleMouseEvents(viewer);
+  EXPECT_FALSE(PressDragRelease(viewer, {25, 15}, {25, 15}, {25, 15}));
   EXPECT_EQ(host().logs().EventNames(), (std::vector<std::string>{"MouseDrag", "MouseUp"}));
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ControlTestSupport.h"
 #include "support/HostTest.h"
 
 namespace vantrel_test {
@@ -58,32 +59,6 @@ constexpr char kToolbarCss[] =
 constexpr Rgb kAdwaitaWindow{0xF6, 0xF5, 0xF4};
 constexpr Rgb kAdwaitaWindowPressed{0xA4, 0xA3, 0xA3};
 
-// A style sheet for the whole screen while the test runs.
-class ScreenCss {
- public:
-  explicit ScreenCss(const char* css) : provider_(gtk_css_provider_new()) {
-    gtk_css_provider_load_from_data(provider_, css, -1, nullptr);
-    gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(provider_),
-                                              GTK_STYLE_PROVIDER_PRIORITY_USER);
-  }
-  ~ScreenCss() {
-    gtk_style_context_remove_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(provider_));
-    g_object_unref(provider_);
-  }
-  ScreenCss(const ScreenCss&) = delete;
-  ScreenCss& operator=(const ScreenCss&) = delete;
-
- private:
-  GtkCssProvider* provider_;
-};
-
-// Gives every widget in the host's window its allocation now, instead of at
-// the window's next frame.
-void LayOutWindow(workbench::Host& host) {
-  gtk_container_check_resize(GTK_CONTAINER(host.gtk().window()));
-  host.gtk().PumpEvents();
-}
-
 // A placard at left 20, top 10, 64 x 64, drawn on a transparent surface
 // with the default line width of 2.
 class PlacardTest : public HostTest {
@@ -107,7 +82,7 @@ class ThemedPlacardTest : public PlacardTest {
  protected:
   void SetUp() override {
     PlacardTest::SetUp();
-    css_ = std::make_unique<ScreenCss>(kToolbarCss);
+    css_ = std::make_unique<ScreenStylesheet>(kToolbarCss);
   }
   void TearDown() override {
     PlacardTest::TearDown();
@@ -115,7 +90,7 @@ class ThemedPlacardTest : public PlacardTest {
   }
 
  private:
-  std::unique_ptr<ScreenCss> css_;
+  std::unique_ptr<ScreenStylesheet> css_;
 };
 
 TEST_F(ThemedPlacardTest, ARaisedPlacardIsFilledOutlinedAndLitFromTheTopLeft) {
@@ -185,7 +160,7 @@ TEST_F(ThemedPlacardTest, ADisabledPlacardHasTheInsensitiveFillTheOutlineAndNoBe
 }
 
 TEST_F(PlacardTest, TheToolbarColoursAreReadOnceForTheProcess) {
-  std::unique_ptr<ScreenCss> css = std::make_unique<ScreenCss>(kToolbarCss);
+  std::unique_ptr<ScreenStylesheet> css = std::make_unique<ScreenStylesheet>(kToolbarCss);
   workbench::Control& first = NewPlacard();
   EXPECT_TRUE(PixelIs(DrawAt(first), 50, 40, kToolbar));
   css.reset();
@@ -219,9 +194,7 @@ TEST_F(PlacardTest, RedrawDrawsAtTheNativeWidgetsAllocation) {
   ASSERT_EQ(own.originY(), 10);
   cairo_set_line_width(own.context(), 2.0);
   placard.Redraw(own);
-  for (int y = 0; y < 70; ++y) {
-    for (int x = 0; x < 80; ++x) ASSERT_EQ(own.Pixel(x, y), at.Pixel(x + 20, y + 10)) << x << ", " << y;
-  }
+  EXPECT_TRUE(SameRegion(own, at, 20, 10, 80, 70));
 }
 
 // A host that puts the widget at the bounds in its own container and frames
@@ -299,20 +272,10 @@ TEST_F(PlacardTest, SettingValueAsksForARedrawEvenWhenUnchanged) {
 
 TEST_F(PlacardTest, MouseEventsGetControlRelativePositions) {
   workbench::Control& placard = NewPlacard();
-  placard.Handle("MouseDown", {.result = true});
-  placard.Handle("MouseDrag");
-  placard.Handle("MouseUp");
-  EXPECT_TRUE(placard.MouseDown(25, 17));
-  placard.MouseDrag(100, 5);
-  placard.MouseUp(20, 10);
-  const std::vector<workbench::RaisedEvent>& log = host().logs().events();
-  ASSERT_EQ(host().logs().EventNames(), (std::vector<std::string>{"MouseDown", "MouseDrag", "MouseUp"}));
-  EXPECT_EQ(log[0].Int(0), 5);
-  EXPECT_EQ(log[0].Int(1), 7);
-  EXPECT_EQ(log[1].Int(0), 80);
-  EXPECT_EQ(log[1].Int(1), -5);
-  EXPECT_EQ(log[2].Int(0), 0);
-  EXPECT_EQ(log[2].Int(1), 0);
+  HandleMouseEvents(placard);
+  EXPECT_TRUE(PressDragRelease(placard, {25, 17}, {100, 5}, {20, 10}));
+  EXPECT_EQ(MouseEventsSeen(host()),
+            (std::vector<MouseEventSeen>{{"MouseDown", 5, 7}, {"MouseDrag", 80, -5}, {"MouseUp", 0, 0}}));
 
   placard.Handle("MouseDown", {.result = false});
   EXPECT_FALSE(placard.MouseDown(25, 17));

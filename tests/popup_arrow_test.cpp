@@ -6,11 +6,17 @@
 #include <cmath>
 #include <string>
 
+#include "support/ControlTestSupport.h"
 #include "support/HostTest.h"
 
 namespace {
 
+using vantrel_test::DifferingPixels;
+using vantrel_test::HandleMouseEvents;
 using vantrel_test::HostTest;
+using vantrel_test::MouseEventSeen;
+using vantrel_test::MouseEventsSeen;
+using vantrel_test::PressDragRelease;
 
 constexpr double kPi = 3.141592653589793;
 
@@ -41,20 +47,6 @@ cairo_surface_t* ReferenceArrow(GtkWidget* widget, int width, int height, double
   cairo_destroy(cr);
   cairo_surface_flush(surface);
   return surface;
-}
-
-// Number of pixels that differ between the Graphics and a reference surface.
-int DifferingPixels(const workbench::Graphics& graphics, cairo_surface_t* reference) {
-  int differing = 0;
-  const unsigned char* data = cairo_image_surface_get_data(reference);
-  const int stride = cairo_image_surface_get_stride(reference);
-  for (int y = 0; y < graphics.height(); ++y) {
-    for (int x = 0; x < graphics.width(); ++x) {
-      uint32_t expected = reinterpret_cast<const uint32_t*>(data + y * stride)[x];
-      if (graphics.Pixel(x, y) != expected) ++differing;
-    }
-  }
-  return differing;
 }
 
 struct ArrowPath {
@@ -233,20 +225,10 @@ TEST_F(PopupArrowTest, MouseEventsAreRelativeToTheControlInBothGenerations) {
     host().logs().ClearEvents();
     workbench::Control& control = Create(className, 50, 100, 60, 110);
     control.SetEnabled(false);  // a disabled arrow still reports the mouse
-    control.Handle("MouseDown", {.result = true});
-    control.Handle("MouseDrag");
-    control.Handle("MouseUp");
-    EXPECT_TRUE(control.MouseDown(103, 57));
-    control.MouseDrag(111, 49);
-    control.MouseUp(100, 50);
-    ASSERT_EQ(host().logs().EventNames(), (std::vector<std::string>{"MouseDown", "MouseDrag", "MouseUp"}));
-    const auto& log = host().logs().events();
-    EXPECT_EQ(log[0].Int(0), 3);
-    EXPECT_EQ(log[0].Int(1), 7);
-    EXPECT_EQ(log[1].Int(0), 11);
-    EXPECT_EQ(log[1].Int(1), -1);
-    EXPECT_EQ(log[2].Int(0), 0);
-    EXPECT_EQ(log[2].Int(1), 0);
+    HandleMouseEvents(control);
+    EXPECT_TRUE(PressDragRelease(control, {103, 57}, {111, 49}, {100, 50}));
+    EXPECT_EQ(MouseEventsSeen(host()),
+              (std::vector<MouseEventSeen>{{"MouseDown", 3, 7}, {"MouseDrag", 11, -1}, {"MouseUp", 0, 0}}));
     EXPECT_TRUE(control.invalidations().empty());
   }
 }

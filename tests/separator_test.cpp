@@ -5,11 +5,16 @@
 
 #include <string>
 
+#include "support/ControlTestSupport.h"
 #include "support/HostTest.h"
 
 namespace {
 
+using vantrel_test::HandleMouseEvents;
 using vantrel_test::HostTest;
+using vantrel_test::MouseEventSeen;
+using vantrel_test::MouseEventsSeen;
+using vantrel_test::PressDragRelease;
 
 int Alpha(uint32_t argb) { return static_cast<int>(argb >> 24); }
 
@@ -118,17 +123,10 @@ TEST_F(SeparatorTest, DrawsNothingWithoutACairoContext) {
 
 TEST_F(SeparatorTest, DesktopMouseEventsAreRelativeToTheControl) {
   workbench::Control& separator = Create("DesktopSeparator", 30, 20, 50, 84);
-  separator.Handle("MouseDown", {.result = true});
-  separator.Handle("MouseDrag");
-  separator.Handle("MouseUp");
-  EXPECT_TRUE(separator.MouseDown(25, 40));
-  separator.MouseDrag(30, 41);
-  separator.MouseUp(19, 29);
-  ASSERT_EQ(host().logs().EventNames(), (std::vector<std::string>{"MouseDown", "MouseDrag", "MouseUp"}));
-  const auto& log = host().logs().events();
-  EXPECT_EQ(std::make_pair(log[0].Int(0), log[0].Int(1)), std::make_pair(int64_t{5}, int64_t{10}));
-  EXPECT_EQ(std::make_pair(log[1].Int(0), log[1].Int(1)), std::make_pair(int64_t{10}, int64_t{11}));
-  EXPECT_EQ(std::make_pair(log[2].Int(0), log[2].Int(1)), std::make_pair(int64_t{-1}, int64_t{-1}));
+  HandleMouseEvents(separator);
+  EXPECT_TRUE(PressDragRelease(separator, {25, 40}, {30, 41}, {19, 29}));
+  EXPECT_EQ(MouseEventsSeen(host()),
+            (std::vector<MouseEventSeen>{{"MouseDown", 5, 10}, {"MouseDrag", 10, 11}, {"MouseUp", -1, -1}}));
 }
 
 TEST_F(SeparatorTest, MouseDownAnswersWhatTheHandlerAnswers) {
@@ -143,12 +141,8 @@ TEST_F(SeparatorTest, MouseDownAnswersWhatTheHandlerAnswers) {
 TEST_F(SeparatorTest, DisabledDesktopSeparatorRefusesThePressButStillReportsDragAndRelease) {
   workbench::Control& separator = Create("DesktopSeparator", 0, 0, 20, 64);
   separator.SetEnabled(false);
-  separator.Handle("MouseDown", {.result = true});
-  separator.Handle("MouseDrag");
-  separator.Handle("MouseUp");
-  EXPECT_FALSE(separator.MouseDown(3, 3));
-  separator.MouseDrag(4, 4);
-  separator.MouseUp(5, 5);
+  HandleMouseEvents(separator);
+  EXPECT_FALSE(PressDragRelease(separator, {3, 3}, {4, 4}, {5, 5}));
   EXPECT_EQ(host().logs().EventNames(), (std::vector<std::string>{"MouseDrag", "MouseUp"}));
 }
 

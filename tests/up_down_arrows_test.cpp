@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ControlTestSupport.h"
 #include "support/HostTest.h"
 
 namespace {
@@ -74,7 +75,10 @@ extern "C" int clock_gettime(clockid_t clock, timespec* reading) noexcept {
 
 namespace {
 
+using vantrel_test::DifferingPixels;
 using vantrel_test::HostTest;
+using vantrel_test::ScreenStylesheet;
+using vantrel_test::SurfacePixel;
 using workbench::Control;
 using workbench::Graphics;
 
@@ -629,27 +633,6 @@ cairo_surface_t* ReferenceStepper(int width, int height, double x, double y, con
   return surface;
 }
 
-// A stylesheet for every button on the screen while it lives.
-class ScreenStylesheet {
- public:
-  explicit ScreenStylesheet(const char* css) : provider_(gtk_css_provider_new()) {
-    loaded_ = gtk_css_provider_load_from_data(provider_, css, -1, nullptr) != FALSE;
-    gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(provider_),
-                                              GTK_STYLE_PROVIDER_PRIORITY_USER);
-  }
-  ~ScreenStylesheet() {
-    gtk_style_context_remove_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(provider_));
-    g_object_unref(provider_);
-  }
-  ScreenStylesheet(const ScreenStylesheet&) = delete;
-  ScreenStylesheet& operator=(const ScreenStylesheet&) = delete;
-  bool loaded() const { return loaded_; }
-
- private:
-  GtkCssProvider* provider_;
-  bool loaded_ = false;
-};
-
 // A solid focus ring whose colour names the state it was drawn in: blue
 // normal, green prelight, red active, yellow insensitive, magenta whenever
 // the focused state is set (last, so it wins over the others).
@@ -664,21 +647,6 @@ constexpr const char kRingColours[] =
 // shadow reaches over the upper glyph, so it matters which is drawn first.
 const std::string kProbeStylesheet =
     std::string(kRingColours) + "button { box-shadow: 0 -4px 0 2px rgb(120, 120, 120); }";
-
-uint32_t SurfacePixel(cairo_surface_t* surface, int x, int y) {
-  const unsigned char* data = cairo_image_surface_get_data(surface);
-  return reinterpret_cast<const uint32_t*>(data + y * cairo_image_surface_get_stride(surface))[x];
-}
-
-int DifferingPixels(const Graphics& graphics, cairo_surface_t* reference) {
-  int differing = 0;
-  for (int y = 0; y < graphics.height(); ++y) {
-    for (int x = 0; x < graphics.width(); ++x) {
-      if (graphics.Pixel(x, y) != SurfacePixel(reference, x, y)) ++differing;
-    }
-  }
-  return differing;
-}
 
 enum class Pointer { Away, OverUpper, OverLower };
 enum class Press { None, Upper, Lower };

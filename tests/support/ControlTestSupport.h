@@ -1,0 +1,137 @@
+// Helpers the per-control tests share: the mouse gestures a test plays on a
+// control and what the program's handlers were told, a stylesheet for the
+// whole screen, laying out the host's window at once, and comparing pixels
+// with a reference surface or with another Graphics.
+#pragma once
+
+#include <gtk/gtk.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "host/Host.h"
+
+namespace vantrel_test {
+
+// ---- The mouse ------------------------------------------------------------
+
+// Gives `control` handlers for MouseDown (answering `pressAnswer`),
+// MouseDrag and MouseUp, so that every mouse event it raises is logged.
+inline void HandleMouseEvents(workbench::Control& control, bool pressAnswer = true) {
+  control.Handle("MouseDown", {.result = pressAnswer});
+  control.Handle("MouseDrag");
+  control.Handle("MouseUp");
+}
+
+struct MousePoint {
+  int x;
+  int y;
+};
+
+// Presses at `press`, drags to `drag` and releases at `release`, in the
+// host's coordinates; returns what the control answered to the press.
+inline bool PressDragRelease(workbench::Control& control, MousePoint press, MousePoint drag,
+                             MousePoint release) {
+  const bool taken = control.MouseDown(press.x, press.y);
+  control.MouseDrag(drag.x, drag.y);
+  control.MouseUp(release.x, release.y);
+  return taken;
+}
+
+// A mouse event as the program's handler saw it: its name and position.
+struct MouseEventSeen {
+  std::string name;
+  int64_t x;
+  int64_t y;
+  bool operator==(const MouseEventSeen&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const MouseEventSeen& event) {
+  return out << event.name << "(" << event.x << ", " << event.y << ")";
+}
+
+// Every event raised so far, in order, with the two integers it carried.
+// An event that carried fewer fails the test and shows as "name(?)".
+inline std::vector<MouseEventSeen> MouseEventsSeen(const workbench::Host& host) {
+  std::vector<MouseEventSeen> seen;
+  for (const workbench::RaisedEvent& event : host.logs().events()) {
+    if (event.args.size() < 2) {
+      ADD_FAILURE() << event.name << " carried " << event.args.size() << " argument(s), not a position";
+      seen.push_back({event.name + "(?)", 0, 0});
+      continue;
+    }
+    seen.push_back({event.name, event.Int(0), event.Int(1)});
+  }
+  return seen;
+}
+
+// ---- GTK ------------------------------------------------------------------
+
+// A stylesheet for every widget on the screen while it lives.
+class ScreenStylesheet {
+ public:
+  explicit ScreenStylesheet(const std::string& css, guint priority = GTK_STYLE_PROVIDER_PRIORITY_USER)
+      : provider_(gtk_css_provider_new()) {
+    loaded_ = gtk_css_provider_load_from_data(provider_, css.c_str(), -1, nullptr) != FALSE;
+    gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(provider_), priority);
+  }
+  ~ScreenStylesheet() {
+    gtk_style_context_remove_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(provider_));
+    g_object_unref(provider_);
+  }
+  ScreenStylesheet(const ScreenStylesheet&) = delete;
+  ScreenStylesheet& operator=(const ScreenStylesheet&) = delete;
+  // Whether GTK parsed the whole sheet.
+  bool loaded() const { return loaded_; }
+
+ private:
+  GtkCssProvider* provider_;
+  bool loaded_ = false;
+};
+
+// Gives every widget in the host's window its allocation now, instead of at
+// the window's next frame, and handles what that queued.
+inline void LayOutWindow(workbench::Host& host) {
+  gtk_container_check_resize(GTK_CONTAINER(host.gtk().window()));
+  host.gtk().PumpEvents();
+}
+
+// ---- Pixels ---------------------------------------------------------------
+
+// A pixel of an ARGB32 image surface.
+inline uint32_t SurfacePixel(cairo_surface_t* surface, int x, int y) {
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  return reinterpret_cast<const uint32_t*>(data + y * cairo_image_surface_get_stride(surface))[x];
+}
+
+// How many pixels of the Graphics differ from a reference surface at least
+// as large.
+inline int DifferingPixels(const workbench::Graphics& graphics, cairo_surface_t* reference) {
+  int differing = 0;
+  for (int y = 0; y < graphics.height(); ++y) {
+    for (int x = 0; x < graphics.width(); ++x) {
+      if (graphics.Pixel(x, y) != SurfacePixel(reference, x, y)) ++differing;
+    }
+  }
+  return differing;
+}
+
+// Whether `width` x `height` pixels of `own` from its top-left corner equal
+// those of `other` from (`otherX`, `otherY`); names the first that differs.
+inline ::testing::AssertionResult SameRegion(const workbench::Graphics& own, const workbench::Graphics& other,
+                                             int otherX, int otherY, int width, int height) {
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      if (own.Pixel(x, y) != other.Pixel(x + otherX, y + otherY)) {
+        return ::testing::AssertionFailure() << "pixel " << x << ", " << y << " is " << own.Pixel(x, y)
+                                             << ", the other's " << other.Pixel(x + otherX, y + otherY);
+      }
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace vantrel_test
