@@ -391,35 +391,24 @@ TEST_F(AllocationFailureSweepTest, InputSlots) {
   };
   auto centreX = [](Control& c) { return (c.bounds().left + c.bounds().right) / 2; };
   auto centreY = [](Control& c) { return (c.bounds().top + c.bounds().bottom) / 2; };
+  // A callback that gives the host no answer.
+  auto unanswered = [](std::function<void(Control&)> call) {
+    return [call](Control& c) {
+      call(c);
+      return 0;
+    };
+  };
   const Slot slots[] = {
       {"mouseDown", [](Control&) {}, [&](Control& c) { return c.MouseDown(centreX(c), centreY(c)) ? 1 : 0; }},
       {"mouseDrag out", [&](Control& c) { c.MouseDown(centreX(c), centreY(c)); },
-       [](Control& c) {
-         c.MouseDrag(c.bounds().right + 20, c.bounds().bottom + 20);
-         return 0;
-       }},
+       unanswered([](Control& c) { c.MouseDrag(c.bounds().right + 20, c.bounds().bottom + 20); })},
       {"mouseUp", [&](Control& c) { c.MouseDown(centreX(c), centreY(c)); },
-       [&](Control& c) {
-         c.MouseUp(centreX(c), centreY(c));
-         return 0;
-       }},
+       unanswered([&](Control& c) { c.MouseUp(centreX(c), centreY(c)); })},
       {"keyDown space", [](Control& c) { c.FocusGained(); }, [](Control& c) { return c.KeyDown(' ') ? 1 : 0; }},
-      {"focusGained", [](Control&) {}, [](Control& c) {
-         c.FocusGained();
-         return 0;
-       }},
-      {"mouseEnter", [](Control&) {}, [](Control& c) {
-         c.MouseEnter();
-         return 0;
-       }},
-      {"idle", [](Control&) {}, [](Control& c) {
-         c.Idle();
-         return 0;
-       }},
-      {"actionRequested", [](Control&) {}, [](Control& c) {
-         c.ActionRequested();
-         return 0;
-       }},
+      {"focusGained", [](Control&) {}, unanswered([](Control& c) { c.FocusGained(); })},
+      {"mouseEnter", [](Control&) {}, unanswered([](Control& c) { c.MouseEnter(); })},
+      {"idle", [](Control&) {}, unanswered([](Control& c) { c.Idle(); })},
+      {"actionRequested", [](Control&) {}, unanswered([](Control& c) { c.ActionRequested(); })},
   };
   for (const std::string& className : host().registry().Names()) {
     for (const Slot& slot : slots) {

@@ -10,11 +10,7 @@
 #include "desktop/Surfaces.h"
 #include "gallery/Gallery.h"
 #include "support/FakeControl.h"
-#include "support/HostTest.h"
-
-#ifndef VANTREL_SECOND_PLUGIN_PATH
-#define VANTREL_SECOND_PLUGIN_PATH ""
-#endif
+#include "support/HostTestSupport.h"
 
 namespace {
 
@@ -31,14 +27,9 @@ void Quiet(abi::ControlInstance) {}
 
 // A press is a state only of a class with a mouseDown callback; every
 // other state, and the larger size, every class has.
-class GenericCellsFromRecordsTest : public vantrel_test::HostTest {
+class GenericCellsFromRecordsTest : public vantrel_test::FakePluginTest {
  protected:
-  bool LoadsPlugin() const override { return false; }
   bool NeedsGtk() const override { return false; }
-
-  void Register(vantrel_test::FakeClass& fake) {
-    host().EntryPointAs<abi::PluginRegisterControlFn>(abi::names::kPluginRegisterControl)(fake.Build());
-  }
 };
 
 TEST_F(GenericCellsFromRecordsTest, PressedOnlyWithAMouseDownCallbackAndEveryOtherStateAlways) {
@@ -46,7 +37,7 @@ TEST_F(GenericCellsFromRecordsTest, PressedOnlyWithAMouseDownCallbackAndEveryOth
   still.SetDefaultSize(40, 20);
   vantrel_test::FakeClass pressable("Knob", 8, 0xd0);
   pressable.SetDefaultSize(40, 20);
-  pressable.SetSlot(abi::behaviour::kMouseDown, reinterpret_cast<void*>(&Quiet));
+  pressable.SetSlot(abi::behaviour::kMouseDown, vantrel_test::Fn(&Quiet));
   Register(still);
   Register(pressable);
 
@@ -61,10 +52,7 @@ TEST_F(GenericCellsFromRecordsTest, PressedOnlyWithAMouseDownCallbackAndEveryOth
   }
 }
 
-class SecondPluginGalleryTest : public vantrel_test::HostTest {
- protected:
-  std::string PluginToLoad() const override { return VANTREL_SECOND_PLUGIN_PATH; }
-};
+class SecondPluginGalleryTest : public vantrel_test::SecondPluginHostTest {};
 
 const gallery::CellImage* Cell(const gallery::RowImages& row, const std::string& id) {
   for (const gallery::CellImage& cell : row.cells) {

@@ -124,19 +124,14 @@ TEST_F(GalleryThemedControlsTest, ThemedControlsChangeWithTheTheme) {
 // Graphics may round one step differently, hence the tolerance of 2.
 class GalleryPathsTest : public HostTestWithParam<double> {};
 
-TEST_P(GalleryPathsTest, RedrawAndRedrawAtAgreeForEveryCell) {
-  gallery::RenderOptions own;
-  own.scale = GetParam();
-  gallery::RenderOptions offset = own;
-  offset.path = gallery::DrawPath::RedrawAt;
-  const gallery::Gallery redraw = gallery::Render(host(), own);
-  const gallery::Gallery redrawAt = gallery::Render(host(), offset);
-
-  ASSERT_EQ(redraw.CellCount(), redrawAt.CellCount());
-  for (size_t r = 0; r < redraw.rows.size(); ++r) {
-    for (size_t c = 0; c < redraw.rows[r].cells.size(); ++c) {
-      const gallery::CellImage& a = redraw.rows[r].cells[c];
-      const gallery::CellImage& b = redrawAt.rows[r].cells[c];
+// Every cell of `other` shows what the same cell of `expected` shows, within
+// the tolerance of 2.
+void ExpectSameCells(const gallery::Gallery& expected, const gallery::Gallery& other) {
+  ASSERT_EQ(expected.CellCount(), other.CellCount());
+  for (size_t r = 0; r < expected.rows.size(); ++r) {
+    for (size_t c = 0; c < expected.rows[r].cells.size(); ++c) {
+      const gallery::CellImage& a = expected.rows[r].cells[c];
+      const gallery::CellImage& b = other.rows[r].cells[c];
       SCOPED_TRACE(a.className + " / " + a.label);
       const workbench::Difference difference = workbench::Compare(b.surface.get(), a.surface.get(), 2);
       EXPECT_FALSE(difference.sizeMismatch);
@@ -144,6 +139,16 @@ TEST_P(GalleryPathsTest, RedrawAndRedrawAtAgreeForEveryCell) {
           << "largest channel difference " << difference.maxChannelDifference;
     }
   }
+}
+
+TEST_P(GalleryPathsTest, RedrawAndRedrawAtAgreeForEveryCell) {
+  gallery::RenderOptions own;
+  own.scale = GetParam();
+  gallery::RenderOptions offset = own;
+  offset.path = gallery::DrawPath::RedrawAt;
+  const gallery::Gallery redraw = gallery::Render(host(), own);
+  const gallery::Gallery redrawAt = gallery::Render(host(), offset);
+  ExpectSameCells(redraw, redrawAt);
 }
 
 // Each control's redraw lands on the control wherever its bounds lie: away
@@ -157,19 +162,7 @@ TEST_P(GalleryPathsTest, RedrawLandsOnTheControlWhereverItsBoundsLie) {
   away.redrawPosition = 9;
   const gallery::Gallery atCorner = gallery::Render(host(), corner);
   const gallery::Gallery moved = gallery::Render(host(), away);
-
-  ASSERT_EQ(atCorner.CellCount(), moved.CellCount());
-  for (size_t r = 0; r < atCorner.rows.size(); ++r) {
-    for (size_t c = 0; c < atCorner.rows[r].cells.size(); ++c) {
-      const gallery::CellImage& a = atCorner.rows[r].cells[c];
-      const gallery::CellImage& b = moved.rows[r].cells[c];
-      SCOPED_TRACE(a.className + " / " + a.label);
-      const workbench::Difference difference = workbench::Compare(b.surface.get(), a.surface.get(), 2);
-      EXPECT_FALSE(difference.sizeMismatch);
-      EXPECT_EQ(difference.differingPixels, 0)
-          << "largest channel difference " << difference.maxChannelDifference;
-    }
-  }
+  ExpectSameCells(atCorner, moved);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, GalleryPathsTest, ::testing::Values(1.0, 2.0),

@@ -91,9 +91,13 @@ void HandleEverything(workbench::Control& control) {
   for (const auto& event : control.cls().events) control.Handle(event.name);
 }
 
-void Focused(workbench::Control& control) {
+void FocusAllowed(workbench::Control& control) {
   HandleEverything(control);
   control.SetBoolean("AllowFocus", true);
+}
+
+void Focused(workbench::Control& control) {
+  FocusAllowed(control);
   control.FocusGained();
 }
 
@@ -111,21 +115,13 @@ const GenerationQueryCase kGenerationQueryCases[] = {
      [](workbench::Control& c, workbench::Graphics&) { c.MouseDown(21, 12); }, 2},
     {"ArrowsKey", "DesktopUpDownArrows", Focused,
      [](workbench::Control& c, workbench::Graphics&) { c.KeyDown(30); }, 2},
-    {"ArrowsFocusGained", "DesktopUpDownArrows",
-     [](workbench::Control& c) {
-       HandleEverything(c);
-       c.SetBoolean("AllowFocus", true);
-     },
+    {"ArrowsFocusGained", "DesktopUpDownArrows", FocusAllowed,
      [](workbench::Control& c, workbench::Graphics&) { c.FocusGained(); }, 2},
     {"ArrowsFocusLost", "DesktopUpDownArrows", Focused,
      [](workbench::Control& c, workbench::Graphics&) { c.FocusLost(); }, 2},
     {"TriangleRelease", "DesktopDisclosureTriangle", Pressed,
      [](workbench::Control& c, workbench::Graphics&) { c.MouseUp(25, 15); }, 2},
-    {"TriangleFocusGained", "DesktopDisclosureTriangle",
-     [](workbench::Control& c) {
-       HandleEverything(c);
-       c.SetBoolean("AllowFocus", true);
-     },
+    {"TriangleFocusGained", "DesktopDisclosureTriangle", FocusAllowed,
      [](workbench::Control& c, workbench::Graphics&) { c.FocusGained(); }, 2},
     {"TriangleFocusLost", "DesktopDisclosureTriangle", Focused,
      [](workbench::Control& c, workbench::Graphics&) { c.FocusLost(); }, 2},

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "host/HostLoop.h"
-#include "support/HostTest.h"
+#include "support/HostTestSupport.h"
 
 namespace vantrel_test {
 namespace {
@@ -87,6 +87,14 @@ void SetEntry(Control& control, const std::string& property, const std::string& 
 
 void Taking(Control& control) { control.Handle("MouseDown", {true}); }
 
+void Focusable(Control& control) { control.SetBoolean("AllowFocus", true); }
+
+// A toggle button that a click does not focus.
+void UnfocusableToggle(Control& control) {
+  SetEntry(control, "ButtonStyle", "ToggleButton");
+  control.SetBoolean("AllowFocus", false);
+}
+
 std::function<void(Control&)> ValueIs(bool expected) {
   return [expected](Control& control) { EXPECT_EQ(control.GetBoolean("Value"), expected); };
 }
@@ -121,34 +129,17 @@ void WithHostMenu(Control& control) {
   SetEntry(control, "MenuStyle", "Down");
 }
 
-bool Inked(const std::vector<uint32_t>& pixels) {
-  return std::any_of(pixels.begin(), pixels.end(), [](uint32_t pixel) { return pixel != 0; });
-}
-
-std::vector<uint32_t> Snapshot(const Control& control) {
-  std::vector<uint32_t> pixels;
-  for (int y = 0; y < control.height(); ++y) {
-    for (int x = 0; x < control.width(); ++x) pixels.push_back(control.ScreenPixel(x, y));
-  }
-  return pixels;
-}
-
 const std::vector<std::string> kNotListed = {"idle", "redraw"};
 
 const Scenario kScenarios[] = {
-    {"DesktopBevelButtonTogglesOnAClick", "DesktopBevelButton",
-     [](Control& c) {
-       SetEntry(c, "ButtonStyle", "ToggleButton");
-       c.SetBoolean("AllowFocus", false);
-     },
+    {"DesktopBevelButtonTogglesOnAClick", "DesktopBevelButton", UnfocusableToggle,
      {PressAt(10, 5), Release()},
      {"mouseEnter", "acceptsFocus = false", "mouseDown(40, 45) = true", "mouseUp(40, 45)"},
      {"MouseDown(10, 5)", "Pressed"},
      1, 2, Screen::Changed, ValueIs(true)},
     {"DesktopBevelButtonTakenOverKeepsTheReleaseWhereverItHappens", "DesktopBevelButton",
      [](Control& c) {
-       SetEntry(c, "ButtonStyle", "ToggleButton");
-       c.SetBoolean("AllowFocus", false);
+       UnfocusableToggle(c);
        Taking(c);
      },
      {PressAt(10, 5), MoveToNeighbour(5, 5), Release()},
@@ -178,11 +169,7 @@ const Scenario kScenarios[] = {
      {"mouseEnter", "acceptsFocus = false", "mouseDown(40, 45) = true", "mouseUp(40, 45)"},
      {"MouseDown(10, 5)", "MouseUp(10, 5)"},
      1, 0, Screen::Changed, ValueIs(false)},
-    {"BevelButtonDraggedOutReleasesWithoutAnAction", "BevelButton",
-     [](Control& c) {
-       SetEntry(c, "ButtonStyle", "ToggleButton");
-       c.SetBoolean("AllowFocus", false);
-     },
+    {"BevelButtonDraggedOutReleasesWithoutAnAction", "BevelButton", UnfocusableToggle,
      {PressAt(10, 5), MoveAway(), Release()},
      {"mouseEnter", "acceptsFocus = false", "mouseDown(40, 45) = true", "mouseDrag(5, 5)", "mouseUp(5, 5)",
       "mouseExit"},
@@ -229,16 +216,14 @@ const Scenario kScenarios[] = {
      {"mouseEnter", "acceptsFocus = false", "mouseDown(39, 49) = true", "mouseUp(39, 49)"},
      {"Action"},
      1, 1, Screen::Changed, ValueIs(true)},
-    {"DesktopDisclosureTriangleDraggedOutStaysCollapsed", "DesktopDisclosureTriangle",
-     [](Control& c) { c.SetBoolean("AllowFocus", true); },
+    {"DesktopDisclosureTriangleDraggedOutStaysCollapsed", "DesktopDisclosureTriangle", Focusable,
      {PressAt(9, 9), MoveAway(), Release()},
      {"mouseEnter", "acceptsFocus = true", "focusGained", "mouseDown(39, 49) = true", "mouseDrag(5, 5)",
       "mouseUp(5, 5)", "mouseExit"},
      {"FocusReceived"},
      // The look shows no focus: the screen ends as it began.
      1, 2, Screen::Unchanged, ValueIs(false)},
-    {"DesktopDisclosureTriangleTypedWhileFocused", "DesktopDisclosureTriangle",
-     [](Control& c) { c.SetBoolean("AllowFocus", true); },
+    {"DesktopDisclosureTriangleTypedWhileFocused", "DesktopDisclosureTriangle", Focusable,
      {GiveFocus(), KeyPress(32), KeyPress(13)},
      {"focusGained", "keyDown(32) = true", "keyDown(13) = true"},
      {"FocusReceived", "ValueChanged", "ValueChanged"},
@@ -250,8 +235,7 @@ const Scenario kScenarios[] = {
      {"Up", "Up"},
      // Released over the upper half, which stays lit.
      1, 0, Screen::Changed, nullptr},
-    {"DesktopUpDownArrowsHoveredThenTyped", "DesktopUpDownArrows",
-     [](Control& c) { c.SetBoolean("AllowFocus", true); },
+    {"DesktopUpDownArrowsHoveredThenTyped", "DesktopUpDownArrows", Focusable,
      {MoveTo(6, 5), TurnOnce(), MoveTo(6, 17), MoveAway(), KeyPress(30), GiveFocus(), KeyPress(31)},
      {"mouseMove(36, 45)", "mouseMove(36, 57)", "mouseExit", "focusGained", "keyDown(31) = true"},
      {"FocusReceived", "DownPressed"},
@@ -339,8 +323,8 @@ TEST_P(HostLoopScenarioTest, Runs) {
   if (scenario.setup) scenario.setup(control);
   ASSERT_FALSE(HasFailure());
   loop_->Turn();
-  const std::vector<uint32_t> first = Snapshot(control);
-  EXPECT_TRUE(Inked(first)) << "the first turn left the control's screen blank";
+  const std::vector<uint32_t> first = ScreenPixels(control);
+  EXPECT_TRUE(HasInk(first)) << "the first turn left the control's screen blank";
   const size_t drawnAtOnce = control.screenGraphics().size();
   loop_->ClearCalls();
   host().logs().ClearEvents();
@@ -363,9 +347,9 @@ TEST_P(HostLoopScenarioTest, Runs) {
   EXPECT_EQ(loop_->RedrawCount(control), scenario.redraws);
   EXPECT_EQ(control.screenGraphics().size() - drawnAtOnce, static_cast<size_t>(scenario.immediateDraws));
   if (scenario.screen == Screen::Changed) {
-    EXPECT_NE(Snapshot(control), first) << "the screen shows nothing of what happened";
+    EXPECT_NE(ScreenPixels(control), first) << "the screen shows nothing of what happened";
   } else {
-    EXPECT_EQ(Snapshot(control), first) << "the screen changed";
+    EXPECT_EQ(ScreenPixels(control), first) << "the screen changed";
   }
   if (scenario.check) scenario.check(control);
 

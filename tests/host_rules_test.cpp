@@ -18,7 +18,7 @@
 #include "host/Host.h"
 #include "host/HostLoop.h"
 #include "host/HostRules.h"
-#include "support/HostTest.h"
+#include "support/HostTestSupport.h"
 
 #ifndef VANTREL_SOURCE_DIR
 #define VANTREL_SOURCE_DIR ""
@@ -70,20 +70,8 @@ struct Seen {
   bool menuInPlace = false;
 };
 
-Pixels ScreenOf(const Control& control) {
-  Pixels pixels;
-  for (int y = 0; y < control.height(); ++y) {
-    for (int x = 0; x < control.width(); ++x) pixels.push_back(control.ScreenPixel(x, y));
-  }
-  return pixels;
-}
-
-bool HasInk(const Pixels& pixels) {
-  for (uint32_t pixel : pixels) {
-    if (pixel != 0) return true;
-  }
-  return false;
-}
+using vantrel_test::HasInk;
+using vantrel_test::ScreenPixels;
 
 class RuleRun {
  public:
@@ -152,9 +140,9 @@ class RuleRun {
     const int32_t y = kTop + control.height() / 2;
     loop.MovePointerTo(x, y);
     seen.pressTaken = loop.PressAt(x, y);
-    seen.pressAtOnce = HasInk(ScreenOf(control));
+    seen.pressAtOnce = HasInk(ScreenPixels(control));
     loop.Turn();
-    seen.afterPress = ScreenOf(control);
+    seen.afterPress = ScreenPixels(control);
     const size_t events = host_->logs().events().size();
     const size_t calls = loop.calls().size();
     for (int i = 0; i < kHeldTicks; ++i) {
@@ -177,9 +165,9 @@ class RuleRun {
     loop.Turn();
     control.ClearScreen();
     for (int i = 0; i < kStepTicks; ++i) loop.Tick(1);
-    seen.stepAtOnce = HasInk(ScreenOf(control));
+    seen.stepAtOnce = HasInk(ScreenPixels(control));
     loop.Turn();
-    seen.afterStep = ScreenOf(control);
+    seen.afterStep = ScreenPixels(control);
     loop.Remove(control);
     host_->Destroy(control);
   }

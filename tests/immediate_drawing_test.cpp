@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "support/HostTest.h"
+#include "support/HostTestSupport.h"
 
 namespace {
 
@@ -58,9 +58,7 @@ class ImmediateDrawingTest : public vantrel_test::HostTestWithParam<Feedback> {
     Outcome outcome;
     outcome.requests = control.invalidateCount() + control.refreshCount();
     outcome.screenGraphics = control.screenGraphics().size();
-    for (int y = 0; y < control.height(); ++y) {
-      for (int x = 0; x < control.width(); ++x) outcome.screenInk += control.ScreenPixel(x, y) != 0;
-    }
+    outcome.screenInk = vantrel_test::InkCount(vantrel_test::ScreenPixels(control));
     host().Destroy(control);
     return outcome;
   }

@@ -4,12 +4,8 @@
 // the fault, and the reproducer that finding prints fails the same way when
 // it is run. Every run is narrowed with validate's own options to the cases
 // that show the fault, as a plug-in author would narrow it once told.
-#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -33,22 +29,11 @@ namespace fs = std::filesystem;
 namespace tool = workbench::tool;
 using ::testing::HasSubstr;
 
-using vantrel_test::Slurp;
-
-struct Ran {
-  int status = -1;  // the exit status; -1 when it did not exit by itself
-  std::string out;
-  std::string err;
-};
+using vantrel_test::ChildRun;
 
 // `vantrel validate WORDS...` in a child process, as from the shell.
-Ran Validate(const std::vector<std::string>& words, const fs::path& scratch) {
-  const fs::path out = scratch / "stdout", err = scratch / "stderr";
-  Ran ran;
-  ran.status = vantrel_test::RunInChild(tool::ValidateCommand, words, out, err);
-  ran.out = Slurp(out);
-  ran.err = Slurp(err);
-  return ran;
+ChildRun Validate(const std::vector<std::string>& words, const fs::path& scratch) {
+  return vantrel_test::RunAndRead(tool::ValidateCommand, words, scratch);
 }
 
 std::vector<std::string> TimeoutScale() {
@@ -119,17 +104,12 @@ class PlantedFaultTest : public ::testing::TestWithParam<PlantedFault> {
     if (std::string(VANTREL_PLANTED_DIR).empty()) GTEST_SKIP() << "the planted copies are not built";
     plugin_ = fs::path(VANTREL_PLANTED_DIR) / (std::string(VANTREL_PLANTED_PREFIX) + GetParam().name + ".so");
     ASSERT_TRUE(fs::exists(plugin_)) << plugin_;
-    char pattern[] = "/tmp/vantrel-planted-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    scratch_ = pattern;
-  }
-  void TearDown() override {
-    if (!scratch_.empty()) fs::remove_all(scratch_);
+    ASSERT_TRUE(scratch_.Make("vantrel-planted"));
   }
 
   // The run the reproducer stands for: a sequence replayed from a file, or
   // the command it spells out ("vantrel validate PLUGIN --case ID").
-  Ran RunReproducer(const std::string& reproducer) {
+  ChildRun RunReproducer(const std::string& reproducer) {
     const std::string command = "vantrel validate PLUGIN ";
     std::vector<std::string> words{plugin_.string()};
     if (reproducer.rfind(command, 0) == 0) {
@@ -141,11 +121,11 @@ class PlantedFaultTest : public ::testing::TestWithParam<PlantedFault> {
       words.insert(words.end(), {"--replay", file.string()});
     }
     for (const std::string& word : TimeoutScale()) words.push_back(word);
-    return Validate(words, scratch_);
+    return Validate(words, scratch_.path());
   }
 
   fs::path plugin_;
-  fs::path scratch_;
+  vantrel_test::ScratchFolder scratch_;
 };
 
 TEST_P(PlantedFaultTest, ValidateNamesTheFaultAndItsReproducerReplays) {
@@ -153,7 +133,7 @@ TEST_P(PlantedFaultTest, ValidateNamesTheFaultAndItsReproducerReplays) {
   std::vector<std::string> words{plugin_.string(), "--seed", "1"};
   words.insert(words.end(), planted.narrow.begin(), planted.narrow.end());
   for (const std::string& word : TimeoutScale()) words.push_back(word);
-  const Ran run = Validate(words, scratch_);
+  const ChildRun run = Validate(words, scratch_.path());
   ASSERT_EQ(run.status, 1) << run.out << run.err;
 
   const std::vector<Finding> findings = FindingsIn(run.out);
@@ -164,7 +144,7 @@ TEST_P(PlantedFaultTest, ValidateNamesTheFaultAndItsReproducerReplays) {
   EXPECT_THAT(named->body, HasSubstr(planted.detail)) << run.out;
   ASSERT_FALSE(named->reproducer.empty()) << run.out;
 
-  const Ran again = RunReproducer(named->reproducer);
+  const ChildRun again = RunReproducer(named->reproducer);
   EXPECT_EQ(again.status, 1) << named->reproducer << again.out << again.err;
   EXPECT_THAT(again.out, HasSubstr(planted.fault)) << named->reproducer << "\n" << again.err;
 }

@@ -3,16 +3,10 @@
 // answers 0 (no host error, no leak) and writes what it says it wrote.
 // Each runs in a child process of its own, as from the shell: a command
 // brings up GTK (and the gallery perhaps an X server) for itself.
-#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "support/CommandInChild.h"
 #include "tool/Commands.h"
@@ -27,7 +21,6 @@ namespace fs = std::filesystem;
 namespace tool = workbench::tool;
 using ::testing::HasSubstr;
 
-using vantrel_test::RunInChild;
 using vantrel_test::Slurp;
 
 struct CommandCase {
@@ -44,12 +37,7 @@ class SecondPluginCommandsTest : public ::testing::TestWithParam<CommandCase> {
  protected:
   void SetUp() override {
     if (std::string(VANTREL_SECOND_PLUGIN_PATH).empty()) GTEST_SKIP() << "the second plug-in is not built";
-    char pattern[] = "/tmp/vantrel-second-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    scratch_ = pattern;
-  }
-  void TearDown() override {
-    if (!scratch_.empty()) fs::remove_all(scratch_);
+    ASSERT_TRUE(scratch_.Make("vantrel-second"));
   }
 
   std::vector<std::string> Words(const CommandCase& c) const {
@@ -60,19 +48,17 @@ class SecondPluginCommandsTest : public ::testing::TestWithParam<CommandCase> {
     return words;
   }
 
-  fs::path scratch_;
+  vantrel_test::ScratchFolder scratch_;
 };
 
 TEST_P(SecondPluginCommandsTest, RunsToTheEndAndWritesWhatItSays) {
   const CommandCase& c = GetParam();
-  const int status = RunInChild(c.command, Words(c), scratch_ / "stdout", scratch_ / "stderr");
-  const std::string out = Slurp(scratch_ / "stdout");
-  const std::string err = Slurp(scratch_ / "stderr");
-  EXPECT_EQ(status, 0) << err;
-  std::string written = out;
+  const vantrel_test::ChildRun ran = vantrel_test::RunAndRead(c.command, Words(c), scratch_.path());
+  EXPECT_EQ(ran.status, 0) << ran.err;
+  std::string written = ran.out;
   if (c.written) {
     const fs::path file = scratch_ / c.written;
-    ASSERT_TRUE(fs::exists(file)) << file << "\n" << err;
+    ASSERT_TRUE(fs::exists(file)) << file << "\n" << ran.err;
     written = Slurp(file);
     if (file.extension() == ".png") {
       EXPECT_TRUE(written.starts_with("\x89PNG")) << file;

@@ -8,21 +8,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "support/HostTest.h"
-
-#ifndef VANTREL_SECOND_PLUGIN_PATH
-#define VANTREL_SECOND_PLUGIN_PATH ""
-#endif
+#include "support/HostTestSupport.h"
 
 namespace {
 
 using workbench::Control;
 using workbench::Graphics;
 
-class SecondPluginTest : public vantrel_test::HostTest {
+class SecondPluginTest : public vantrel_test::SecondPluginHostTest {
  protected:
-  std::string PluginToLoad() const override { return VANTREL_SECOND_PLUGIN_PATH; }
-
   Control& Tally(const std::string& className) { return Create(className, 10, 20, 34, 116); }
 };
 

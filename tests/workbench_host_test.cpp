@@ -12,13 +12,15 @@
 
 #include "host/EventHandlers.h"
 #include "support/FakeControl.h"
-#include "support/HostTest.h"
+#include "support/HostTestSupport.h"
 
 namespace {
 
 namespace abi = workbench::abi;
 namespace n = workbench::abi::names;
 using vantrel_test::FakeClass;
+using vantrel_test::Fn;
+using vantrel_test::HostEntry;
 using workbench::Control;
 using workbench::ErrorKind;
 using workbench::EventScript;
@@ -42,11 +44,6 @@ struct FakePlugin {
   GtkWidget* native = nullptr;
 };
 FakePlugin g_plugin;
-
-template <typename F>
-F HostEntry(const char* name) {
-  return reinterpret_cast<F>(workbench::Host::Resolve(name));
-}
 
 // The data at the offset of the instance's own generation, as a plug-in
 // finds it.
@@ -104,26 +101,15 @@ void Slot14(abi::ControlInstance, uint64_t value) {
   g_plugin.calls.push_back("slot14 " + std::to_string(value));
 }
 
-int32_t GetInt(abi::ControlInstance instance, uint64_t param) {
-  int32_t value;
+// A property of type T kept in the instance data at the offset in `param`.
+template <typename T>
+T GetField(abi::ControlInstance instance, uint64_t param) {
+  T value;
   std::memcpy(&value, Data(instance) + param, sizeof value);
   return value;
 }
-void SetInt(abi::ControlInstance instance, uint64_t param, int32_t value) {
-  std::memcpy(Data(instance) + param, &value, sizeof value);
-}
-uint8_t GetByte(abi::ControlInstance instance, uint64_t param) {
-  return static_cast<uint8_t>(Data(instance)[param]);
-}
-void SetByte(abi::ControlInstance instance, uint64_t param, uint8_t value) {
-  Data(instance)[param] = static_cast<char>(value);
-}
-float GetFloat(abi::ControlInstance instance, uint64_t param) {
-  float value;
-  std::memcpy(&value, Data(instance) + param, sizeof value);
-  return value;
-}
-void SetFloat(abi::ControlInstance instance, uint64_t param, float value) {
+template <typename T>
+void SetField(abi::ControlInstance instance, uint64_t param, T value) {
   std::memcpy(Data(instance) + param, &value, sizeof value);
 }
 void* GetCaption(abi::ControlInstance instance, uint64_t) {
@@ -163,15 +149,13 @@ abi::HostString Echo(abi::ControlInstance, abi::HostString text) {
   return text;
 }
 
-void* Fn(auto function) { return reinterpret_cast<void*>(function); }
-
 std::unique_ptr<FakeClass> CounterClass(const std::string& name, uint32_t flags,
                                         void* captionSetter = Fn(SetCaption)) {
   auto fake = std::make_unique<FakeClass>(name, 24, flags);
   fake->SetDefaultSize(40, 20);
-  fake->AddProperty("Behavior", "Count", "Integer", Fn(GetInt), Fn(SetInt), 0);
-  fake->AddProperty("Behavior", "Flag", "Boolean", Fn(GetByte), Fn(SetByte), 4);
-  fake->AddProperty("Font", "Size", "single", Fn(GetFloat), Fn(SetFloat), 8);
+  fake->AddProperty("Behavior", "Count", "Integer", Fn(GetField<int32_t>), Fn(SetField<int32_t>), 0);
+  fake->AddProperty("Behavior", "Flag", "Boolean", Fn(GetField<uint8_t>), Fn(SetField<uint8_t>), 4);
+  fake->AddProperty("Font", "Size", "single", Fn(GetField<float>), Fn(SetField<float>), 8);
   fake->AddProperty("Appearance", "Caption", "String", Fn(GetCaption), captionSetter, 0);
   fake->AddMethod("Add(a As Integer, b As Integer) As Integer", Fn(Add));
   fake->AddMethod("Echo(text As String) As String", Fn(Echo));
@@ -191,20 +175,14 @@ std::unique_ptr<FakeClass> CounterClass(const std::string& name, uint32_t flags,
   return fake;
 }
 
-class FakeHostTest : public vantrel_test::HostTest {
+class FakeHostTest : public vantrel_test::FakePluginTest {
  protected:
-  bool LoadsPlugin() const override { return false; }
-
   void SetUp() override {
-    vantrel_test::HostTest::SetUp();
+    vantrel_test::FakePluginTest::SetUp();
     g_plugin = FakePlugin{};
     fake_ = CounterClass("Counter", 0xd0, captionSetter_);
     g_plugin.cls = fake_.get();
     Register(*fake_);
-  }
-
-  void Register(FakeClass& fake) {
-    host().EntryPointAs<abi::PluginRegisterControlFn>(n::kPluginRegisterControl)(fake.Build());
   }
 
   void* EventHandler(Control& control, size_t event) {

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "support/FakeControl.h"
-#include "support/HostTest.h"
+#include "support/HostTestSupport.h"
 
 namespace {
 
@@ -19,14 +19,11 @@ namespace abi = workbench::abi;
 namespace n = workbench::abi::names;
 using ::testing::HasSubstr;
 using vantrel_test::FakeClass;
+using vantrel_test::Fn;
+using vantrel_test::HostEntry;
 using workbench::Control;
 using workbench::ErrorKind;
 using workbench::HostError;
-
-template <typename F>
-F HostEntry(const char* name) {
-  return reinterpret_cast<F>(workbench::Host::Resolve(name));
-}
 
 std::vector<ErrorKind> Kinds(const std::vector<HostError>& errors) {
   std::vector<ErrorKind> kinds;
@@ -109,14 +106,10 @@ void DrawWithKeptContext(abi::ControlInstance) {
   cairo_fill(g_keeper.keptContext);
 }
 
-void* Fn(auto function) { return reinterpret_cast<void*>(function); }
-
-class LifetimeTest : public vantrel_test::HostTest {
+class LifetimeTest : public vantrel_test::FakePluginTest {
  protected:
-  bool LoadsPlugin() const override { return false; }
-
   void SetUp() override {
-    vantrel_test::HostTest::SetUp();
+    vantrel_test::FakePluginTest::SetUp();
     g_keeper = KeeperPlugin{};
     keeper_ = std::make_unique<FakeClass>("Keeper", 16, 0xd0);
     g_keeper.cls = keeper_.get();
@@ -130,7 +123,7 @@ class LifetimeTest : public vantrel_test::HostTest {
     keeper_->SetSlot(abi::behaviour::kRedraw, Fn(Redraw));
     keeper_->SetSlot(abi::behaviour::kRedrawAt, Fn(Redraw));
     keeper_->SetSlot(abi::behaviour::kSlot9, Fn(DrawWithKeptContext));
-    host().EntryPointAs<abi::PluginRegisterControlFn>(n::kPluginRegisterControl)(keeper_->Build());
+    Register(*keeper_);
   }
 
   std::unique_ptr<FakeClass> keeper_;

@@ -9,13 +9,14 @@
 #include <functional>
 
 #include "support/FakeControl.h"
-#include "support/HostTest.h"
+#include "support/HostTestSupport.h"
 
 namespace {
 
 namespace abi = workbench::abi;
 namespace n = workbench::abi::names;
 using vantrel_test::FakeClass;
+using vantrel_test::Fn;
 using workbench::AttributeInfo;
 using workbench::ClassInfo;
 using workbench::ErrorKind;
@@ -29,8 +30,6 @@ void Method(abi::ControlInstance) {}
 void Assign(abi::ControlInstance, int64_t, abi::HostString) {}
 void Construct(abi::ControlInstance) {}
 void* NativeHandle(abi::ControlInstance) { return nullptr; }
-
-void* Fn(auto function) { return reinterpret_cast<void*>(function); }
 
 // A class with something in every table.
 std::unique_ptr<FakeClass> FullClass() {
@@ -267,14 +266,9 @@ TEST(DeclarationTest, ParsesParametersAndResults) {
   EXPECT_FALSE(workbench::ParseDeclaration("Open(X As Integer").ok);
 }
 
-class RegistrationTest : public vantrel_test::HostTest {
+class RegistrationTest : public vantrel_test::FakePluginTest {
  protected:
-  bool LoadsPlugin() const override { return false; }
   bool NeedsGtk() const override { return false; }
-
-  void Register(FakeClass& fake) {
-    host().EntryPointAs<abi::PluginRegisterControlFn>(n::kPluginRegisterControl)(fake.Build());
-  }
 };
 
 TEST_F(RegistrationTest, EachClassGetsItsOwnDataOffsetAndEveryEventAUniqueToken) {
