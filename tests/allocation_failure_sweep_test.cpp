@@ -25,14 +25,8 @@
 #include <vector>
 
 #include "desktop/Menus.h"
-#include "host/AddressMap.h"
+#include "support/HostMallocSupport.h"
 #include "support/HostTest.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define VANTREL_OWN_MALLOC 0
-#else
-#define VANTREL_OWN_MALLOC 1
-#endif
 
 namespace {
 
@@ -148,13 +142,6 @@ constexpr const char kCaptionShown[] = "Fish & Chips \xE2\x9C\x93";
 // that allocates without end.
 constexpr long kMostPoints = 200;
 
-bool OwnMallocAnswers() {
-  gRefusal.called = false;
-  void* (*volatile allocate)(size_t) = malloc;
-  free(allocate(24));
-  return gRefusal.called;
-}
-
 int CollectRange(dl_phdr_info* info, size_t, void*) {
   for (int i = 0; i < info->dlpi_phnum; ++i) {
     const ElfW(Phdr)& header = info->dlpi_phdr[i];
@@ -187,13 +174,13 @@ class AllocationFailureSweepTest : public vantrel_test::HostTest {
  protected:
   void SetUp() override {
     if (!VANTREL_OWN_MALLOC) GTEST_SKIP() << "the sanitizer owns malloc";
-    if (!OwnMallocAnswers()) GTEST_SKIP() << "another allocator answers malloc";
+    if (!vantrel_test::OwnMallocAnswers(gRefusal.called)) GTEST_SKIP() << "another allocator answers malloc";
     HostTest::SetUp();
     if (IsSkipped() || HasFatalFailure() || !LoadsPlugin()) return;
-    const workbench::AddressMap segments = workbench::AddressMap::OfLoadedObject(host().registry().classes().front().record);
-    ASSERT_FALSE(segments.empty());
-    gRefusal.begin = segments.ranges().front().begin;
-    gRefusal.end = segments.ranges().back().end;
+    const std::optional<vantrel_test::CodeRange> plugin = vantrel_test::PluginCodeRange(host());
+    ASSERT_TRUE(plugin.has_value());
+    gRefusal.begin = plugin->begin;
+    gRefusal.end = plugin->end;
   }
 
   // Runs `callback` with the plug-in's n-th allocation failing; true when

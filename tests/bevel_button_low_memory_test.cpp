@@ -13,14 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "host/AddressMap.h"
+#include "support/HostMallocSupport.h"
 #include "support/HostTest.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define VANTREL_OWN_MALLOC 0
-#else
-#define VANTREL_OWN_MALLOC 1
-#endif
 
 namespace {
 
@@ -73,21 +67,12 @@ const ReceiverCase kReceiverCases[] = {
     {"NoSnapshotEndedByTheFirst", true, true, {"B"}},
 };
 
-// Under valgrind (as under the sanitizers) another allocator answers malloc,
-// so the refusal cannot be planted.
-bool OwnMallocAnswers() {
-  gRefusal.called = false;
-  void* (*volatile allocate)(size_t) = malloc;
-  free(allocate(24));
-  return gRefusal.called;
-}
-
 class LowMemoryReceiverTest : public vantrel_test::HostTestWithParam<ReceiverCase> {};
 
 TEST_P(LowMemoryReceiverTest, AReceiverThatEndsTheInstanceIsTheLastOneTold) {
   const ReceiverCase& c = GetParam();
   if (c.noSnapshot && !VANTREL_OWN_MALLOC) GTEST_SKIP() << "the sanitizer owns malloc";
-  if (c.noSnapshot && !OwnMallocAnswers()) GTEST_SKIP() << "another allocator answers malloc";
+  if (c.noSnapshot && !vantrel_test::OwnMallocAnswers(gRefusal.called)) GTEST_SKIP() << "another allocator answers malloc";
   Control& button = Create("BevelButton", 10, 20, 32, 80);
   std::vector<std::string> told;
   button.Handle("Action", workbench::EventScript{false, [&](const workbench::RaisedEvent&) {
@@ -103,10 +88,10 @@ TEST_P(LowMemoryReceiverTest, AReceiverThatEndsTheInstanceIsTheLastOneTold) {
     button.Call(kAddReceiver, {receiver.handle()});
   }
 
-  const workbench::AddressMap segments = workbench::AddressMap::OfLoadedObject(host().registry().classes().front().record);
-  ASSERT_FALSE(segments.empty());
-  gRefusal.begin = segments.ranges().front().begin;
-  gRefusal.end = segments.ranges().back().end;
+  const std::optional<vantrel_test::CodeRange> plugin = vantrel_test::PluginCodeRange(host());
+  ASSERT_TRUE(plugin.has_value());
+  gRefusal.begin = plugin->begin;
+  gRefusal.end = plugin->end;
   gRefusal.refused = false;
   if (c.noSnapshot) gRefusal.size = 2 * sizeof(void*);
   button.ActionRequested();

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "desktop/Menus.h"
-#include "support/HostTest.h"
+#include "support/HostTestSupport.h"
 
 namespace {
 
@@ -24,6 +24,11 @@ using workbench::FindOpenMenu;
 using workbench::MenuItems;
 using workbench::EventScript;
 using workbench::RaisedEvent;
+using vantrel_test::OnScreenWindow;
+using vantrel_test::Pointer;
+using vantrel_test::ScreenPoint;
+using vantrel_test::WarpPointer;
+using vantrel_test::WindowOrigin;
 
 constexpr const char kAddRow[] = "AddRow(text As String)";
 constexpr const char kAddSeparator[] = "AddSeparator";
@@ -62,81 +67,6 @@ std::vector<MenuEntry> Entries(GtkMenu* menu) {
   }
   return entries;
 }
-
-struct ScreenPoint {
-  int x = 0;
-  int y = 0;
-  bool operator==(const ScreenPoint&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const ScreenPoint& point) {
-  return out << "(" << point.x << ", " << point.y << ")";
-}
-
-ScreenPoint WindowOrigin(GdkWindow* window) {
-  ScreenPoint point;
-  gdk_window_get_origin(window, &point.x, &point.y);
-  return point;
-}
-
-GdkDevice* Pointer() { return gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default())); }
-
-void WarpPointer(int x, int y) {
-  gdk_device_warp(Pointer(), gdk_screen_get_default(), x, y);
-  gdk_display_sync(gdk_display_get_default());
-}
-
-// A real toplevel at a known place on the X screen. The host's own window is
-// offscreen, so a control's widget is moved here where menus are placed
-// relative to it and the pointer is asked about it.
-class OnScreenWindow {
- public:
-  static constexpr int kX = 100;
-  static constexpr int kY = 200;
-
-  // The window is the host's, not the plug-in's: GTK may keep it a while
-  // after it is destroyed (as the window the pointer was over), which must
-  // not count as a GTK object the plug-in left behind.
-  explicit OnScreenWindow(workbench::Host& host) {
-    host.gtk().MakeHostObjects([this] {
-      window_ = gtk_window_new(GTK_WINDOW_POPUP);
-      fixed_ = gtk_fixed_new();
-      gtk_container_add(GTK_CONTAINER(window_), fixed_);
-      gtk_window_move(GTK_WINDOW(window_), kX, kY);
-      gtk_window_resize(GTK_WINDOW(window_), 200, 100);
-      gtk_widget_show_all(window_);
-      Pump();
-    });
-  }
-  ~OnScreenWindow() { gtk_widget_destroy(window_); }
-
-  // Moves the control's widget into the window, by default at its top-left
-  // corner.
-  void Take(Control& control, int x = 0, int y = 0) {
-    GtkWidget* widget = control.widget();
-    g_object_ref(widget);
-    gtk_container_remove(GTK_CONTAINER(gtk_widget_get_parent(widget)), widget);
-    gtk_fixed_put(GTK_FIXED(fixed_), widget, x, y);
-    g_object_unref(widget);
-    gtk_widget_show(widget);
-    // Lays the window out now rather than on its next frame, so that the
-    // widget lies where it was put.
-    gtk_container_check_resize(GTK_CONTAINER(window_));
-    Pump();
-  }
-
-  // The screen position of the window's top-left corner.
-  ScreenPoint Origin() const { return WindowOrigin(gtk_widget_get_window(window_)); }
-
-  static void Pump() {
-    gdk_display_sync(gdk_display_get_default());
-    for (int i = 0; i < 200 && gtk_events_pending(); ++i) gtk_main_iteration_do(FALSE);
-  }
-
- private:
-  GtkWidget* window_ = nullptr;
-  GtkWidget* fixed_ = nullptr;
-};
 
 // VANTREL_TIMEOUT_SCALE, for slow sanitizer and valgrind runs.
 double TimeoutScale() {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "support/HostTest.h"
+#include "support/HostTestSupport.h"
 
 namespace {
 
@@ -33,12 +33,7 @@ TEST_F(SilentHostTest, ResolverThatKnowsNothingRegistersNothingAndAsksAgainForEv
   EXPECT_TRUE(full.FinalCheck().empty());
 }
 
-class NoVersionHostTest : public HostTest {
- protected:
-  void ConfigureHost(workbench::HostOptions& options) override {
-    options.omittedEntryPoints.insert(names::kRegisterPluginVersion);
-  }
-};
+using NoVersionHostTest = vantrel_test::HostWithoutEntryPoint<names::kRegisterPluginVersion>;
 
 TEST_F(NoVersionHostTest, ClassesAreRegisteredWithoutTheVersionDeclaration) {
   EXPECT_TRUE(host().registry().pluginVersions().empty());
@@ -159,12 +154,7 @@ TEST_F(HostBindingTest, DesktopInstancesUseTheDesktopDefinition) {
   EXPECT_EQ(desktop.GetInteger("FacingDirection"), 6);
 }
 
-class NoDesktopClassTest : public HostTest {
- protected:
-  void ConfigureHost(workbench::HostOptions& options) override {
-    options.omittedClasses.insert(names::kDesktopUIControl);
-  }
-};
+using NoDesktopClassTest = vantrel_test::HostWithoutClass<names::kDesktopUIControl>;
 
 TEST_F(NoDesktopClassTest, DesktopInstancesCountAsClassic) {
   EXPECT_NE(host().registry().Find("DesktopPopupArrow"), nullptr) << "Desktop classes are registered all the same";
@@ -233,12 +223,7 @@ TEST_F(HostBindingTest, EveryClassRaisesItsEventsThroughItsOwnEventTable) {
   }
 }
 
-class NoEventsHostTest : public HostTest {
- protected:
-  void ConfigureHost(workbench::HostOptions& options) override {
-    options.omittedEntryPoints.insert(names::kGetEventInstance);
-  }
-};
+using NoEventsHostTest = vantrel_test::HostWithoutEntryPoint<names::kGetEventInstance>;
 
 TEST_F(NoEventsHostTest, WithoutGetEventInstanceNoEventReachesTheProgram) {
   workbench::Control& arrow = Create("DesktopPopupArrow");
@@ -264,12 +249,7 @@ TEST_F(HostBindingTest, TheExceptionClassIsLookedUpOnceAndEveryRaiseIsReleased) 
   // The fixture's final check fails the test if either exception is still held.
 }
 
-class NoExceptionClassTest : public HostTest {
- protected:
-  void ConfigureHost(workbench::HostOptions& options) override {
-    options.omittedClasses.insert(names::kOutOfBoundsException);
-  }
-};
+using NoExceptionClassTest = vantrel_test::HostWithoutClass<names::kOutOfBoundsException>;
 
 TEST_F(NoExceptionClassTest, NothingIsRaisedAndTheMissingClassIsNotAskedForAgain) {
   workbench::Control& button = Create("BevelButton");

@@ -40,8 +40,6 @@ constexpr int kHeldTicks = 40;
 constexpr int kStepTicks = 15;
 
 constexpr const char* kAddRow = "AddRow(text As String)";
-constexpr int kScreenX = 100;  // where the on-screen window lies
-constexpr int kScreenY = 200;
 
 constexpr const char* kTableStart = "<!-- host-rule table: written by tests/host_rules_test.cpp -->";
 constexpr const char* kTableEnd = "<!-- end of the host-rule table -->";
@@ -71,7 +69,12 @@ struct Seen {
 };
 
 using vantrel_test::HasInk;
+using vantrel_test::OnScreenWindow;
+using vantrel_test::PumpScreenEvents;
 using vantrel_test::ScreenPixels;
+using vantrel_test::ScreenPoint;
+using vantrel_test::WarpPointer;
+using vantrel_test::WindowOrigin;
 
 class RuleRun {
  public:
@@ -182,48 +185,27 @@ class RuleRun {
     Control& control = NewControl(className);
     control.SetInteger("MenuStyle", 1);
     control.Call(kAddRow, {"A"});
-    GtkWidget* window = nullptr;
-    GtkWidget* fixed = nullptr;
-    host_->gtk().MakeHostObjects([&] {
-      window = gtk_window_new(GTK_WINDOW_POPUP);
-      fixed = gtk_fixed_new();
-      gtk_container_add(GTK_CONTAINER(window), fixed);
-      gtk_window_move(GTK_WINDOW(window), kScreenX, kScreenY);
-      gtk_window_resize(GTK_WINDOW(window), 200, 100);
-      gtk_widget_show_all(window);
-    });
-    if (GtkWidget* placed = control.placedWidget() ? control.placedWidget() : control.widget()) {
-      g_object_ref(placed);
-      if (GtkWidget* parent = gtk_widget_get_parent(placed)) gtk_container_remove(GTK_CONTAINER(parent), placed);
-      gtk_fixed_put(GTK_FIXED(fixed), placed, kLeft, kTop);
-      g_object_unref(placed);
-      gtk_widget_show_all(placed);
+    {
+      OnScreenWindow window(*host_);
+      if (GtkWidget* placed = control.placedWidget() ? control.placedWidget() : control.widget()) {
+        window.Put(placed, kLeft, kTop);
+        gtk_widget_show_all(placed);
+      }
+      window.LayOut();
+      WarpPointer(600, 600);
+      const ScreenPoint origin = window.Origin();
+      menuExpected_ = ScreenPoint{origin.x + kLeft, origin.y + kTop + control.height()};
+      menuSeen_ = nullptr;
+      menuTicks_ = 0;
+      const guint source = g_timeout_add(10, &RuleRun::WatchForMenu, this);
+      control.MouseDown(kLeft + control.width() / 2, kTop + control.height() / 2);
+      if (menuTicks_ >= 0) g_source_remove(source);
+      seen.menuOpened = menuSeen_ != nullptr;
+      seen.menuInPlace = menuInPlace_;
+      control.MouseUp(kLeft + control.width() / 2, kTop + control.height() / 2);
+      host_->Destroy(control);
     }
-    gtk_container_check_resize(GTK_CONTAINER(window));
-    Settle();
-    GdkDisplay* display = gdk_display_get_default();
-    gdk_device_warp(gdk_seat_get_pointer(gdk_display_get_default_seat(display)), gdk_screen_get_default(), 600, 600);
-    gdk_display_sync(display);
-    gint x = 0;
-    gint y = 0;
-    gdk_window_get_origin(gtk_widget_get_window(window), &x, &y);
-    menuExpected_ = GdkPoint{x + kLeft, y + kTop + control.height()};
-    menuSeen_ = nullptr;
-    menuTicks_ = 0;
-    const guint source = g_timeout_add(10, &RuleRun::WatchForMenu, this);
-    control.MouseDown(kLeft + control.width() / 2, kTop + control.height() / 2);
-    if (menuTicks_ >= 0) g_source_remove(source);
-    seen.menuOpened = menuSeen_ != nullptr;
-    seen.menuInPlace = menuInPlace_;
-    control.MouseUp(kLeft + control.width() / 2, kTop + control.height() / 2);
-    host_->Destroy(control);
-    gtk_widget_destroy(window);
-    Settle();
-  }
-
-  static void Settle() {
-    gdk_display_sync(gdk_display_get_default());
-    for (int i = 0; i < 200 && gtk_events_pending(); ++i) gtk_main_iteration_do(FALSE);
+    PumpScreenEvents();
   }
 
   // From inside the button's nested loop: notes where the menu opened and
@@ -236,11 +218,8 @@ class RuleRun {
       run.menuTicks_ = -1;
       return G_SOURCE_REMOVE;
     }
-    gint x = 0;
-    gint y = 0;
-    gdk_window_get_origin(gtk_widget_get_window(gtk_widget_get_toplevel(GTK_WIDGET(menu))), &x, &y);
     run.menuSeen_ = menu;
-    run.menuInPlace_ = x == run.menuExpected_.x && y == run.menuExpected_.y;
+    run.menuInPlace_ = WindowOrigin(gtk_widget_get_window(gtk_widget_get_toplevel(GTK_WIDGET(menu)))) == run.menuExpected_;
     run.menuTicks_ = -1;
     gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu));
     return G_SOURCE_REMOVE;
@@ -248,7 +227,7 @@ class RuleRun {
 
   std::unique_ptr<Host> host_;
   bool loaded_ = false;
-  GdkPoint menuExpected_{};
+  ScreenPoint menuExpected_{};
   GtkMenu* menuSeen_ = nullptr;
   bool menuInPlace_ = false;
   int menuTicks_ = 0;  // -1 once the watch has ended
