@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -132,47 +133,50 @@ class RuleRun {
     host_->Destroy(control);
   }
 
-  // A press in the middle, drawn through the loop, then held still.
-  void ObservePress(const std::string& className, Seen& seen) {
+  // A fresh control in a host loop of its own, drawn by one turn and its
+  // screen cleared; `act` runs, then the control leaves the loop and goes.
+  void InLoop(const std::string& className, const std::function<void(Control&, HostLoop&)>& act) {
     Control& control = NewControl(className);
     HostLoop loop(*host_);
     loop.Add(control);
     loop.Turn();
     control.ClearScreen();
-    const int32_t x = kLeft + control.width() / 2;
-    const int32_t y = kTop + control.height() / 2;
-    loop.MovePointerTo(x, y);
-    seen.pressTaken = loop.PressAt(x, y);
-    seen.pressAtOnce = HasInk(ScreenPixels(control));
-    loop.Turn();
-    seen.afterPress = ScreenPixels(control);
-    const size_t events = host_->logs().events().size();
-    const size_t calls = loop.calls().size();
-    for (int i = 0; i < kHeldTicks; ++i) {
-      loop.Tick(1);
-      loop.MovePointerTo(x, y);
-      loop.Turn();
-    }
-    seen.heldEvents = host_->logs().events().size() - events;
-    for (size_t i = calls; i < loop.calls().size(); ++i) seen.heldEvents += loop.calls()[i].slot == "mouseDrag";
-    loop.PointerRelease(x, y);
-    loop.Turn();
+    act(control, loop);
     loop.Remove(control);
     host_->Destroy(control);
   }
 
+  // A press in the middle, drawn through the loop, then held still.
+  void ObservePress(const std::string& className, Seen& seen) {
+    InLoop(className, [&](Control& control, HostLoop& loop) {
+      const int32_t x = kLeft + control.width() / 2;
+      const int32_t y = kTop + control.height() / 2;
+      loop.MovePointerTo(x, y);
+      seen.pressTaken = loop.PressAt(x, y);
+      seen.pressAtOnce = HasInk(ScreenPixels(control));
+      loop.Turn();
+      seen.afterPress = ScreenPixels(control);
+      const size_t events = host_->logs().events().size();
+      const size_t calls = loop.calls().size();
+      for (int i = 0; i < kHeldTicks; ++i) {
+        loop.Tick(1);
+        loop.MovePointerTo(x, y);
+        loop.Turn();
+      }
+      seen.heldEvents = host_->logs().events().size() - events;
+      for (size_t i = calls; i < loop.calls().size(); ++i) seen.heldEvents += loop.calls()[i].slot == "mouseDrag";
+      loop.PointerRelease(x, y);
+      loop.Turn();
+    });
+  }
+
   void ObserveStep(const std::string& className, Seen& seen) {
-    Control& control = NewControl(className);
-    HostLoop loop(*host_);
-    loop.Add(control);
-    loop.Turn();
-    control.ClearScreen();
-    for (int i = 0; i < kStepTicks; ++i) loop.Tick(1);
-    seen.stepAtOnce = HasInk(ScreenPixels(control));
-    loop.Turn();
-    seen.afterStep = ScreenPixels(control);
-    loop.Remove(control);
-    host_->Destroy(control);
+    InLoop(className, [&](Control& control, HostLoop& loop) {
+      for (int i = 0; i < kStepTicks; ++i) loop.Tick(1);
+      seen.stepAtOnce = HasInk(ScreenPixels(control));
+      loop.Turn();
+      seen.afterStep = ScreenPixels(control);
+    });
   }
 
   // The control's widget as the rule placed it (its container, or the
