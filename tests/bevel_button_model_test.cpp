@@ -6,15 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "support/ControlTestSupport.h"
 #include "support/HostTest.h"
 
 namespace {
 
+using vantrel_test::DeprecatedFor;
+using vantrel_test::ExpectPropertyRows;
 using vantrel_test::HostTest;
+using vantrel_test::PropertyRow;
 using workbench::AttributeInfo;
 using workbench::ClassInfo;
 using workbench::Control;
@@ -24,15 +27,6 @@ namespace abi = workbench::abi;
 
 // ---------------------------------------------------------------------------
 // Published tables.
-
-struct ExpectedProperty {
-  const char* group;
-  const char* name;
-  const char* type;
-  uint64_t flags;
-  std::vector<std::string> entries;
-  std::optional<std::string> deprecatedFor;  // the quoted value of "Deprecated"
-};
 
 const std::vector<std::string> kCaptionAlignments = {"Left", "Right", "SystemDirection", "Centered"};
 const std::vector<std::string> kCaptionPositions = {"SystemDirection", "Normal",    "RightOfIcon",
@@ -53,43 +47,43 @@ std::vector<std::string> DesignerEntries(std::initializer_list<int> numbers) {
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
-const std::vector<ExpectedProperty>& ClassicProperties() {
-  static const std::vector<ExpectedProperty> properties = {
+const std::vector<PropertyRow>& ClassicProperties() {
+  static const std::vector<PropertyRow> properties = {
       {"Appearance", "Caption", "String", 0, {}, {}},
-      {"Appearance", "CaptionAlign", "Integer", 1, DesignerEntries({484, 485, 486, 487}), Quoted("CaptionAlignment")},
+      {"Appearance", "CaptionAlign", "Integer", 1, DesignerEntries({484, 485, 486, 487}), DeprecatedFor("CaptionAlignment")},
       {"Appearance", "CaptionAlignment", "CaptionAlignments", 1, kCaptionAlignments, {}},
       {"Appearance", "CaptionPlacement", "Integer", 1, DesignerEntries({488, 489, 490, 491, 492, 493}),
-       Quoted("CaptionPosition")},
+       DeprecatedFor("CaptionPosition")},
       {"Appearance", "CaptionPosition", "CaptionPositions", 1, kCaptionPositions, {}},
       {"Appearance", "CaptionDelta", "Integer", 1, {}, {}},
       {"Appearance", "Icon", "Picture", 1, {}, {}},
       {"Appearance", "IconAlign", "Integer", 1, DesignerEntries({474, 475, 476, 477, 478, 479, 480, 481, 482, 483}),
-       Quoted("IconAlignment")},
+       DeprecatedFor("IconAlignment")},
       {"Appearance", "IconAlignment", "IconAlignments", 1, kIconAlignments, {}},
-      {"Appearance", "IconDX", "Integer", 1, {}, Quoted("IconDeltaX")},
-      {"Appearance", "IconDY", "Integer", 1, {}, Quoted("IconDeltaY")},
+      {"Appearance", "IconDX", "Integer", 1, {}, DeprecatedFor("IconDeltaX")},
+      {"Appearance", "IconDY", "Integer", 1, {}, DeprecatedFor("IconDeltaY")},
       {"Appearance", "IconDeltaX", "Integer", 1, {}, {}},
       {"Appearance", "IconDeltaY", "Integer", 1, {}, {}},
       {"Appearance", "Bevel", "Integer", 1, DesignerEntries({468, 469, 470, 241, 240, 242, 243, 244}),
-       Quoted("BevelStyle")},
+       DeprecatedFor("BevelStyle")},
       {"Appearance", "BevelStyle", "BevelStyles", 1, kBevelStyles, {}},
       {"Appearance", "Menu", "MenuItem", 0, {}, {}},
-      {"Appearance", "HasMenu", "Integer", 1, DesignerEntries({494, 495, 496}), Quoted("MenuStyle")},
+      {"Appearance", "HasMenu", "Integer", 1, DesignerEntries({494, 495, 496}), DeprecatedFor("MenuStyle")},
       {"Appearance", "MenuStyle", "MenuStyles", 1, kMenuStyles, {}},
-      {"Appearance", "HasBackColor", "Boolean", 1, {}, Quoted("HasBackgroundColor")},
-      {"Appearance", "BackColor", "Color", 1, {}, Quoted("BackgroundColor")},
+      {"Appearance", "HasBackColor", "Boolean", 1, {}, DeprecatedFor("HasBackgroundColor")},
+      {"Appearance", "BackColor", "Color", 1, {}, DeprecatedFor("BackgroundColor")},
       {"Appearance", "HasBackgroundColor", "Boolean", 1, {}, {}},
       {"Appearance", "BackgroundColor", "Color", 1, {}, {}},
       {"Appearance", "TextColor", "Color", 1, {}, {}},
       {"Initial State", "Value", "Boolean", 1, {}, {}},
-      {"Initial State", "MenuValue", "Integer", 1, {}, Quoted("Use MenuSelected event")},
+      {"Initial State", "MenuValue", "Integer", 1, {}, DeprecatedFor("Use MenuSelected event")},
       {"Behavior", "ButtonStyle", "ButtonStyles", 1, kButtonStyles, {}},
-      {"Behavior", "ButtonType", "integer", 1, DesignerEntries({471, 472, 473}), Quoted("ButtonStyle")},
-      {"Behavior", "AcceptFocus", "Boolean", 1, {}, Quoted("AllowFocus")},
+      {"Behavior", "ButtonType", "integer", 1, DesignerEntries({471, 472, 473}), DeprecatedFor("ButtonStyle")},
+      {"Behavior", "AcceptFocus", "Boolean", 1, {}, DeprecatedFor("AllowFocus")},
       {"Behavior", "AllowFocus", "Boolean", 1, {}, {}},
-      {"Font", "TextFont", "string", 1, {}, Quoted("FontName")},
-      {"Font", "TextSize", "single", 1, {}, Quoted("FontSize")},
-      {"Font", "TextUnit", "FontUnits", 1, kFontUnits, Quoted("FontUnit")},
+      {"Font", "TextFont", "string", 1, {}, DeprecatedFor("FontName")},
+      {"Font", "TextSize", "single", 1, {}, DeprecatedFor("FontSize")},
+      {"Font", "TextUnit", "FontUnits", 1, kFontUnits, DeprecatedFor("FontUnit")},
       {"Font", "FontName", "string", 1, {}, {}},
       {"Font", "FontSize", "single", 1, {}, {}},
       {"Font", "FontUnit", "FontUnits", 1, kFontUnits, {}},
@@ -100,8 +94,8 @@ const std::vector<ExpectedProperty>& ClassicProperties() {
   return properties;
 }
 
-const std::vector<ExpectedProperty>& DesktopProperties() {
-  static const std::vector<ExpectedProperty> properties = {
+const std::vector<PropertyRow>& DesktopProperties() {
+  static const std::vector<PropertyRow> properties = {
       {"Appearance", "Caption", "String", 0, {}, {}},
       {"Appearance", "CaptionAlignment", "CaptionAlignments", 1, kCaptionAlignments, {}},
       {"Appearance", "CaptionPosition", "CaptionPositions", 1, kCaptionPositions, {}},
@@ -129,33 +123,11 @@ const std::vector<ExpectedProperty>& DesktopProperties() {
   return properties;
 }
 
-void ExpectProperties(const ClassInfo& cls, const std::vector<ExpectedProperty>& expected) {
-  ASSERT_EQ(cls.properties.size(), expected.size());
-  for (size_t i = 0; i < expected.size(); ++i) {
-    const PropertyInfo& actual = cls.properties[i];
-    const ExpectedProperty& want = expected[i];
-    SCOPED_TRACE(cls.name + "." + want.name);
-    EXPECT_EQ(actual.group, want.group);
-    EXPECT_EQ(actual.name, want.name);
-    EXPECT_EQ(actual.type, want.type);
-    EXPECT_EQ(actual.flags, want.flags);
-    EXPECT_EQ(actual.reserved56, 0u);
-    EXPECT_EQ(actual.enumEntries, want.entries);
-    EXPECT_NE(actual.getter, nullptr);
-    EXPECT_NE(actual.setter, nullptr);
-    if (want.deprecatedFor) {
-      EXPECT_EQ(actual.attributes, (std::vector<AttributeInfo>{{"Deprecated", want.deprecatedFor}}));
-    } else {
-      EXPECT_TRUE(actual.attributes.empty());
-    }
-  }
-}
-
 class BevelButtonTablesTest : public HostTest {};
 
 TEST_F(BevelButtonTablesTest, PropertyTablesOfBothGenerations) {
-  ExpectProperties(host().registry().Class("BevelButton"), ClassicProperties());
-  ExpectProperties(host().registry().Class("DesktopBevelButton"), DesktopProperties());
+  ExpectPropertyRows(host().registry().Class("BevelButton"), ClassicProperties());
+  ExpectPropertyRows(host().registry().Class("DesktopBevelButton"), DesktopProperties());
 }
 
 TEST_F(BevelButtonTablesTest, DeprecatedNamesShareTheSuccessorsAccessorsAndField) {

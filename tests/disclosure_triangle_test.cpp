@@ -13,8 +13,11 @@
 
 namespace {
 
+using vantrel_test::DeprecatedFor;
 using vantrel_test::DifferingPixels;
+using vantrel_test::ExpectPropertyRows;
 using vantrel_test::HostTest;
+using vantrel_test::PropertyRow;
 using workbench::Control;
 using workbench::Graphics;
 
@@ -58,42 +61,17 @@ class DisclosureTriangleTest : public HostTest {
 
 // ---- Tables ----------------------------------------------------------------------
 
-struct PropertyRow {
-  const char* group;
-  const char* name;
-  const char* type;
-  uint64_t flags;
-  std::vector<std::string> entries;
-  std::vector<workbench::AttributeInfo> attributes;
-};
-
-void ExpectRows(const workbench::ClassInfo& info, const std::vector<PropertyRow>& rows) {
-  ASSERT_EQ(info.properties.size(), rows.size());
-  for (size_t i = 0; i < rows.size(); ++i) {
-    const workbench::PropertyInfo& property = info.properties[i];
-    SCOPED_TRACE(property.name);
-    EXPECT_EQ(property.group, rows[i].group);
-    EXPECT_EQ(property.name, rows[i].name);
-    EXPECT_EQ(property.type, rows[i].type);
-    EXPECT_EQ(property.flags, rows[i].flags);
-    EXPECT_EQ(property.enumEntries, rows[i].entries);
-    EXPECT_EQ(property.attributes, rows[i].attributes);
-    EXPECT_NE(property.getter, nullptr);
-    EXPECT_NE(property.setter, nullptr);
-  }
-}
-
 TEST_F(DisclosureTriangleTest, TablesOfBothClasses) {
   const workbench::ClassInfo& classic = host().registry().Class("DisclosureTriangle");
   const workbench::ClassInfo& desktop = host().registry().Class("DesktopDisclosureTriangle");
   const PropertyRow value{"Initial State", "Value", "Boolean", 0, {}, {}};
   const PropertyRow facing{"Appearance", "Facing", "Integer", 1, {"=#497", "=#498"},
-                           {{"Deprecated", "\"FacingDirection\""}}};
+                           DeprecatedFor("FacingDirection")};
   const PropertyRow facingDirection{"Appearance", "FacingDirection", "FacingDirections", 1, {"Right", "Left"}, {}};
-  const PropertyRow acceptFocus{"Behavior", "AcceptFocus", "Boolean", 0, {}, {{"Deprecated", "\"AllowFocus\""}}};
+  const PropertyRow acceptFocus{"Behavior", "AcceptFocus", "Boolean", 0, {}, DeprecatedFor("AllowFocus")};
   const PropertyRow allowFocus{"Behavior", "AllowFocus", "Boolean", 0, {}, {}};
-  ExpectRows(classic, {value, facing, facingDirection, acceptFocus, allowFocus});
-  ExpectRows(desktop, {value, facingDirection, allowFocus});
+  ExpectPropertyRows(classic, {value, facing, facingDirection, acceptFocus, allowFocus});
+  ExpectPropertyRows(desktop, {value, facingDirection, allowFocus});
 
   // The two facing names and the two focus names reach one field each.
   EXPECT_EQ(classic.properties[1].param, classic.properties[2].param);

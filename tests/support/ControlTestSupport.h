@@ -1,7 +1,8 @@
-// Helpers the per-control tests share: the mouse gestures a test plays on a
-// control and what the program's handlers were told, a stylesheet for the
-// whole screen, laying out the host's window at once, and comparing pixels
-// with a reference surface or with another Graphics.
+// Helpers the per-control tests share: the rows a class's property table
+// must hold, the mouse gestures a test plays on a control and what the
+// program's handlers were told, a stylesheet for the whole screen, laying
+// out the host's window at once, and comparing pixels with a reference
+// surface or with another Graphics.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -15,6 +16,43 @@
 #include "host/Host.h"
 
 namespace vantrel_test {
+
+// ---- Property tables ------------------------------------------------------
+
+// One expected row of a class's property table.
+struct PropertyRow {
+  const char* group;
+  const char* name;
+  const char* type;
+  uint64_t flags;
+  std::vector<std::string> entries;
+  std::vector<workbench::AttributeInfo> attributes;
+};
+
+// The attributes of a property deprecated in favour of `successor`.
+inline std::vector<workbench::AttributeInfo> DeprecatedFor(const std::string& successor) {
+  return {{"Deprecated", "\"" + successor + "\""}};
+}
+
+// The class's property table holds exactly `rows`, in order, each with both
+// accessors and a zero reserved word.
+inline void ExpectPropertyRows(const workbench::ClassInfo& info, const std::vector<PropertyRow>& rows) {
+  ASSERT_EQ(info.properties.size(), rows.size());
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const workbench::PropertyInfo& property = info.properties[i];
+    const PropertyRow& row = rows[i];
+    SCOPED_TRACE(info.name + "." + row.name);
+    EXPECT_EQ(property.group, row.group);
+    EXPECT_EQ(property.name, row.name);
+    EXPECT_EQ(property.type, row.type);
+    EXPECT_EQ(property.flags, row.flags);
+    EXPECT_EQ(property.reserved56, 0u);
+    EXPECT_EQ(property.enumEntries, row.entries);
+    EXPECT_EQ(property.attributes, row.attributes);
+    EXPECT_NE(property.getter, nullptr);
+    EXPECT_NE(property.setter, nullptr);
+  }
+}
 
 // ---- The mouse ------------------------------------------------------------
 
