@@ -44,6 +44,14 @@ class BevelButtonInputTest : public vantrel_test::HostTestWithParam<const char*>
     return button;
   }
 
+  // A toggle button (ButtonStyle 1) whose program handles every event as
+  // Button()'s does.
+  Control& ToggleButton() {
+    Control& button = Button();
+    button.SetInteger("ButtonStyle", 1);
+    return button;
+  }
+
   void Handle(Control& button, const std::string& name, bool result = false) {
     button.Handle(name, EventScript{result, [this](const RaisedEvent& event) { trace.push_back(event.name); }});
   }
@@ -119,8 +127,7 @@ TEST_P(BevelButtonInputTest, PressAndReleaseDrawAtOnceAndHandOverControlRelative
 }
 
 TEST_P(BevelButtonInputTest, DragOutAndBackFollowsThePointer) {
-  Control& button = Button();
-  button.SetInteger("ButtonStyle", 1);
+  Control& button = ToggleButton();
   button.MouseDown(kInsideX, kInsideY);
   button.MouseDrag(kInsideX + 1, kInsideY);  // still inside: nothing to draw
   EXPECT_EQ(Draws(button), 1);
@@ -136,8 +143,7 @@ TEST_P(BevelButtonInputTest, DragOutAndBackFollowsThePointer) {
 }
 
 TEST_P(BevelButtonInputTest, ReleaseOutsideDoesNothing) {
-  Control& button = Button();
-  button.SetInteger("ButtonStyle", 1);
+  Control& button = ToggleButton();
   button.MouseDown(kInsideX, kInsideY);
   button.MouseDrag(kLeft - 1, kInsideY);
   button.MouseUp(kLeft - 1, kInsideY);
@@ -171,8 +177,7 @@ TEST_P(BevelButtonInputTest, EdgesOfTheDragAndReleaseHitTests) {
   for (const EdgeCase& c : cases) {
     SCOPED_TRACE(c.name);
     trace.clear();
-    Control& button = Button();
-    button.SetInteger("ButtonStyle", 1);
+    Control& button = ToggleButton();
     button.MouseDown(kInsideX, kInsideY);
     button.MouseDrag(c.x, c.y);
     EXPECT_EQ(Draws(button), c.insideForDrag ? 1 : 2) << "a drag outside takes the press look off";
@@ -234,8 +239,7 @@ TEST_P(BevelButtonInputTest, ClickWithoutAnyHandlerStillAppliesTheStyle) {
 }
 
 TEST_P(BevelButtonInputTest, DisabledButtonAnswersThePressButRaisesNothing) {
-  Control& button = Button();
-  button.SetInteger("ButtonStyle", 1);
+  Control& button = ToggleButton();
   button.SetEnabled(false);
   EXPECT_TRUE(button.MouseDown(kInsideX, kInsideY));
   button.MouseDrag(kRight + 4, kInsideY);
@@ -254,8 +258,7 @@ TEST_P(BevelButtonInputTest, DisabledButtonAnswersThePressButRaisesNothing) {
 }
 
 TEST_P(BevelButtonInputTest, ButtonDisabledDuringThePressKeepsItUntilAnEnabledRelease) {
-  Control& button = Button();
-  button.SetInteger("ButtonStyle", 1);
+  Control& button = ToggleButton();
   button.MouseDown(kInsideX, kInsideY);
   button.SetEnabled(false);
   button.MouseUp(kInsideX, kInsideY);
@@ -283,8 +286,7 @@ TEST_P(BevelButtonInputTest, DragsWhileDisabledChangeNothing) {
   for (const DragCase& c : cases) {
     SCOPED_TRACE(c.name);
     trace.clear();
-    Control& button = Button();
-    button.SetInteger("ButtonStyle", 1);
+    Control& button = ToggleButton();
     button.MouseDown(kInsideX, kInsideY);
     button.MouseDrag(c.enabledDragX, kInsideY);
     const int drawn = Draws(button);
@@ -300,8 +302,7 @@ TEST_P(BevelButtonInputTest, DragsWhileDisabledChangeNothing) {
 }
 
 TEST_P(BevelButtonInputTest, SpaceAndReturnClickAtTheCentreWhileFocused) {
-  Control& button = Button();
-  button.SetInteger("ButtonStyle", 1);
+  Control& button = ToggleButton();
   EXPECT_FALSE(button.KeyDown(32)) << "no focus, no click";
   EXPECT_TRUE(trace.empty());
 
@@ -493,8 +494,7 @@ TEST_P(BevelButtonInputTest, ReceiverWithoutPerformActionIsSkipped) {
 }
 
 TEST_P(BevelButtonInputTest, ActionRequestedLeavesTheValue) {
-  Control& button = Button();
-  button.SetInteger("ButtonStyle", 1);
+  Control& button = ToggleButton();
   button.ActionRequested(99);
   EXPECT_FALSE(button.GetBoolean("Value"));
   EXPECT_EQ(trace, std::vector<std::string>{ActionName()});
@@ -507,8 +507,7 @@ TEST_P(BevelButtonInputTest, PressWithAMenuStyleNeverActsFromTheRelease) {
   for (int32_t menuStyle : {1, 2, 3, -1}) {
     SCOPED_TRACE(menuStyle);
     trace.clear();
-    Control& button = Button();
-    button.SetInteger("ButtonStyle", 1);
+    Control& button = ToggleButton();
     button.SetInteger("MenuStyle", menuStyle);  // no Menu and no rows: no menu opens
     button.MouseDown(kInsideX, kInsideY);
     EXPECT_EQ(Draws(button), 1) << "drawn pressed";
