@@ -315,6 +315,53 @@ class BevelButtonRowMenuTest : public vantrel_test::HostTest {
     return button;
   }
 
+  // Pixel (30, 11) of a captionless button drawn hovered and not: the two
+  // looks a test tells the hover by.
+  struct HoverLooks {
+    uint32_t hovered = 0;
+    uint32_t plain = 0;
+  };
+  void DrawHoverLooks(HoverLooks* looks) {
+    Control& reference = Create("BevelButton", 10, 20, 32, 80);
+    reference.SetString("Caption", "");
+    workbench::Graphics& hovered = host().MakeRedrawGraphics(reference);
+    workbench::Graphics& plain = host().MakeRedrawGraphics(reference);
+    reference.MouseEnter();
+    reference.Redraw(hovered);
+    reference.MouseExit();
+    reference.Redraw(plain);
+    looks->hovered = hovered.Pixel(30, 11);
+    looks->plain = plain.Pixel(30, 11);
+    ASSERT_NE(looks->hovered, looks->plain) << "the theme must show hover";
+  }
+
+  // Where the pointer is left while the menu is open, and whether the
+  // button must read it as hovering afterwards.
+  struct HoverCase {
+    const char* name;
+    int x;
+    int y;
+    bool hover;
+  };
+
+  // Presses `button` (hovered first where the case expects no hover, so
+  // that only a fresh reading can clear it), moves the pointer to the screen
+  // point `pointer` while the menu is open, dismisses the menu, releases,
+  // and draws the button: `*after` is its pixel (30, 11).
+  void PixelAfterTheMenu(Control& button, ScreenPoint pointer, bool hover, uint32_t* after) {
+    MenuDriver driver([&](GtkMenu* menu) {
+      WarpPointer(pointer.x, pointer.y);
+      gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu));
+    });
+    if (!hover) button.MouseEnter();
+    button.MouseDown(30, 15);
+    ASSERT_TRUE(driver.opened());
+    button.MouseUp(30, 15);
+    workbench::Graphics& drawn = host().MakeRedrawGraphics(button);
+    button.Redraw(drawn);
+    *after = drawn.Pixel(30, 11);
+  }
+
   std::vector<std::string> trace;
 };
 
@@ -520,41 +567,20 @@ TEST_P(BevelButtonRowMenuPlacementTest, OpensBelowForDownAndBesideForRight) {
 }
 
 TEST_P(BevelButtonRowMenuPlacementTest, HoverAfterTheMenuIsReadOverTheWidget) {
-  Control& reference = Create("BevelButton", 10, 20, 32, 80);
-  reference.SetString("Caption", "");
-  workbench::Graphics& hovered = host().MakeRedrawGraphics(reference);
-  workbench::Graphics& plain = host().MakeRedrawGraphics(reference);
-  reference.MouseEnter();
-  reference.Redraw(hovered);
-  reference.MouseExit();
-  reference.Redraw(plain);
-  ASSERT_NE(hovered.Pixel(30, 11), plain.Pixel(30, 11)) << "the theme must show hover";
-
-  struct Case {
-    const char* name;
-    int x;
-    int y;
-    bool hover;
-  };
-  const Case cases[] = {{"inside", 30, 11, true}, {"just right of it", 61, 11, false}};
-  for (const Case& c : cases) {
+  HoverLooks looks;
+  ASSERT_NO_FATAL_FAILURE(DrawHoverLooks(&looks));
+  const HoverCase cases[] = {{"inside", 30, 11, true}, {"just right of it", 61, 11, false}};
+  for (const HoverCase& c : cases) {
     SCOPED_TRACE(c.name);
     OnScreenWindow screen(host());
     Control& button = Button();
     button.SetString("Caption", "");
     screen.Take(button, kX, kY);
     const ScreenPoint window = screen.Origin();
-    MenuDriver driver([&](GtkMenu* menu) {
-      WarpPointer(window.x + kX + c.x, window.y + kY + c.y);
-      gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu));
-    });
-    if (!c.hover) button.MouseEnter();
-    button.MouseDown(30, 15);
-    ASSERT_TRUE(driver.opened());
-    button.MouseUp(30, 15);
-    workbench::Graphics& after = host().MakeRedrawGraphics(button);
-    button.Redraw(after);
-    EXPECT_EQ(after.Pixel(30, 11), (c.hover ? hovered : plain).Pixel(30, 11));
+    uint32_t after = 0;
+    ASSERT_NO_FATAL_FAILURE(
+        PixelAfterTheMenu(button, {window.x + kX + c.x, window.y + kY + c.y}, c.hover, &after));
+    EXPECT_EQ(after, c.hover ? looks.hovered : looks.plain);
     host().Destroy(button);
   }
 }
@@ -565,47 +591,24 @@ INSTANTIATE_TEST_SUITE_P(Widgets, BevelButtonRowMenuPlacementTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BevelButtonRowMenuTest, HoverIsRecomputedWhenTheMenuCloses) {
-  // Reference looks: the same button drawn with and without hover.
-  Control& reference = Create("BevelButton", 10, 20, 32, 80);
-  reference.SetString("Caption", "");
-  workbench::Graphics& hovered = host().MakeRedrawGraphics(reference);
-  workbench::Graphics& plain = host().MakeRedrawGraphics(reference);
-  reference.MouseEnter();
-  reference.Redraw(hovered);
-  reference.MouseExit();
-  reference.Redraw(plain);
-  ASSERT_NE(hovered.Pixel(30, 11), plain.Pixel(30, 11)) << "the theme must show hover";
-
-  struct Case {
-    const char* name;
-    int x;
-    int y;
-    bool hover;
-  };
-  const Case cases[] = {
+  HoverLooks looks;
+  ASSERT_NO_FATAL_FAILURE(DrawHoverLooks(&looks));
+  const HoverCase cases[] = {
       {"inside", 30, 11, true},
       {"on the bottom-right corner", 60, 22, true},
       {"just right of it", 61, 11, false},
       {"far away", 300, 300, false},
   };
-  for (const Case& c : cases) {
+  for (const HoverCase& c : cases) {
     SCOPED_TRACE(c.name);
     OnScreenWindow screen(host());
     Control& button = Button();
     button.SetString("Caption", "");
     screen.Take(button);
     const ScreenPoint origin = WindowOrigin(gtk_widget_get_window(button.widget()));
-    MenuDriver driver([&](GtkMenu* menu) {
-      WarpPointer(origin.x + c.x, origin.y + c.y);
-      gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu));
-    });
-    if (!c.hover) button.MouseEnter();
-    button.MouseDown(30, 15);
-    ASSERT_TRUE(driver.opened());
-    button.MouseUp(30, 15);
-    workbench::Graphics& after = host().MakeRedrawGraphics(button);
-    button.Redraw(after);
-    EXPECT_EQ(after.Pixel(30, 11), (c.hover ? hovered : plain).Pixel(30, 11));
+    uint32_t after = 0;
+    ASSERT_NO_FATAL_FAILURE(PixelAfterTheMenu(button, {origin.x + c.x, origin.y + c.y}, c.hover, &after));
+    EXPECT_EQ(after, c.hover ? looks.hovered : looks.plain);
     host().Destroy(button);
   }
 }
