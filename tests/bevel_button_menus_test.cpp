@@ -315,6 +315,14 @@ class BevelButtonRowMenuTest : public vantrel_test::HostTest {
     return button;
   }
 
+  // A captionless Button() moved into `screen` at (x, y).
+  Control& CaptionlessButtonIn(OnScreenWindow& screen, int x = 0, int y = 0) {
+    Control& button = Button();
+    button.SetString("Caption", "");
+    screen.Take(button, x, y);
+    return button;
+  }
+
   // Pixel (30, 11) of a captionless button drawn hovered and not: the two
   // looks a test tells the hover by.
   struct HoverLooks {
@@ -460,9 +468,7 @@ TEST_F(BevelButtonRowMenuTest, ClosingTheMenuDrawsTheButtonUnpressed) {
   for (const CloseCase& c : cases) {
     SCOPED_TRACE(c.name);
     OnScreenWindow screen(host());
-    Control& button = Button();
-    button.SetString("Caption", "");
-    screen.Take(button);
+    Control& button = CaptionlessButtonIn(screen);
     const ScreenPoint origin = WindowOrigin(gtk_widget_get_window(button.widget()));
     MenuDriver driver([&](GtkMenu* menu) {
       EXPECT_EQ(button.ScreenPixel(30, 11), pressed.Pixel(30, 11)) << "drawn pressed while the menu is open";
@@ -573,9 +579,7 @@ TEST_P(BevelButtonRowMenuPlacementTest, HoverAfterTheMenuIsReadOverTheWidget) {
   for (const HoverCase& c : cases) {
     SCOPED_TRACE(c.name);
     OnScreenWindow screen(host());
-    Control& button = Button();
-    button.SetString("Caption", "");
-    screen.Take(button, kX, kY);
+    Control& button = CaptionlessButtonIn(screen, kX, kY);
     const ScreenPoint window = screen.Origin();
     uint32_t after = 0;
     ASSERT_NO_FATAL_FAILURE(
@@ -602,9 +606,7 @@ TEST_F(BevelButtonRowMenuTest, HoverIsRecomputedWhenTheMenuCloses) {
   for (const HoverCase& c : cases) {
     SCOPED_TRACE(c.name);
     OnScreenWindow screen(host());
-    Control& button = Button();
-    button.SetString("Caption", "");
-    screen.Take(button);
+    Control& button = CaptionlessButtonIn(screen);
     const ScreenPoint origin = WindowOrigin(gtk_widget_get_window(button.widget()));
     uint32_t after = 0;
     ASSERT_NO_FATAL_FAILURE(PixelAfterTheMenu(button, {origin.x + c.x, origin.y + c.y}, c.hover, &after));

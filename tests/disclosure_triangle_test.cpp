@@ -16,6 +16,7 @@ namespace {
 using vantrel_test::DeprecatedFor;
 using vantrel_test::DifferingPixels;
 using vantrel_test::ExpectPropertyRows;
+using vantrel_test::GiveFocus;
 using vantrel_test::HostTest;
 using vantrel_test::PropertyRow;
 using workbench::Control;
@@ -50,12 +51,7 @@ class DisclosureTriangleTest : public HostTest {
   }
 
   Control& FocusedTriangle(const Names& names, int top = 0, int left = 0, int bottom = 18, int right = 18) {
-    Control& control = Triangle(names, top, left, bottom, right);
-    control.SetBoolean("AllowFocus", true);
-    control.FocusGained();
-    host().logs().ClearEvents();
-    control.ClearInvalidations();
-    return control;
+    return GiveFocus(host(), Triangle(names, top, left, bottom, right));
   }
 };
 

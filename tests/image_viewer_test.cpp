@@ -213,14 +213,7 @@ TEST_P(ImageViewerTest, RedrawDrawsWellAndPictureAtTheNativeWidgetsAllocation) {
   EXPECT_TRUE(SameRegion(own, at, 10, 10, 54, 54));
 }
 
-// A host that puts the widget at the bounds in its own container and frames
-// the Graphics in its coordinates.
-class ImageViewerInTheParentsFrameTest : public ImageViewerTest {
- protected:
-  void ConfigureHost(workbench::HostOptions& options) override {
-    options.placementRule = workbench::PlacementRule::ParentFrame;
-  }
-};
+using ImageViewerInTheParentsFrameTest = InTheParentsFrame<ImageViewerTest>;
 
 // Moved away from its bounds, the widget takes the well with it, but the
 // picture's rectangle still comes from the bounds, and the picture shows

@@ -197,15 +197,9 @@ TEST_F(PlacardTest, RedrawDrawsAtTheNativeWidgetsAllocation) {
   EXPECT_TRUE(SameRegion(own, at, 20, 10, 80, 70));
 }
 
-// A host that puts the widget at the bounds in its own container and frames
-// the Graphics in its coordinates: the widget, moved by someone else, takes
-// the drawing with it.
-class PlacardInTheParentsFrameTest : public PlacardTest {
- protected:
-  void ConfigureHost(workbench::HostOptions& options) override {
-    options.placementRule = workbench::PlacementRule::ParentFrame;
-  }
-};
+// Framed in the parent's coordinates, the widget, moved by someone else,
+// takes the drawing with it.
+using PlacardInTheParentsFrameTest = InTheParentsFrame<PlacardTest>;
 
 TEST_F(PlacardInTheParentsFrameTest, RedrawFollowsTheWidgetWhenItMoves) {
   workbench::Control& placard = NewPlacard();

@@ -76,6 +76,7 @@ extern "C" int clock_gettime(clockid_t clock, timespec* reading) noexcept {
 namespace {
 
 using vantrel_test::DifferingPixels;
+using vantrel_test::GiveFocus;
 using vantrel_test::HostTest;
 using vantrel_test::ScreenStylesheet;
 using vantrel_test::SurfacePixel;
@@ -125,14 +126,7 @@ class UpDownArrowsTest : public HostTest {
     return {"UpPressed", "DownPressed", "FocusReceived", "FocusLost"};
   }
 
-  Control& FocusedStepper(const std::string& className) {
-    Control& control = Stepper(className);
-    control.SetBoolean("AllowFocus", true);
-    control.FocusGained();
-    host().logs().ClearEvents();
-    control.ClearInvalidations();
-    return control;
-  }
+  Control& FocusedStepper(const std::string& className) { return GiveFocus(host(), Stepper(className)); }
 };
 
 // ---- Tables ----------------------------------------------------------------------

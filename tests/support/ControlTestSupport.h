@@ -1,5 +1,6 @@
 // Helpers the per-control tests share: the rows a class's property table
-// must hold, the mouse gestures a test plays on a control and what the
+// must hold, a host that frames the Graphics in the parent's coordinates, a
+// focused control to start from, the mouse gestures a test plays on a control and what the
 // program's handlers were told, a stylesheet for the whole screen, laying
 // out the host's window at once, and comparing pixels with a reference
 // surface or with another Graphics.
@@ -52,6 +53,29 @@ inline void ExpectPropertyRows(const workbench::ClassInfo& info, const std::vect
     EXPECT_NE(property.getter, nullptr);
     EXPECT_NE(property.setter, nullptr);
   }
+}
+
+// ---- Set-ups --------------------------------------------------------------
+
+// `Fixture` on a host that puts the widget at the bounds in its own
+// container and frames the Graphics in its coordinates.
+template <typename Fixture>
+class InTheParentsFrame : public Fixture {
+ protected:
+  void ConfigureHost(workbench::HostOptions& options) override {
+    Fixture::ConfigureHost(options);
+    options.placementRule = workbench::PlacementRule::ParentFrame;
+  }
+};
+
+// Lets `control` take the focus, gives it the focus and forgets the events
+// and invalidations that raised: a focused control for a test to start from.
+inline workbench::Control& GiveFocus(workbench::Host& host, workbench::Control& control) {
+  control.SetBoolean("AllowFocus", true);
+  control.FocusGained();
+  host.logs().ClearEvents();
+  control.ClearInvalidations();
+  return control;
 }
 
 // ---- The mouse ------------------------------------------------------------
