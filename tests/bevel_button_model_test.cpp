@@ -5,7 +5,6 @@
 // destruct that gives back every hold exactly once.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -16,14 +15,13 @@ namespace {
 
 using vantrel_test::DeprecatedFor;
 using vantrel_test::ExpectPropertyRows;
+using vantrel_test::ExpectFilledSlots;
 using vantrel_test::HostTest;
 using vantrel_test::PropertyRow;
 using workbench::AttributeInfo;
 using workbench::ClassInfo;
 using workbench::Control;
 using workbench::PropertyInfo;
-
-namespace abi = workbench::abi;
 
 // ---------------------------------------------------------------------------
 // Published tables.
@@ -234,11 +232,7 @@ TEST_F(BevelButtonTablesTest, SharedBehaviourFillsExactlyItsSlots) {
   const ClassInfo& desktop = host().registry().Class("DesktopBevelButton");
   EXPECT_EQ(classic.behaviourTable, desktop.behaviourTable);
   EXPECT_EQ(classic.dataSize, desktop.dataSize);
-  const std::vector<size_t> filled = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 14, 15, 16, 17, 19, 20, 21, 25};
-  for (size_t slot = 0; slot < abi::behaviour::kSlotCount; ++slot) {
-    const bool expected = std::find(filled.begin(), filled.end(), slot) != filled.end();
-    EXPECT_EQ(classic.behaviour[slot] != nullptr, expected) << "slot " << slot;
-  }
+  ExpectFilledSlots(classic, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 14, 15, 16, 17, 19, 20, 21, 25});
 }
 
 // ---------------------------------------------------------------------------

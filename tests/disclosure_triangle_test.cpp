@@ -4,7 +4,6 @@
 #include <gtk/gtk.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@ namespace {
 
 using vantrel_test::DeprecatedFor;
 using vantrel_test::DifferingPixels;
+using vantrel_test::ExpectFilledSlots;
 using vantrel_test::ExpectPropertyRows;
 using vantrel_test::GiveFocus;
 using vantrel_test::HostTest;
@@ -98,10 +98,7 @@ TEST_F(DisclosureTriangleTest, TablesOfBothClasses) {
       slot::kMouseUp,   slot::kFocusGained, slot::kFocusLost, slot::kKeyDown,   slot::kSlot9,
       slot::kSlot10,    slot::kRedrawAt,   slot::kMouseEnter, slot::kMouseExit, slot::kSlot19,
       slot::kActionRequested, slot::kNativeHandle, slot::kAcceptsFocus};
-  for (size_t index = 0; index < slot::kSlotCount; ++index) {
-    bool expected = std::find(filled.begin(), filled.end(), index) != filled.end();
-    EXPECT_EQ(classic.behaviour[index] != nullptr, expected) << "slot " << index;
-  }
+  ExpectFilledSlots(classic, filled);
   EXPECT_TRUE(classic.layoutFaults.empty());
   EXPECT_TRUE(desktop.layoutFaults.empty());
 }

@@ -4,7 +4,6 @@
 #include <gtk/gtk.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -473,12 +472,8 @@ TEST_F(ImageViewerRecordsTest, BothClassesShareBehaviourAndPropertiesButNotEvent
 
   for (const workbench::ClassInfo* info : {&classic, &desktop}) {
     SCOPED_TRACE(info->name);
-    EXPECT_EQ(info->version, 13);
-    EXPECT_EQ(info->toolbarPicture, 182u);
-    EXPECT_EQ(info->toolbarDownPicture, 183u);
-    EXPECT_EQ(info->defaultWidth, 32u);
-    EXPECT_EQ(info->defaultHeight, 32u);
-    EXPECT_EQ(info->dataSize, 48u);
+    ExpectRecordNumbers(*info, {.version = 13, .toolbarPicture = 182, .toolbarDownPicture = 183,
+                                .defaultWidth = 32, .defaultHeight = 32, .dataSize = 48});
     EXPECT_TRUE(info->layoutFaults.empty());
     EXPECT_TRUE(info->methods.empty());
     EXPECT_TRUE(info->enums.empty());
@@ -500,11 +495,7 @@ TEST_F(ImageViewerRecordsTest, BothClassesShareBehaviourAndPropertiesButNotEvent
                                                 "MouseUp(X As Integer, Y As Integer)"}));
   }
 
-  const std::vector<size_t> filled = {0, 1, 2, 3, 4, 5, 9, 10, 12, 19, 21};
-  for (size_t slot = 0; slot < classic.behaviour.size(); ++slot) {
-    const bool expected = std::find(filled.begin(), filled.end(), slot) != filled.end();
-    EXPECT_EQ(classic.behaviour[slot] != nullptr, expected) << "slot " << slot;
-  }
+  ExpectFilledSlots(classic, {0, 1, 2, 3, 4, 5, 9, 10, 12, 19, 21});
 }
 
 // Without "DesktopUIControl" every instance is classic: a Desktop viewer

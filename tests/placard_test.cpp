@@ -4,7 +4,6 @@
 #include <gtk/gtk.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -298,13 +297,9 @@ TEST_F(PlacardTest, WithoutHandlersTheMouseDoesNothing) {
 TEST_F(PlacardTest, TheRecordDescribesAClassicOnlyPanel) {
   const workbench::ClassInfo& info = host().registry().Class("Placard");
   EXPECT_EQ(info.registrationIndex, 3u);
-  EXPECT_EQ(info.version, 13);
   EXPECT_EQ(info.flags, 0x158u);
-  EXPECT_EQ(info.toolbarPicture, 186u);
-  EXPECT_EQ(info.toolbarDownPicture, 187u);
-  EXPECT_EQ(info.defaultWidth, 64u);
-  EXPECT_EQ(info.defaultHeight, 64u);
-  EXPECT_EQ(info.dataSize, 16u);
+  ExpectRecordNumbers(info, {.version = 13, .toolbarPicture = 186, .toolbarDownPicture = 187, .defaultWidth = 64,
+                             .defaultHeight = 64, .dataSize = 16});
   EXPECT_TRUE(info.layoutFaults.empty());
   EXPECT_EQ(info.attributes, (std::vector<workbench::AttributeInfo>{{"Deprecated", std::nullopt}}));
   EXPECT_EQ(host().registry().Find("DesktopPlacard"), nullptr);
@@ -330,11 +325,7 @@ TEST_F(PlacardTest, TheRecordDescribesAClassicOnlyPanel) {
   EXPECT_TRUE(info.methods.empty());
   EXPECT_TRUE(info.enums.empty());
 
-  const std::vector<size_t> filled = {0, 2, 3, 4, 5, 9, 10, 12, 13, 19, 21};
-  for (size_t slot = 0; slot < info.behaviour.size(); ++slot) {
-    const bool expected = std::find(filled.begin(), filled.end(), slot) != filled.end();
-    EXPECT_EQ(info.behaviour[slot] != nullptr, expected) << "slot " << slot;
-  }
+  ExpectFilledSlots(info, {0, 2, 3, 4, 5, 9, 10, 12, 13, 19, 21});
 }
 
 TEST_F(PlacardTest, TheNativeHandleIsAFixedTheHostShows) {

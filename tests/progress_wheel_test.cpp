@@ -2,12 +2,12 @@
 // the tick rule of the idle step, visibility, and where the dots land.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "support/ControlTestSupport.h"
 #include "support/HostTest.h"
 
 namespace vantrel_test {
@@ -328,12 +328,8 @@ TEST_F(ProgressWheelRecordsTest, BothClassesShareOneBehaviourAndDifferInFlagsAnd
   EXPECT_EQ(classic.behaviourTable, desktop.behaviourTable);
   for (const workbench::ClassInfo* info : {&classic, &desktop}) {
     SCOPED_TRACE(info->name);
-    EXPECT_EQ(info->version, 13);
-    EXPECT_EQ(info->toolbarPicture, 178u);
-    EXPECT_EQ(info->toolbarDownPicture, 179u);
-    EXPECT_EQ(info->defaultWidth, 16u);
-    EXPECT_EQ(info->defaultHeight, 16u);
-    EXPECT_EQ(info->dataSize, 24u);
+    ExpectRecordNumbers(*info, {.version = 13, .toolbarPicture = 178, .toolbarDownPicture = 179,
+                                .defaultWidth = 16, .defaultHeight = 16, .dataSize = 24});
     EXPECT_TRUE(info->properties.empty());
     EXPECT_TRUE(info->methods.empty());
     EXPECT_TRUE(info->events.empty());
@@ -345,11 +341,7 @@ TEST_F(ProgressWheelRecordsTest, BothClassesShareOneBehaviourAndDifferInFlagsAnd
   EXPECT_EQ(desktop.attributes, (std::vector<workbench::AttributeInfo>{{"DefaultEvent", std::string("\"Opening\"")}}));
 
   // Filled slots: construct, destruct, redraw, 9, 10, idle, redrawAt, 19, nativeHandle.
-  const std::vector<size_t> filled = {0, 1, 2, 9, 10, 11, 12, 19, 21};
-  for (size_t slot = 0; slot < classic.behaviour.size(); ++slot) {
-    const bool expected = std::find(filled.begin(), filled.end(), slot) != filled.end();
-    EXPECT_EQ(classic.behaviour[slot] != nullptr, expected) << "slot " << slot;
-  }
+  ExpectFilledSlots(classic, {0, 1, 2, 9, 10, 11, 12, 19, 21});
 }
 
 TEST_F(ProgressWheelRecordsTest, TheNativeHandleIsAFixedThePluginKeeps) {

@@ -76,6 +76,7 @@ extern "C" int clock_gettime(clockid_t clock, timespec* reading) noexcept {
 namespace {
 
 using vantrel_test::DifferingPixels;
+using vantrel_test::ExpectFilledSlots;
 using vantrel_test::GiveFocus;
 using vantrel_test::HostTest;
 using vantrel_test::ScreenStylesheet;
@@ -181,10 +182,7 @@ TEST_F(UpDownArrowsTest, FillsExactlyItsBehaviourSlots) {
                                       slot::kMouseExit, slot::kMouseMove, slot::kSlot19,      slot::kNativeHandle,
                                       slot::kAcceptsFocus};
   const workbench::ClassInfo& info = host().registry().Class("UpDownArrows");
-  for (size_t index = 0; index < slot::kSlotCount; ++index) {
-    bool expected = std::find(filled.begin(), filled.end(), index) != filled.end();
-    EXPECT_EQ(info.behaviour[index] != nullptr, expected) << "slot " << index;
-  }
+  ExpectFilledSlots(info, filled);
   Control& control = Stepper();
   EXPECT_EQ(control.NativeHandle(), nullptr);
   EXPECT_FALSE(control.AcceptsFocus());

@@ -1,5 +1,5 @@
 // Helpers the per-control tests share: the rows a class's property table
-// must hold, a host that frames the Graphics in the parent's coordinates, a
+// must hold, its record's numbers and filled behaviour slots, a host that frames the Graphics in the parent's coordinates, a
 // focused control to start from, the mouse gestures a test plays on a control and what the
 // program's handlers were told, a stylesheet for the whole screen, laying
 // out the host's window at once, and comparing pixels with a reference
@@ -9,6 +9,8 @@
 #include <gtk/gtk.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -52,6 +54,33 @@ inline void ExpectPropertyRows(const workbench::ClassInfo& info, const std::vect
     EXPECT_EQ(property.attributes, row.attributes);
     EXPECT_NE(property.getter, nullptr);
     EXPECT_NE(property.setter, nullptr);
+  }
+}
+
+// The numbers a class record gives besides its tables.
+struct RecordNumbers {
+  int32_t version;
+  uint32_t toolbarPicture;
+  uint32_t toolbarDownPicture;
+  uint32_t defaultWidth;
+  uint32_t defaultHeight;
+  uint64_t dataSize;
+};
+
+inline void ExpectRecordNumbers(const workbench::ClassInfo& info, const RecordNumbers& expected) {
+  EXPECT_EQ(info.version, expected.version);
+  EXPECT_EQ(info.toolbarPicture, expected.toolbarPicture);
+  EXPECT_EQ(info.toolbarDownPicture, expected.toolbarDownPicture);
+  EXPECT_EQ(info.defaultWidth, expected.defaultWidth);
+  EXPECT_EQ(info.defaultHeight, expected.defaultHeight);
+  EXPECT_EQ(info.dataSize, expected.dataSize);
+}
+
+// The class's behaviour table fills exactly the slots in `filled`.
+inline void ExpectFilledSlots(const workbench::ClassInfo& info, const std::vector<size_t>& filled) {
+  for (size_t slot = 0; slot < info.behaviour.size(); ++slot) {
+    const bool expected = std::find(filled.begin(), filled.end(), slot) != filled.end();
+    EXPECT_EQ(info.behaviour[slot] != nullptr, expected) << "slot " << slot;
   }
 }
 
