@@ -75,7 +75,8 @@ class ScratchFolder {
   // Makes the folder, named "/tmp/PREFIX-" and six characters; false when
   // it could not be made.
   bool Make(const std::string& prefix) {
-    std::string pattern = "/tmp/" + prefix;
+    std::string pattern = "/tmp/";
+    pattern += prefix;
     pattern += "-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr) return false;
     path_ = pattern;
