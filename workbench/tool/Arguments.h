@@ -79,6 +79,7 @@ class Arguments {
   void ExitStatus(int status, const std::string& meaning) { statuses_.push_back({status, meaning}); }
 
   Parsed Parse(const std::vector<std::string>& words);
+  const std::string& command() const { return command_; }
   const std::string& plugin() const { return plugin_; }
   const std::string& error() const { return error_; }
 

@@ -67,21 +67,16 @@ int WriteCatalog(const Arguments& arguments, const CatalogArgs& parsed, PrivateD
 
 }  // namespace
 
-std::string CatalogSynopsis() {
-  CatalogArgs unused;
-  return DescribeCatalogArguments(unused).Synopsis();
-}
+std::string CatalogSynopsis() { return SynopsisOf(DescribeCatalogArguments); }
 
 int CatalogCommand(const std::vector<std::string>& words) {
   CatalogArgs parsed;
   Arguments arguments = DescribeCatalogArguments(parsed);
-  if (const Parsed outcome = arguments.Parse(words); outcome != Parsed::Run) return arguments.Finish(outcome);
-
-  if (const int status = ProbePlugin("catalog", arguments.plugin())) return status;
+  if (const std::optional<int> end = ReadWordsAndProbePlugin(arguments, words)) return *end;
   PrivateDisplay display;
   const int status = WriteCatalog(arguments, parsed, display);
-  // GDK goes before its server does, after the host and its widgets.
-  if (gdk_display_get_default()) gdk_display_close(gdk_display_get_default());
+  // After the host and its widgets.
+  CloseGdkBeforeOwnServer(display);
   return status;
 }
 

@@ -1,12 +1,22 @@
 #include "tool/CommandSupport.h"
 
+#include <gtk/gtk.h>
+
 #include <cstdlib>
 #include <iostream>
 
 #include "desktop/Theme.h"
+#include "host/HostGtk.h"
 #include "tool/Commands.h"
+#include "tool/PluginLoading.h"
 
 namespace workbench::tool {
+
+std::optional<int> ReadWordsAndProbePlugin(Arguments& arguments, const std::vector<std::string>& words) {
+  if (const Parsed outcome = arguments.Parse(words); outcome != Parsed::Run) return arguments.Finish(outcome);
+  if (const int status = ProbePlugin(arguments.command(), arguments.plugin())) return status;
+  return std::nullopt;
+}
 
 bool EnsureDisplay(PrivateDisplay& display) {
   const char* userDisplay = std::getenv("DISPLAY");
@@ -30,6 +40,22 @@ ValueReader ThemeName(std::string& out) {
     out = value;
     return std::string();
   };
+}
+
+int StartGtkInTheme(const Arguments& arguments, const std::string& theme, PrivateDisplay& display) {
+  SetQuietGtkEnvironment();
+  if (!theme.empty()) SelectTheme(theme, nullptr);
+  if (!EnsureDisplay(display)) return kExitCannotRun;
+  std::string error;
+  if (!EnsureGtk(&error)) {
+    std::cerr << "vantrel: " << error << "\n";
+    return kExitCannotRun;
+  }
+  return CheckTheme(arguments, theme);
+}
+
+void CloseGdkBeforeOwnServer(const PrivateDisplay& display) {
+  if (display.running() && gdk_display_get_default()) gdk_display_close(gdk_display_get_default());
 }
 
 }  // namespace workbench::tool

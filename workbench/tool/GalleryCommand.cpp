@@ -161,35 +161,21 @@ int RenderGallery(const GalleryArgs& args) {
 
 }  // namespace
 
-std::string GallerySynopsis() {
-  GalleryArgs unused;
-  return DescribeGalleryArguments(unused).Synopsis();
-}
+std::string GallerySynopsis() { return SynopsisOf(DescribeGalleryArguments); }
 
 int GalleryCommand(const std::vector<std::string>& words) {
   GalleryArgs args;
   Arguments arguments = DescribeGalleryArguments(args);
-  if (const Parsed outcome = arguments.Parse(words); outcome != Parsed::Run) return arguments.Finish(outcome);
+  if (const std::optional<int> end = ReadWordsAndProbePlugin(arguments, words)) return *end;
   args.plugin = arguments.plugin();
-  if (const int status = ProbePlugin("gallery", args.plugin)) return status;
-  SetQuietGtkEnvironment();
-  std::string error;
-  if (!args.theme.empty()) SelectTheme(args.theme, nullptr);
   PrivateDisplay display;
-  if (!EnsureDisplay(display)) return kExitCannotRun;
-  if (!EnsureGtk(&error)) {
-    std::cerr << "vantrel: " << error << "\n";
-    return kExitCannotRun;
-  }
-  if (const int status = CheckTheme(arguments, args.theme)) return status;
+  if (const int status = StartGtkInTheme(arguments, args.theme, display)) return status;
   if (!ThemeTookEffect(args.theme)) {
     std::cerr << "vantrel: the theme " << args.theme << " did not take effect\n";
     return kExitCannotRun;
   }
   const int status = RenderGallery(args);
-  // Let GDK go before its server does, so that nothing talks to a closed
-  // connection on the way out.
-  if (display.running() && gdk_display_get_default()) gdk_display_close(gdk_display_get_default());
+  CloseGdkBeforeOwnServer(display);
   return status;
 }
 

@@ -2,7 +2,6 @@
 #include <iostream>
 
 #include "desktop/PrivateDisplay.h"
-#include "desktop/Theme.h"
 #include "host/Host.h"
 #include "playground/Playground.h"
 #include "tool/Arguments.h"
@@ -91,20 +90,13 @@ int Play(Host& host, const PlayArgs& args) {
 
 }  // namespace
 
-std::string PlaySynopsis() {
-  PlayArgs unused;
-  return DescribePlayArguments(unused).Synopsis();
-}
+std::string PlaySynopsis() { return SynopsisOf(DescribePlayArguments); }
 
 int PlayCommand(const std::vector<std::string>& words) {
   PlayArgs args;
   Arguments arguments = DescribePlayArguments(args);
-  if (const Parsed outcome = arguments.Parse(words); outcome != Parsed::Run) return arguments.Finish(outcome);
+  if (const std::optional<int> end = ReadWordsAndProbePlugin(arguments, words)) return *end;
   args.plugin = arguments.plugin();
-  if (const int status = ProbePlugin("play", args.plugin)) return status;
-  SetQuietGtkEnvironment();
-  if (!args.theme.empty()) SelectTheme(args.theme, nullptr);
-  PrivateDisplay display;
   const char* userDisplay = std::getenv("DISPLAY");
   const bool haveDisplay = userDisplay && *userDisplay;
   if (!haveDisplay && args.screenshot.empty()) {
@@ -112,22 +104,15 @@ int PlayCommand(const std::vector<std::string>& words) {
                  "--screenshot FILE works without one)\n";
     return kExitCannotRun;
   }
-  if (!EnsureDisplay(display)) return kExitCannotRun;
-  std::string error;
-  if (!EnsureGtk(&error)) {
-    std::cerr << "vantrel: " << error << "\n";
-    return kExitCannotRun;
-  }
-  if (const int status = CheckTheme(arguments, args.theme)) return status;
+  PrivateDisplay display;
+  if (const int status = StartGtkInTheme(arguments, args.theme, display)) return status;
   int status = kExitNotLoaded;
   {
     Host host;
     status = LoadPlugin("play", host, args.plugin);
     if (status == kExitSuccess) status = Play(host, args);
   }
-  // GDK goes before its server does, so that nothing talks to a closed
-  // connection on the way out.
-  if (display.running() && gdk_display_get_default()) gdk_display_close(gdk_display_get_default());
+  CloseGdkBeforeOwnServer(display);
   return status;
 }
 

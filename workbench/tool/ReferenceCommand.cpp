@@ -16,6 +16,7 @@
 #include "host/Host.h"
 #include "reference/Reference.h"
 #include "tool/Arguments.h"
+#include "tool/CommandSupport.h"
 #include "tool/Commands.h"
 #include "tool/PluginLoading.h"
 
@@ -83,18 +84,13 @@ int WriteReference(const ReferenceArgs& args) {
 
 }  // namespace
 
-std::string ReferenceSynopsis() {
-  ReferenceArgs unused;
-  return DescribeReferenceArguments(unused).Synopsis();
-}
+std::string ReferenceSynopsis() { return SynopsisOf(DescribeReferenceArguments); }
 
 int ReferenceCommand(const std::vector<std::string>& words) {
   ReferenceArgs parsed;
   Arguments arguments = DescribeReferenceArguments(parsed);
-  if (const Parsed outcome = arguments.Parse(words); outcome != Parsed::Run) return arguments.Finish(outcome);
+  if (const std::optional<int> end = ReadWordsAndProbePlugin(arguments, words)) return *end;
   parsed.plugin = arguments.plugin();
-  if (const int status = ProbePlugin("reference", parsed.plugin)) return status;
-
   PrivateDisplay display;
   std::string error;
   if (!PrepareDrawing(display, &error)) {
@@ -102,9 +98,7 @@ int ReferenceCommand(const std::vector<std::string>& words) {
     return kExitCannotRun;
   }
   const int status = WriteReference(parsed);
-  // GDK goes before its server does, so that nothing talks to a closed
-  // connection on the way out.
-  if (gdk_display_get_default()) gdk_display_close(gdk_display_get_default());
+  CloseGdkBeforeOwnServer(display);
   return status;
 }
 

@@ -209,10 +209,7 @@ int CheckNames(const Arguments& arguments, const validate::ValidateOptions& opti
 
 }  // namespace
 
-std::string ValidateSynopsis() {
-  ValidateArgs unused;
-  return DescribeValidateArguments(unused).Synopsis();
-}
+std::string ValidateSynopsis() { return SynopsisOf(DescribeValidateArguments); }
 
 int ValidateCommand(const std::vector<std::string>& words) {
   ValidateArgs parsed;
