@@ -21,8 +21,18 @@ struct PropertyEditors {
     Playground::PropertyRow& row;
     std::string name;               // the property's
     std::function<void()> written;  // after every write: the host's redraw
-    void Connect(GtkWidget* widget, const char* signal) const {
+    // Makes `widget` the row's editor: its `signal` runs `write`, which sets
+    // the property from the widget, and then `written`; the inspector's
+    // refresh runs `show`, which shows the property's current value.
+    GtkWidget* Bind(GtkWidget* widget, const char* signal, std::function<void()> write,
+                    std::function<void()> show) const {
+      row.apply = [write = std::move(write), done = written] {
+        write();
+        done();
+      };
+      row.refresh = std::move(show);
       g_signal_connect(widget, signal, G_CALLBACK(PlaygroundSignals::EditorChanged), &row);
+      return widget;
     }
   };
 
@@ -116,46 +126,41 @@ GtkWidget* PropertyEditors::Enumeration(Context& c) {
   for (const std::string& label : EntryLabels(c.control.cls(), c.property)) {
     gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(combo), label.c_str());
   }
-  c.row.apply = [&control = c.control, name = c.name, combo, written = c.written] {
-    const int active = gtk_combo_box_get_active(GTK_COMBO_BOX(combo));
-    if (active >= 0) control.SetInteger(name, active);
-    written();
-  };
-  c.row.refresh = [&control = c.control, name = c.name, combo] {
-    const int value = control.GetInteger(name);
-    const int count = static_cast<int>(control.cls().FindProperty(name)->enumEntries.size());
-    SetActiveIfChanged(combo, value >= 0 && value < count ? value : -1);
-  };
-  c.Connect(combo, "changed");
-  return combo;
+  return c.Bind(
+      combo, "changed",
+      [&control = c.control, name = c.name, combo] {
+        const int active = gtk_combo_box_get_active(GTK_COMBO_BOX(combo));
+        if (active >= 0) control.SetInteger(name, active);
+      },
+      [&control = c.control, name = c.name, combo] {
+        const int value = control.GetInteger(name);
+        const int count = static_cast<int>(control.cls().FindProperty(name)->enumEntries.size());
+        SetActiveIfChanged(combo, value >= 0 && value < count ? value : -1);
+      });
 }
 
 GtkWidget* PropertyEditors::Boolean(Context& c) {
   GtkWidget* check = gtk_check_button_new();
-  c.row.apply = [&control = c.control, name = c.name, check, written = c.written] {
-    control.SetBoolean(name, gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(check)));
-    written();
-  };
-  c.row.refresh = [&control = c.control, name = c.name, check] {
-    SetCheckedIfChanged(check, control.GetBoolean(name));
-  };
-  c.Connect(check, "toggled");
-  return check;
+  return c.Bind(
+      check, "toggled",
+      [&control = c.control, name = c.name, check] {
+        control.SetBoolean(name, gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(check)));
+      },
+      [&control = c.control, name = c.name, check] { SetCheckedIfChanged(check, control.GetBoolean(name)); });
 }
 
 GtkWidget* PropertyEditors::Colour(Context& c) {
   GtkWidget* button = gtk_color_button_new();
-  c.row.apply = [&control = c.control, name = c.name, button, written = c.written] {
-    GdkRGBA rgba;
-    gtk_color_chooser_get_rgba(GTK_COLOR_CHOOSER(button), &rgba);
-    control.SetInteger(name, static_cast<int32_t>(FromRgba(rgba)));
-    written();
-  };
-  c.row.refresh = [&control = c.control, name = c.name, button] {
-    SetColourIfChanged(button, static_cast<uint32_t>(control.GetInteger(name)));
-  };
-  c.Connect(button, "color-set");
-  return button;
+  return c.Bind(
+      button, "color-set",
+      [&control = c.control, name = c.name, button] {
+        GdkRGBA rgba;
+        gtk_color_chooser_get_rgba(GTK_COLOR_CHOOSER(button), &rgba);
+        control.SetInteger(name, static_cast<int32_t>(FromRgba(rgba)));
+      },
+      [&control = c.control, name = c.name, button] {
+        SetColourIfChanged(button, static_cast<uint32_t>(control.GetInteger(name)));
+      });
 }
 
 namespace {
@@ -184,13 +189,12 @@ GtkWidget* SpinEditor(PropertyEditors::Context& c, const SpinRange& range,
                       void (Control::*set)(const std::string&, Value), Value (Control::*get)(const std::string&)) {
   GtkWidget* spin = gtk_spin_button_new_with_range(range.lowest, range.highest, range.step);
   if (range.digits > 0) gtk_spin_button_set_digits(GTK_SPIN_BUTTON(spin), range.digits);
-  c.row.apply = [&control = c.control, name = c.name, spin, set, written = c.written] {
-    (control.*set)(name, SpinValue<Value>(GTK_SPIN_BUTTON(spin)));
-    written();
-  };
-  c.row.refresh = [&control = c.control, name = c.name, spin, get] { SetValueIfChanged(spin, (control.*get)(name)); };
-  c.Connect(spin, "value-changed");
-  return spin;
+  return c.Bind(
+      spin, "value-changed",
+      [&control = c.control, name = c.name, spin, set] {
+        (control.*set)(name, SpinValue<Value>(GTK_SPIN_BUTTON(spin)));
+      },
+      [&control = c.control, name = c.name, spin, get] { SetValueIfChanged(spin, (control.*get)(name)); });
 }
 
 }  // namespace
@@ -211,17 +215,15 @@ GtkWidget* PropertyEditors::Double(Context& c) {
 // caption is not set once per keystroke.
 GtkWidget* PropertyEditors::Text(Context& c) {
   GtkWidget* entry = gtk_entry_new();
-  c.row.apply = [&control = c.control, name = c.name, entry, written = c.written] {
-    control.SetString(name, gtk_entry_get_text(GTK_ENTRY(entry)));
-    written();
-  };
-  c.row.refresh = [&control = c.control, name = c.name, entry] {
-    const std::string text = control.GetString(name);
-    if (!gtk_widget_has_focus(entry) && text != gtk_entry_get_text(GTK_ENTRY(entry))) {
-      gtk_entry_set_text(GTK_ENTRY(entry), text.c_str());
-    }
-  };
-  c.Connect(entry, "activate");
+  c.Bind(
+      entry, "activate",
+      [&control = c.control, name = c.name, entry] { control.SetString(name, gtk_entry_get_text(GTK_ENTRY(entry))); },
+      [&control = c.control, name = c.name, entry] {
+        const std::string text = control.GetString(name);
+        if (!gtk_widget_has_focus(entry) && text != gtk_entry_get_text(GTK_ENTRY(entry))) {
+          gtk_entry_set_text(GTK_ENTRY(entry), text.c_str());
+        }
+      });
   g_signal_connect(entry, "focus-out-event", G_CALLBACK(PlaygroundSignals::EditorLeft), &c.row);
   return entry;
 }
@@ -231,26 +233,25 @@ GtkWidget* PropertyEditors::Picture(Context& c) {
   for (const char* text : {"(none)", "icon 16 x 16", "picture 20 x 14", "picture 56 x 48", "from a PNG file..."}) {
     gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(combo), text);
   }
-  c.row.apply = [&playground = c.playground, &control = c.control, name = c.name, combo, written = c.written] {
-    workbench::Picture* picture = playground.SamplePicture(gtk_combo_box_get_active(GTK_COMBO_BOX(combo)));
-    if (picture) {
-      control.SetObject(name, *picture);
-    } else {
-      control.SetObject(name, nullptr);
-    }
-    written();
-  };
-  c.row.refresh = [&playground = c.playground, &control = c.control, name = c.name, combo] {
-    HostRef current = control.GetObject(name);
-    int index = current ? -1 : playground::kNoPicture;
-    const std::vector<workbench::Picture*>& samples = playground.samplePictures_;
-    for (size_t i = 0; i < samples.size(); ++i) {
-      if (current && samples[i]->object() == current.object()) index = static_cast<int>(i) + 1;
-    }
-    SetActiveIfChanged(combo, index);
-  };
-  c.Connect(combo, "changed");
-  return combo;
+  return c.Bind(
+      combo, "changed",
+      [&playground = c.playground, &control = c.control, name = c.name, combo] {
+        workbench::Picture* picture = playground.SamplePicture(gtk_combo_box_get_active(GTK_COMBO_BOX(combo)));
+        if (picture) {
+          control.SetObject(name, *picture);
+        } else {
+          control.SetObject(name, nullptr);
+        }
+      },
+      [&playground = c.playground, &control = c.control, name = c.name, combo] {
+        HostRef current = control.GetObject(name);
+        int index = current ? -1 : playground::kNoPicture;
+        const std::vector<workbench::Picture*>& samples = playground.samplePictures_;
+        for (size_t i = 0; i < samples.size(); ++i) {
+          if (current && samples[i]->object() == current.object()) index = static_cast<int>(i) + 1;
+        }
+        SetActiveIfChanged(combo, index);
+      });
 }
 
 GtkWidget* PropertyEditors::MenuItem(Context& c) {
@@ -258,39 +259,36 @@ GtkWidget* PropertyEditors::MenuItem(Context& c) {
   GtkWidget* combo = gtk_combo_box_text_new();
   gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(combo), "(none)");
   gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(combo), "sample menu: Cut, Copy, Paste");
-  c.row.apply = [&playground = c.playground, &control = c.control, name = c.name, combo, kind, written = c.written] {
-    if (gtk_combo_box_get_active(GTK_COMBO_BOX(combo)) == 1) {
-      control.SetObject(name, *playground.SampleMenu(kind));
-    } else {
-      control.SetObject(name, nullptr);
-    }
-    written();
-  };
-  c.row.refresh = [&control = c.control, name = c.name, combo] {
-    SetActiveIfChanged(combo, control.GetObject(name) ? 1 : 0);
-  };
-  c.Connect(combo, "changed");
-  return combo;
+  return c.Bind(
+      combo, "changed",
+      [&playground = c.playground, &control = c.control, name = c.name, combo, kind] {
+        if (gtk_combo_box_get_active(GTK_COMBO_BOX(combo)) == 1) {
+          control.SetObject(name, *playground.SampleMenu(kind));
+        } else {
+          control.SetObject(name, nullptr);
+        }
+      },
+      [&control = c.control, name = c.name, combo] { SetActiveIfChanged(combo, control.GetObject(name) ? 1 : 0); });
 }
 
 // The program's temporary: a colour group made for this one setter call.
 GtkWidget* PropertyEditors::ColourGroup(Context& c) {
   GtkWidget* button = gtk_color_button_new();
   Host& host = c.playground.host_;
-  c.row.apply = [&host, &control = c.control, name = c.name, button, written = c.written] {
-    GdkRGBA rgba;
-    gtk_color_chooser_get_rgba(GTK_COLOR_CHOOSER(button), &rgba);
-    ColorGroup& group = host.MakeColorGroup(FromRgba(rgba));
-    control.SetObjectTemporary(name, group);
-    written();
-  };
-  c.row.refresh = [&host, &control = c.control, name = c.name, button] {
-    HostRef current = control.GetObject(name);
-    HostItem* item = host.FindItem(current.get());
-    if (item && item->kind() == ObjectKind::ColorGroup) SetColourIfChanged(button, static_cast<ColorGroup*>(item)->color());
-  };
-  c.Connect(button, "color-set");
-  return button;
+  return c.Bind(
+      button, "color-set",
+      [&host, &control = c.control, name = c.name, button] {
+        GdkRGBA rgba;
+        gtk_color_chooser_get_rgba(GTK_COLOR_CHOOSER(button), &rgba);
+        ColorGroup& group = host.MakeColorGroup(FromRgba(rgba));
+        control.SetObjectTemporary(name, group);
+      },
+      [&host, &control = c.control, name = c.name, button] {
+        HostRef current = control.GetObject(name);
+        HostItem* item = host.FindItem(current.get());
+        if (item && item->kind() == ObjectKind::ColorGroup)
+          SetColourIfChanged(button, static_cast<ColorGroup*>(item)->color());
+      });
 }
 
 // A property no editor fits shows its type.

@@ -76,14 +76,8 @@ void NoCairoDrawingButGraphicsMethods(const Host&, const ClassInfo& cls, const S
 
 void ForeColorRestoredAsZero(const Host&, const ClassInfo& cls, const SequenceOutcome& outcome, Problems& p) {
   if (!Traits(cls).drawsThroughGraphicsMethods) return;
-  const std::vector<TraceRecord> drawings = Drawings(outcome);
-  if (drawings.empty()) p.push_back("no drawing was recorded");
-  for (const TraceRecord& drawing : drawings) {
-    if (drawing.foreColor != 0) {
-      p.push_back("ForeColor should be restored as 0 when it cannot be read: " + TraceText(drawing));
-      return;
-    }
-  }
+  EveryDrawing(outcome, [](const TraceRecord& drawing) { return drawing.foreColor == 0; },
+               "ForeColor should be restored as 0 when it cannot be read", p);
 }
 
 void RedrawsThroughRefresh(const Host&, const ClassInfo& cls, const SequenceOutcome& outcome, Problems& p) {

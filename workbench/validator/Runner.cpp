@@ -10,6 +10,21 @@ namespace workbench::validate {
 
 // ---- Pools ----------------------------------------------------------------
 
+namespace {
+
+// The object `pool` holds under `key`, made by `make` the first time it is
+// asked for.
+template <typename Key, typename Object, typename Make>
+Object& Pooled(std::map<Key, Object*>& pool, const Key& key, Make make) {
+  auto it = pool.find(key);
+  if (it != pool.end()) return *it->second;
+  Object& made = make();
+  pool[key] = &made;
+  return made;
+}
+
+}  // namespace
+
 Graphics& Runner::PoolGraphics(size_t index) {
   while (graphics_.size() < 3) {
     GraphicsSetup setup;
@@ -23,42 +38,32 @@ Graphics& Runner::PoolGraphics(size_t index) {
 Picture* Runner::PoolPicture(size_t variant) {
   if (IsNullPick(static_cast<uint32_t>(variant))) return nullptr;
   const size_t index = variant % PictureSizes().size();
-  auto it = pictures_.find(index);
-  if (it != pictures_.end()) return it->second;
-  const PictureSize size = PictureSizes()[index];
-  Picture& picture = host_.MakePicture(size.width, size.height, 0xFF3366CC);
-  picture.drawOption = static_cast<int8_t>(index % 3 == 2 ? -1 : index % 3);
-  pictures_[index] = &picture;
-  return &picture;
+  return &Pooled(pictures_, index, [&]() -> Picture& {
+    const PictureSize size = PictureSizes()[index];
+    Picture& picture = host_.MakePicture(size.width, size.height, 0xFF3366CC);
+    picture.drawOption = static_cast<int8_t>(index % 3 == 2 ? -1 : index % 3);
+    return picture;
+  });
 }
 
 Menu& Runner::PoolMenu(MenuKind kind) {
-  auto it = menus_.find(kind);
-  if (it != menus_.end()) return *it->second;
-  Menu& menu = host_.MakeMenu(kind, kind == MenuKind::MenuItem ? "File" : "Edit");
-  menu.AddItem("First");
-  menu.AddItem("Second");
-  menu.AddItem("");
-  menus_[kind] = &menu;
-  return menu;
+  return Pooled(menus_, kind, [&]() -> Menu& {
+    Menu& menu = host_.MakeMenu(kind, kind == MenuKind::MenuItem ? "File" : "Edit");
+    menu.AddItem("First");
+    menu.AddItem("Second");
+    menu.AddItem("");
+    return menu;
+  });
 }
 
 ColorGroup& Runner::PoolColorGroup(size_t index) {
-  index %= 2;
-  auto it = colorGroups_.find(index);
-  if (it != colorGroups_.end()) return *it->second;
-  ColorGroup& group = host_.MakeColorGroup(index == 0 ? 0xFF0000 : 0xFFFFFF);
-  colorGroups_[index] = &group;
-  return group;
+  const size_t key = index % 2;
+  return Pooled(colorGroups_, key, [&]() -> ColorGroup& { return host_.MakeColorGroup(key == 0 ? 0xFF0000 : 0xFFFFFF); });
 }
 
 Receiver& Runner::PoolReceiver(size_t index) {
-  index %= 3;
-  auto it = receivers_.find(index);
-  if (it != receivers_.end()) return *it->second;
-  Receiver& receiver = host_.MakeReceiver("receiver " + std::to_string(index));
-  receivers_[index] = &receiver;
-  return receiver;
+  const size_t key = index % 3;
+  return Pooled(receivers_, key, [&]() -> Receiver& { return host_.MakeReceiver("receiver " + std::to_string(key)); });
 }
 
 // ---- Targets ----------------------------------------------------------------

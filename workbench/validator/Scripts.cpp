@@ -147,17 +147,23 @@ void NoEvents(const Host& host, const ClassInfo& cls, const SequenceOutcome& out
   }
 }
 
-void NothingDrawnByCairo(bool exceptGraphicsMethods, const ClassInfo& cls, const SequenceOutcome& outcome,
-                         Problems& problems) {
-  if (exceptGraphicsMethods && Traits(cls).drawsThroughGraphicsMethods) return;
+void EveryDrawing(const SequenceOutcome& outcome, const std::function<bool(const TraceRecord&)>& holds,
+                  const std::string& fault, Problems& problems) {
   const std::vector<TraceRecord> drawings = Drawings(outcome);
   if (drawings.empty()) problems.push_back("no drawing was recorded");
   for (const TraceRecord& drawing : drawings) {
-    if (drawing.ink != 0) {
-      problems.push_back("drew without a cairo context: " + TraceText(drawing));
+    if (!holds(drawing)) {
+      problems.push_back(fault + ": " + TraceText(drawing));
       return;
     }
   }
+}
+
+void NothingDrawnByCairo(bool exceptGraphicsMethods, const ClassInfo& cls, const SequenceOutcome& outcome,
+                         Problems& problems) {
+  if (exceptGraphicsMethods && Traits(cls).drawsThroughGraphicsMethods) return;
+  EveryDrawing(outcome, [](const TraceRecord& drawing) { return drawing.ink == 0; }, "drew without a cairo context",
+               problems);
 }
 
 namespace {

@@ -52,6 +52,11 @@ void RunCheckedSequence(Host& host, CaseReporter& reporter, const ClassInfo& cls
 // ---- Checks the cases share --------------------------------------------------
 
 void NoEvents(const Host&, const ClassInfo&, const SequenceOutcome& outcome, Problems& problems);
+// Every drawing the sequence recorded `holds`; else the first that does not
+// is reported as `fault` with its trace. A sequence that recorded no drawing
+// is reported too, so that the check cannot pass for want of one.
+void EveryDrawing(const SequenceOutcome& outcome, const std::function<bool(const TraceRecord&)>& holds,
+                  const std::string& fault, Problems& problems);
 // With `exceptGraphicsMethods`, not checked of the classes that draw
 // through the Graphics' own methods.
 void NothingDrawnByCairo(bool exceptGraphicsMethods, const ClassInfo& cls, const SequenceOutcome& outcome,
