@@ -11,9 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "support/HostTest.h"
 #include "support/TableCaseTest.h"
+#include "validator/Scripts.h"
 #include "validator/Validate.h"
 
 namespace {
@@ -46,6 +48,48 @@ TEST_F(NoStringsHostTest, ABevelButtonDrawsWithoutPassingANullCaptionToTheHost) 
     workbench::Graphics& graphics = host().MakeRedrawGraphics(button);
     const auto errors = CaptureErrors([&] { button.Redraw(graphics); });
     EXPECT_TRUE(errors.empty()) << name << ": " << workbench::Describe(errors.front());
+  }
+}
+
+// The checks over every drawing a sequence recorded ("nothing drawn
+// without a cairo context", "ForeColor restored as 0"): the first drawing
+// that breaks the rule is reported with its trace, and a sequence that
+// recorded no drawing fails too, so that such a check cannot pass for want
+// of one.
+TEST(EveryDrawingTest, ReportsTheFirstDrawingThatBreaksTheRuleAndASequenceThatDrewNothing) {
+  using workbench::validate::TraceKind;
+  using workbench::validate::TraceRecord;
+  const auto record = [](TraceKind kind, int ink) {
+    TraceRecord made;
+    made.kind = kind;
+    made.className = "Lamp";
+    made.ink = ink;
+    return made;
+  };
+  const TraceRecord clean = record(TraceKind::Redraw, 0);
+  const TraceRecord inkedAt = record(TraceKind::RedrawAt, 3);
+  const TraceRecord inkedLater = record(TraceKind::Redraw, 5);
+  const TraceRecord notADrawing = record(TraceKind::Idle, 7);
+  const std::string firstInked = "inked: " + workbench::validate::TraceText(inkedAt);
+  struct Case {
+    const char* name;
+    std::vector<TraceRecord> records;
+    std::vector<std::string> problems;
+  };
+  const Case cases[] = {
+      {"no record", {}, {"no drawing was recorded"}},
+      {"records, but no drawing", {notADrawing}, {"no drawing was recorded"}},
+      {"every drawing holds", {clean, notADrawing, clean}, {}},
+      {"a later drawing breaks it", {clean, notADrawing, inkedAt}, {firstInked}},
+      {"two break it: the first is said", {clean, inkedAt, inkedLater}, {firstInked}},
+  };
+  for (const Case& c : cases) {
+    workbench::validate::SequenceOutcome outcome;
+    outcome.records = c.records;
+    workbench::validate::Problems problems;
+    workbench::validate::EveryDrawing(
+        outcome, [](const TraceRecord& drawing) { return drawing.ink == 0; }, "inked", problems);
+    EXPECT_EQ(problems, c.problems) << c.name;
   }
 }
 

@@ -13,11 +13,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/HostTest.h"
 #include "support/TimeoutScale.h"
+#include "validator/Pooled.h"
 #include "validator/Validate.h"
 
 namespace {
@@ -93,6 +97,29 @@ TEST(RandomSequencesTest, SeedsGiveTheSameNumbersOnEveryPlatform) {
             workbench::validate::SequenceSeed(1, "BevelButton", 1));
   EXPECT_NE(workbench::validate::SequenceSeed(1, "BevelButton", 0),
             workbench::validate::SequenceSeed(1, "Placard", 0));
+}
+
+// A sequence's picks of a picture, menu, colour group or receiver reach the
+// runner's pools: each key's object is made once and handed back after, so
+// that a menu scripted later is the one a property was set to; another key
+// makes an object of its own.
+TEST(RandomSequencesTest, APoolMakesEachKeysObjectOnceAndHandsItBackAfter) {
+  std::map<int, int*> pool;
+  std::vector<std::unique_ptr<int>> made;
+  const auto maker = [&made](int value) {
+    return [&made, value]() -> int& {
+      made.push_back(std::make_unique<int>(value));
+      return *made.back();
+    };
+  };
+  int& first = workbench::validate::Pooled(pool, 1, maker(10));
+  EXPECT_EQ(&workbench::validate::Pooled(pool, 1, maker(11)), &first);
+  int& second = workbench::validate::Pooled(pool, 2, maker(20));
+  EXPECT_NE(&second, &first);
+  EXPECT_EQ(second, 20);
+  EXPECT_EQ(&workbench::validate::Pooled(pool, 2, maker(21)), &second);
+  EXPECT_EQ(&workbench::validate::Pooled(pool, 1, maker(12)), &first);
+  EXPECT_EQ(made.size(), 2u);
 }
 
 TEST(RandomSequencesTest, TheTextFormReadsBack) {

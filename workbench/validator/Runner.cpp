@@ -5,25 +5,11 @@
 
 #include "traits/ClassTraits.h"
 #include "validator/GLibMessages.h"
+#include "validator/Pooled.h"
 
 namespace workbench::validate {
 
 // ---- Pools ----------------------------------------------------------------
-
-namespace {
-
-// The object `pool` holds under `key`, made by `make` the first time it is
-// asked for.
-template <typename Key, typename Object, typename Make>
-Object& Pooled(std::map<Key, Object*>& pool, const Key& key, Make make) {
-  auto it = pool.find(key);
-  if (it != pool.end()) return *it->second;
-  Object& made = make();
-  pool[key] = &made;
-  return made;
-}
-
-}  // namespace
 
 Graphics& Runner::PoolGraphics(size_t index) {
   while (graphics_.size() < 3) {
