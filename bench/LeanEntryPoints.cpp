@@ -266,55 +266,49 @@ void DrawPicturePrimitive(HostObject graphicsHandle, HostObject pictureHandle, c
   cairo_restore(cr);
 }
 
-// The lean function of each entry point, by name.
-struct LeanAnswer {
-  std::string_view name;
-  void* address;
-};
-
-std::span<const LeanAnswer> LeanAnswers() {
-  static const LeanAnswer rows[] = {
-      {n::kRegisterPluginVersion, Typed<abi::RegisterPluginVersionFn>(RegisterPluginVersion)},
-      {n::kPluginRegisterControl, Typed<abi::PluginRegisterControlFn>(PluginRegisterControl)},
-      {n::kPluginObjectType, Typed<abi::PluginObjectTypeFn>(PluginObjectType)},
-      {n::kRuntimeObjectIsa, Typed<abi::RuntimeObjectIsaFn>(RuntimeObjectIsa)},
-      {n::kCreateInstance, Typed<abi::CreateInstanceFn>(CreateInstance)},
-      {n::kRuntimeRaiseException, Typed<abi::RuntimeRaiseExceptionFn>(RuntimeRaiseException)},
-      {n::kGetControlBounds, Typed<abi::GetControlBoundsFn>(GetControlBounds)},
-      {n::kGetControlEnabled, Typed<abi::ControlStateFn>(GetControlEnabled)},
-      {n::kGetControlVisible, Typed<abi::ControlStateFn>(GetControlVisible)},
-      {n::kGetTabPanelVisible, Typed<abi::ControlStateFn>(GetTabPanelVisible)},
-      {n::kGetControlHandle, Typed<abi::GetControlHandleFn>(GetControlHandle)},
-      {n::kGetControlGraphics, Typed<abi::GetControlGraphicsFn>(GetControlGraphics)},
-      {n::kGetEventInstance, Typed<abi::GetEventInstanceFn>(GetEventInstance)},
-      {n::kSetAccelerator, Typed<abi::SetAcceleratorFn>(SetAccelerator)},
-      {n::kDefaultControlCaption, Typed<abi::DefaultStringFn>(DefaultControlCaption)},
-      {n::kDefaultControlFont, Typed<abi::DefaultStringFn>(DefaultControlFont)},
-      {n::kDefaultControlFontSize, Typed<abi::DefaultFontSizeFn>(DefaultControlFontSize)},
-      {n::kLockObject, Typed<abi::ObjectHoldFn>(LockObject)},
-      {n::kUnlockObject, Typed<abi::ObjectHoldFn>(UnlockObject)},
-      {n::kLockString, Typed<abi::StringHoldFn>(LockString)},
-      {n::kUnlockString, Typed<abi::StringHoldFn>(UnlockString)},
-      {n::kLockPictureDescription, Typed<abi::LockPictureDescriptionFn>(LockPictureDescription)},
-      {n::kUnlockPictureDescription, Typed<abi::UnlockPictureDescriptionFn>(UnlockPictureDescription)},
-      {n::kBuildStringWithEncoding, Typed<abi::BuildStringWithEncodingFn>(BuildStringWithEncoding)},
-      {n::kGetStringEncoding, Typed<abi::GetStringEncodingFn>(GetStringEncoding)},
-      {n::kGetStringData, Typed<abi::GetStringDataFn>(GetStringData)},
-      {n::kDisposeStringData, Typed<abi::DisposeStringDataFn>(DisposeStringData)},
-      {n::kStringGetCString, Typed<abi::StringGetCStringFn>(StringGetCString)},
-      {n::kLoadObjectMethod, Typed<abi::LoadObjectMethodFn>(LoadObjectMethod)},
-      {n::kLoadGlobalMethod, Typed<abi::LoadGlobalMethodFn>(LoadGlobalMethod)},
-      {n::kSetPropValueString, Typed<abi::SetPropValueStringFn>(SetPropValueString)},
-      {n::kSetPropValueInteger, Typed<abi::SetPropValueIntegerFn>(SetPropValueInteger)},
-      {n::kSetPropValueBoolean, Typed<abi::SetPropValueBooleanFn>(SetPropValueBoolean)},
-      {n::kSetPropValueSingle, Typed<abi::SetPropValueSingleFn>(SetPropValueSingle)},
-      {n::kSetPropValueColor, Typed<abi::SetPropValueColorFn>(SetPropValueColor)},
-      {n::kGetPropValueColor, Typed<abi::GetPropValueColorFn>(GetPropValueColor)},
-      {n::kGetPropValueInteger, Typed<abi::GetPropValueIntegerFn>(GetPropValueInteger)},
-      {n::kGetGraphicsOrigin, Typed<abi::GetGraphicsOriginFn>(GetGraphicsOrigin)},
-      {n::kDrawPicturePrimitive, Typed<abi::DrawPicturePrimitiveFn>(DrawPicturePrimitive)},
-  };
-  return rows;
+// The lean function of each entry point of the workbench's list.
+n::EntryPointFunctions LeanFunctions() {
+  n::EntryPointFunctions functions;
+  functions.Answer<n::kRegisterPluginVersion>(RegisterPluginVersion);
+  functions.Answer<n::kPluginRegisterControl>(PluginRegisterControl);
+  functions.Answer<n::kPluginObjectType>(PluginObjectType);
+  functions.Answer<n::kRuntimeObjectIsa>(RuntimeObjectIsa);
+  functions.Answer<n::kCreateInstance>(CreateInstance);
+  functions.Answer<n::kRuntimeRaiseException>(RuntimeRaiseException);
+  functions.Answer<n::kGetControlBounds>(GetControlBounds);
+  functions.Answer<n::kGetControlEnabled>(GetControlEnabled);
+  functions.Answer<n::kGetControlVisible>(GetControlVisible);
+  functions.Answer<n::kGetTabPanelVisible>(GetTabPanelVisible);
+  functions.Answer<n::kGetControlHandle>(GetControlHandle);
+  functions.Answer<n::kGetControlGraphics>(GetControlGraphics);
+  functions.Answer<n::kGetEventInstance>(GetEventInstance);
+  functions.Answer<n::kSetAccelerator>(SetAccelerator);
+  functions.Answer<n::kDefaultControlCaption>(DefaultControlCaption);
+  functions.Answer<n::kDefaultControlFont>(DefaultControlFont);
+  functions.Answer<n::kDefaultControlFontSize>(DefaultControlFontSize);
+  functions.Answer<n::kLockObject>(LockObject);
+  functions.Answer<n::kUnlockObject>(UnlockObject);
+  functions.Answer<n::kLockString>(LockString);
+  functions.Answer<n::kUnlockString>(UnlockString);
+  functions.Answer<n::kLockPictureDescription>(LockPictureDescription);
+  functions.Answer<n::kUnlockPictureDescription>(UnlockPictureDescription);
+  functions.Answer<n::kBuildStringWithEncoding>(BuildStringWithEncoding);
+  functions.Answer<n::kGetStringEncoding>(GetStringEncoding);
+  functions.Answer<n::kGetStringData>(GetStringData);
+  functions.Answer<n::kDisposeStringData>(DisposeStringData);
+  functions.Answer<n::kStringGetCString>(StringGetCString);
+  functions.Answer<n::kLoadObjectMethod>(LoadObjectMethod);
+  functions.Answer<n::kLoadGlobalMethod>(LoadGlobalMethod);
+  functions.Answer<n::kSetPropValueString>(SetPropValueString);
+  functions.Answer<n::kSetPropValueInteger>(SetPropValueInteger);
+  functions.Answer<n::kSetPropValueBoolean>(SetPropValueBoolean);
+  functions.Answer<n::kSetPropValueSingle>(SetPropValueSingle);
+  functions.Answer<n::kSetPropValueColor>(SetPropValueColor);
+  functions.Answer<n::kGetPropValueColor>(GetPropValueColor);
+  functions.Answer<n::kGetPropValueInteger>(GetPropValueInteger);
+  functions.Answer<n::kGetGraphicsOrigin>(GetGraphicsOrigin);
+  functions.Answer<n::kDrawPicturePrimitive>(DrawPicturePrimitive);
+  return functions;
 }
 
 // The resolver answers the entry points of the workbench's list, each with
@@ -332,24 +326,19 @@ std::optional<size_t> PlaceInList(std::string_view name) {
 }  // namespace
 
 bool FillLeanEntryPoints(std::string* error) {
-  EntryPointTable table{};
-  for (const LeanAnswer& answer : LeanAnswers()) {
-    const std::optional<size_t> place = PlaceInList(answer.name);
-    if (!place) {
-      *error = "the lean host answers \"" + std::string(answer.name) + "\", which is not an entry point";
-      return false;
-    }
-    if (table[*place] != nullptr) {
-      *error = "the lean host answers \"" + std::string(answer.name) + "\" twice";
-      return false;
-    }
-    table[*place] = answer.address;
+  const n::EntryPointFunctions functions = LeanFunctions();
+  if (!functions.repeated().empty()) {
+    *error = "the lean host answers \"" + std::string(functions.repeated()) + "\" twice";
+    return false;
   }
-  for (size_t i = 0; i < table.size(); ++i) {
-    if (table[i] == nullptr) {
-      *error = "the lean host does not answer the entry point \"" + std::string(n::kEntryPoints[i]) + "\"";
+  EntryPointTable table{};
+  const auto rows = functions.Rows();
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i].address == nullptr) {
+      *error = "the lean host does not answer the entry point \"" + std::string(rows[i].name) + "\"";
       return false;
     }
+    table[i] = rows[i].address;
   }
   gEntryPoints = table;
   return true;

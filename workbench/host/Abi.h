@@ -67,6 +67,7 @@
 // The interface in four parts, by what they hold: handles and values
 // (AbiValues.h), the definition records (AbiRecords.h), the function types
 // (AbiFunctions.h) and the names (AbiNames.h).
+#include "host/AbiEntryPoints.h"
 #include "host/AbiFunctions.h"
 #include "host/AbiNames.h"
 #include "host/AbiRecords.h"

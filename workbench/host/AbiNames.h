@@ -3,7 +3,6 @@
 // See Abi.h.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -51,22 +50,6 @@ inline constexpr const char kGetPropValueColor[] = "REALGetPropValueColor";
 inline constexpr const char kGetPropValueInteger[] = "REALGetPropValueInteger";
 inline constexpr const char kGetGraphicsOrigin[] = "REALGetGraphicsOrigin";
 inline constexpr const char kDrawPicturePrimitive[] = "REALDrawPicturePrimitive";
-
-// Every entry point the resolver answers, in the order of the host's table.
-inline constexpr std::array<std::string_view, 39> kEntryPoints = {
-    kRegisterPluginVersion, kPluginRegisterControl, kPluginObjectType,
-    kRuntimeObjectIsa, kCreateInstance, kRuntimeRaiseException,
-    kGetControlBounds, kGetControlEnabled, kGetControlVisible,
-    kGetTabPanelVisible, kGetControlHandle, kGetControlGraphics,
-    kGetEventInstance, kSetAccelerator, kDefaultControlCaption,
-    kDefaultControlFont, kDefaultControlFontSize, kLockObject,
-    kUnlockObject, kLockString, kUnlockString, kLockPictureDescription,
-    kUnlockPictureDescription, kBuildStringWithEncoding, kGetStringEncoding,
-    kGetStringData, kDisposeStringData, kStringGetCString,
-    kLoadObjectMethod, kLoadGlobalMethod, kSetPropValueString,
-    kSetPropValueInteger, kSetPropValueBoolean, kSetPropValueSingle,
-    kSetPropValueColor, kGetPropValueColor, kGetPropValueInteger,
-    kGetGraphicsOrigin, kDrawPicturePrimitive};
 
 // Host classes.
 inline constexpr const char kDesktopUIControl[] = "DesktopUIControl";

@@ -1,6 +1,7 @@
 // What the files of entry points and host methods share: the start of
 // every call, the checks of its handles and arguments, text on a Graphics,
-// and the rows of the resolver's table. Only those files include this.
+// and which file gives which functions of the resolver's table. Only those
+// files include this.
 #pragma once
 
 #include <pango/pangocairo.h>
@@ -54,20 +55,16 @@ void SetSourceColor(cairo_t* cr, Color color);
 // The ascent (true) or the line height (false) of the Graphics' font.
 int64_t TextMetric(Graphics& graphics, bool ascent);
 
-// One row of the resolver's table.
-struct EntryPointRow {
-  std::string_view name;
-  void* address;
-};
 // Pins each implementation to its declared type.
 template <typename Declared>
 void* Typed(Declared function) {
   return reinterpret_cast<void*>(function);
 }
-// Each file's rows.
-std::span<const EntryPointRow> RuntimeEntryPoints();       // EntryPoints.cpp
-std::span<const EntryPointRow> StringEntryPoints();        // StringEntryPoints.cpp
-std::span<const EntryPointRow> GraphicsEntryPoints();      // GraphicsEntryPoints.cpp
-std::span<const EntryPointRow> MethodLookupEntryPoints();  // HostMethods.cpp
+using abi::EntryPointRow;
+// Each file gives its functions for the entry points it serves.
+void AnswerRuntimeEntryPoints(n::EntryPointFunctions& functions);       // EntryPoints.cpp
+void AnswerStringEntryPoints(n::EntryPointFunctions& functions);        // StringEntryPoints.cpp
+void AnswerGraphicsEntryPoints(n::EntryPointFunctions& functions);      // GraphicsEntryPoints.cpp
+void AnswerMethodLookupEntryPoints(n::EntryPointFunctions& functions);  // HostMethods.cpp
 
 }  // namespace workbench::entry

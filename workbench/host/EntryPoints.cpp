@@ -4,7 +4,7 @@
 // Host::Current(), checks that it runs on the GUI thread, validates every
 // handle against the hold ledger and keeps the accounts. The other entry
 // points are in StringEntryPoints.cpp, GraphicsEntryPoints.cpp and
-// HostMethods.cpp; the resolver's table gathers all of their rows here.
+// HostMethods.cpp; the resolver's table gathers all of their functions here.
 #include <cstdio>
 #include <map>
 #include <string>
@@ -195,31 +195,28 @@ void UnlockString(HostString string) {
 
 }  // namespace
 
-std::span<const EntryPointRow> RuntimeEntryPoints() {
-  static const EntryPointRow rows[] = {
-      {n::kRegisterPluginVersion, Typed<abi::RegisterPluginVersionFn>(RegisterPluginVersion)},
-      {n::kPluginRegisterControl, Typed<abi::PluginRegisterControlFn>(PluginRegisterControl)},
-      {n::kPluginObjectType, Typed<abi::PluginObjectTypeFn>(PluginObjectType)},
-      {n::kRuntimeObjectIsa, Typed<abi::RuntimeObjectIsaFn>(RuntimeObjectIsa)},
-      {n::kCreateInstance, Typed<abi::CreateInstanceFn>(CreateInstance)},
-      {n::kRuntimeRaiseException, Typed<abi::RuntimeRaiseExceptionFn>(RuntimeRaiseException)},
-      {n::kGetControlBounds, Typed<abi::GetControlBoundsFn>(GetControlBounds)},
-      {n::kGetControlEnabled, Typed<abi::ControlStateFn>(GetControlEnabled)},
-      {n::kGetControlVisible, Typed<abi::ControlStateFn>(GetControlVisible)},
-      {n::kGetTabPanelVisible, Typed<abi::ControlStateFn>(GetTabPanelVisible)},
-      {n::kGetControlHandle, Typed<abi::GetControlHandleFn>(GetControlHandle)},
-      {n::kGetControlGraphics, Typed<abi::GetControlGraphicsFn>(GetControlGraphics)},
-      {n::kGetEventInstance, Typed<abi::GetEventInstanceFn>(GetEventInstance)},
-      {n::kSetAccelerator, Typed<abi::SetAcceleratorFn>(SetAccelerator)},
-      {n::kDefaultControlCaption, Typed<abi::DefaultStringFn>(DefaultControlCaption)},
-      {n::kDefaultControlFont, Typed<abi::DefaultStringFn>(DefaultControlFont)},
-      {n::kDefaultControlFontSize, Typed<abi::DefaultFontSizeFn>(DefaultControlFontSize)},
-      {n::kLockObject, Typed<abi::ObjectHoldFn>(LockObject)},
-      {n::kUnlockObject, Typed<abi::ObjectHoldFn>(UnlockObject)},
-      {n::kLockString, Typed<abi::StringHoldFn>(LockString)},
-      {n::kUnlockString, Typed<abi::StringHoldFn>(UnlockString)},
-  };
-  return rows;
+void AnswerRuntimeEntryPoints(n::EntryPointFunctions& functions) {
+  functions.Answer<n::kRegisterPluginVersion>(RegisterPluginVersion);
+  functions.Answer<n::kPluginRegisterControl>(PluginRegisterControl);
+  functions.Answer<n::kPluginObjectType>(PluginObjectType);
+  functions.Answer<n::kRuntimeObjectIsa>(RuntimeObjectIsa);
+  functions.Answer<n::kCreateInstance>(CreateInstance);
+  functions.Answer<n::kRuntimeRaiseException>(RuntimeRaiseException);
+  functions.Answer<n::kGetControlBounds>(GetControlBounds);
+  functions.Answer<n::kGetControlEnabled>(GetControlEnabled);
+  functions.Answer<n::kGetControlVisible>(GetControlVisible);
+  functions.Answer<n::kGetTabPanelVisible>(GetTabPanelVisible);
+  functions.Answer<n::kGetControlHandle>(GetControlHandle);
+  functions.Answer<n::kGetControlGraphics>(GetControlGraphics);
+  functions.Answer<n::kGetEventInstance>(GetEventInstance);
+  functions.Answer<n::kSetAccelerator>(SetAccelerator);
+  functions.Answer<n::kDefaultControlCaption>(DefaultControlCaption);
+  functions.Answer<n::kDefaultControlFont>(DefaultControlFont);
+  functions.Answer<n::kDefaultControlFontSize>(DefaultControlFontSize);
+  functions.Answer<n::kLockObject>(LockObject);
+  functions.Answer<n::kUnlockObject>(UnlockObject);
+  functions.Answer<n::kLockString>(LockString);
+  functions.Answer<n::kUnlockString>(UnlockString);
 }
 
 Host* Begin(const char* where) {
@@ -262,13 +259,24 @@ bool CheckOut(Host& host, const void* address, const char* where) {
 
 namespace workbench::internal {
 
+namespace {
+
+// The workbench's function for each entry point, from the four files.
+abi::names::EntryPointFunctions WorkbenchFunctions() {
+  abi::names::EntryPointFunctions functions;
+  entry::AnswerRuntimeEntryPoints(functions);
+  entry::AnswerStringEntryPoints(functions);
+  entry::AnswerGraphicsEntryPoints(functions);
+  entry::AnswerMethodLookupEntryPoints(functions);
+  return functions;
+}
+
+}  // namespace
+
 void* EntryPointAddress(std::string_view name) {
   static const std::map<std::string_view, void*> table = [] {
     std::map<std::string_view, void*> rows;
-    for (auto part : {entry::RuntimeEntryPoints(), entry::StringEntryPoints(), entry::GraphicsEntryPoints(),
-                      entry::MethodLookupEntryPoints()}) {
-      for (const entry::EntryPointRow& row : part) rows.emplace(row.name, row.address);
-    }
+    for (const abi::EntryPointRow& row : WorkbenchFunctions().Rows()) rows.emplace(row.name, row.address);
     return rows;
   }();
   auto it = table.find(name);

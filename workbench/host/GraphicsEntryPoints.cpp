@@ -217,21 +217,18 @@ void DrawPicturePrimitive(HostObject graphicsHandle, HostObject pictureHandle,
 
 }  // namespace
 
-std::span<const EntryPointRow> GraphicsEntryPoints() {
-  static const EntryPointRow rows[] = {
-      {n::kLockPictureDescription, Typed<abi::LockPictureDescriptionFn>(LockPictureDescription)},
-      {n::kUnlockPictureDescription, Typed<abi::UnlockPictureDescriptionFn>(UnlockPictureDescription)},
-      {n::kSetPropValueString, Typed<abi::SetPropValueStringFn>(SetPropValueString)},
-      {n::kSetPropValueInteger, Typed<abi::SetPropValueIntegerFn>(SetPropValueInteger)},
-      {n::kSetPropValueBoolean, Typed<abi::SetPropValueBooleanFn>(SetPropValueBoolean)},
-      {n::kSetPropValueSingle, Typed<abi::SetPropValueSingleFn>(SetPropValueSingle)},
-      {n::kSetPropValueColor, Typed<abi::SetPropValueColorFn>(SetPropValueColor)},
-      {n::kGetPropValueColor, Typed<abi::GetPropValueColorFn>(GetPropValueColor)},
-      {n::kGetPropValueInteger, Typed<abi::GetPropValueIntegerFn>(GetPropValueInteger)},
-      {n::kGetGraphicsOrigin, Typed<abi::GetGraphicsOriginFn>(GetGraphicsOrigin)},
-      {n::kDrawPicturePrimitive, Typed<abi::DrawPicturePrimitiveFn>(DrawPicturePrimitive)},
-  };
-  return rows;
+void AnswerGraphicsEntryPoints(n::EntryPointFunctions& functions) {
+  functions.Answer<n::kLockPictureDescription>(LockPictureDescription);
+  functions.Answer<n::kUnlockPictureDescription>(UnlockPictureDescription);
+  functions.Answer<n::kSetPropValueString>(SetPropValueString);
+  functions.Answer<n::kSetPropValueInteger>(SetPropValueInteger);
+  functions.Answer<n::kSetPropValueBoolean>(SetPropValueBoolean);
+  functions.Answer<n::kSetPropValueSingle>(SetPropValueSingle);
+  functions.Answer<n::kSetPropValueColor>(SetPropValueColor);
+  functions.Answer<n::kGetPropValueColor>(GetPropValueColor);
+  functions.Answer<n::kGetPropValueInteger>(GetPropValueInteger);
+  functions.Answer<n::kGetGraphicsOrigin>(GetGraphicsOrigin);
+  functions.Answer<n::kDrawPicturePrimitive>(DrawPicturePrimitive);
 }
 
 }  // namespace workbench::entry

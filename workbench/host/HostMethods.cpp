@@ -227,12 +227,9 @@ const EntryPointRow kGlobalMethods[] = {
 
 }  // namespace
 
-std::span<const EntryPointRow> MethodLookupEntryPoints() {
-  static const EntryPointRow rows[] = {
-      {n::kLoadObjectMethod, Typed<abi::LoadObjectMethodFn>(LoadObjectMethod)},
-      {n::kLoadGlobalMethod, Typed<abi::LoadGlobalMethodFn>(LoadGlobalMethod)},
-  };
-  return rows;
+void AnswerMethodLookupEntryPoints(n::EntryPointFunctions& functions) {
+  functions.Answer<n::kLoadObjectMethod>(LoadObjectMethod);
+  functions.Answer<n::kLoadGlobalMethod>(LoadGlobalMethod);
 }
 
 }  // namespace workbench::entry

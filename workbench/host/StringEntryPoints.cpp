@@ -138,15 +138,12 @@ const char* StringGetCString(HostString string) {
 
 }  // namespace
 
-std::span<const EntryPointRow> StringEntryPoints() {
-  static const EntryPointRow rows[] = {
-      {n::kBuildStringWithEncoding, Typed<abi::BuildStringWithEncodingFn>(BuildStringWithEncoding)},
-      {n::kGetStringEncoding, Typed<abi::GetStringEncodingFn>(GetStringEncoding)},
-      {n::kGetStringData, Typed<abi::GetStringDataFn>(GetStringData)},
-      {n::kDisposeStringData, Typed<abi::DisposeStringDataFn>(DisposeStringData)},
-      {n::kStringGetCString, Typed<abi::StringGetCStringFn>(StringGetCString)},
-  };
-  return rows;
+void AnswerStringEntryPoints(n::EntryPointFunctions& functions) {
+  functions.Answer<n::kBuildStringWithEncoding>(BuildStringWithEncoding);
+  functions.Answer<n::kGetStringEncoding>(GetStringEncoding);
+  functions.Answer<n::kGetStringData>(GetStringData);
+  functions.Answer<n::kDisposeStringData>(DisposeStringData);
+  functions.Answer<n::kStringGetCString>(StringGetCString);
 }
 
 }  // namespace workbench::entry
