@@ -47,22 +47,23 @@ void* LoadGlobalMethod(const char* className, const char* declaration) {
   return method;
 }
 
-void InvalidateMethod(ControlInstance instance, BooleanArg erase) {
-  Host* host = Begin(n::kInvalidate);
+// Invalidate and Refresh both ask for a redraw; `method` names which was
+// called, `flag` is its Boolean argument.
+void NoteRedrawRequest(ControlInstance instance, BooleanArg flag, const char* method) {
+  Host* host = Begin(method);
   if (!host) return;
-  Control* control = ControlOf(*host, instance, n::kInvalidate);
+  Control* control = ControlOf(*host, instance, method);
   if (!control) return;
-  CheckBoolean(*host, erase, n::kInvalidate);
-  Wired(*host).NoteInvalidation(*control, {n::kInvalidate, erase != 0});
+  CheckBoolean(*host, flag, method);
+  Wired(*host).NoteInvalidation(*control, {method, flag != 0});
+}
+
+void InvalidateMethod(ControlInstance instance, BooleanArg erase) {
+  NoteRedrawRequest(instance, erase, n::kInvalidate);
 }
 
 void RefreshMethod(ControlInstance instance, BooleanArg immediately) {
-  Host* host = Begin(n::kRefresh);
-  if (!host) return;
-  Control* control = ControlOf(*host, instance, n::kRefresh);
-  if (!control) return;
-  CheckBoolean(*host, immediately, n::kRefresh);
-  Wired(*host).NoteInvalidation(*control, {n::kRefresh, immediately != 0});
+  NoteRedrawRequest(instance, immediately, n::kRefresh);
 }
 
 int64_t GraphicsHandleMethod(HostObject object, int64_t graphicsType) {
