@@ -8,13 +8,13 @@
 namespace bench {
 namespace {
 
-class WidgetDrawer : public Drawer {
+class WidgetDrawer : public CanvasDrawer {
  public:
   // `widget` is the drawn widget; `children` get the listed allocations
   // after it (for widgets laid out by hand).
   WidgetDrawer(GtkWidget* widget, int width, int height, std::vector<GtkAllocation> childAllocations = {},
                std::vector<GtkWidget*> children = {})
-      : canvas_(width, height), window_(gtk_offscreen_window_new()), widget_(widget),
+      : CanvasDrawer(width, height), window_(gtk_offscreen_window_new()), widget_(widget),
         allocation_{0, 0, width, height}, childAllocations_(std::move(childAllocations)),
         children_(std::move(children)) {
     gtk_container_add(GTK_CONTAINER(window_), widget_);
@@ -35,17 +35,14 @@ class WidgetDrawer : public Drawer {
     for (size_t i = 0; i < children_.size(); ++i) gtk_widget_size_allocate(children_[i], &childAllocations_[i]);
   }
 
-  cairo_surface_t* Surface() const override { return canvas_.surface(); }
-
   void Draw() override {
     GtkAllocation now;
     gtk_widget_get_allocation(widget_, &now);
     if (now.width != allocation_.width || now.height != allocation_.height) Allocate();
-    gtk_widget_draw(widget_, canvas_.cr());
+    gtk_widget_draw(widget_, canvas().cr());
   }
 
  private:
-  Canvas canvas_;
   GtkWidget* window_;
   GtkWidget* widget_;
   GtkAllocation allocation_;

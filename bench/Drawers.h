@@ -40,6 +40,19 @@ class Canvas {
   cairo_t* cr_;
 };
 
+// A drawer that draws into a canvas of its own, of the control's size.
+class CanvasDrawer : public Drawer {
+ public:
+  CanvasDrawer(int width, int height) : canvas_(width, height) {}
+  cairo_surface_t* Surface() const final { return canvas_.surface(); }
+
+ protected:
+  const Canvas& canvas() const { return canvas_; }
+
+ private:
+  Canvas canvas_;
+};
+
 // ---------------------------------------------------------------------------
 // GTK's own widgets, each in its own offscreen window, allocated the
 // control's size and drawn with gtk_widget_draw.

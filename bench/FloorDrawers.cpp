@@ -57,14 +57,13 @@ GtkWidget* PlacedWidget(GtkWidget* widget, int width, int height) {
 // A hidden GtkButton, never shown or parented, as the plug-in keeps one.
 GtkWidget* HiddenButton() { return GTK_WIDGET(g_object_ref_sink(gtk_button_new())); }
 
-class BevelFloorDrawer : public Drawer {
+class BevelFloorDrawer : public CanvasDrawer {
  public:
-  cairo_surface_t* Surface() const override { return canvas_.surface(); }
   BevelFloorDrawer(int width, int height, const BevelFloorLook& look)
-      : canvas_(width, height), look_(look), button_(HiddenButton()),
+      : CanvasDrawer(width, height), look_(look), button_(HiddenButton()),
         style_(gtk_widget_get_style_context(button_)),
         arrowStyle_(gtk_widget_get_style_context(PlacedWidget(gtk_drawing_area_new(), width, height))),
-        layout_(pango_cairo_create_layout(canvas_.cr())) {
+        layout_(pango_cairo_create_layout(canvas().cr())) {
     PangoFontDescription* font = pango_font_description_from_string("DejaVu Sans 12");
     pango_layout_set_font_description(layout_, font);
     pango_font_description_free(font);
@@ -88,9 +87,9 @@ class BevelFloorDrawer : public Drawer {
   }
 
   void Draw() override {
-    cairo_t* cr = canvas_.cr();
-    const double w = canvas_.width();
-    const double h = canvas_.height();
+    cairo_t* cr = canvas().cr();
+    const double w = canvas().width();
+    const double h = canvas().height();
     cairo_save(cr);
     if (look_.keepState) {
       DrawButton(cr, w, h);
@@ -130,8 +129,8 @@ class BevelFloorDrawer : public Drawer {
     PangoRectangle logical;
     pango_layout_get_extents(layout_, nullptr, &logical);
     const int tw = static_cast<int>(logical.width / static_cast<double>(PANGO_SCALE));
-    const int x = 2 + (canvas_.width() - 4 - tw) / 2;
-    const int y = 2 + (canvas_.height() - 4 - textHeight_) / 2;
+    const int x = 2 + (canvas().width() - 4 - tw) / 2;
+    const int y = 2 + (canvas().height() - 4 - textHeight_) / 2;
     cairo_save(cr);
     SetRgb(cr, 0x000000);
     const double baseline = pango_layout_get_baseline(layout_) / static_cast<double>(PANGO_SCALE);
@@ -143,13 +142,12 @@ class BevelFloorDrawer : public Drawer {
   void DrawMenuArrow(cairo_t* cr) {
     GtkBorder padding{};
     gtk_style_context_get_padding(style_, GTK_STATE_FLAG_NORMAL, &padding);
-    const double x = canvas_.width() - 2 - 10 - padding.right;
-    const double y = static_cast<int>(2 + (canvas_.height() - 4 - 10) / 2.0);
+    const double x = canvas().width() - 2 - 10 - padding.right;
+    const double y = static_cast<int>(2 + (canvas().height() - 4 - 10) / 2.0);
     RenderArrow(arrowStyle_, cr, look_.arrowSensitive ? GTK_STATE_FLAG_NORMAL : GTK_STATE_FLAG_INSENSITIVE, G_PI, x,
                 y, 10);
   }
 
-  Canvas canvas_;
   BevelFloorLook look_;
   GtkWidget* button_;
   GtkStyleContext* style_;
@@ -160,14 +158,13 @@ class BevelFloorDrawer : public Drawer {
   int textAscent_ = 0;
 };
 
-class SeparatorFloorDrawer : public Drawer {
+class SeparatorFloorDrawer : public CanvasDrawer {
  public:
-  cairo_surface_t* Surface() const override { return canvas_.surface(); }
-  SeparatorFloorDrawer(int width, int height) : canvas_(width, height) {}
+  SeparatorFloorDrawer(int width, int height) : CanvasDrawer(width, height) {}
   void Draw() override {
-    cairo_t* cr = canvas_.cr();
-    const int w = canvas_.width();
-    const int h = canvas_.height();
+    cairo_t* cr = canvas().cr();
+    const int w = canvas().width();
+    const int h = canvas().height();
     cairo_save(cr);
     if (w > h) {
       cairo_set_source_rgba(cr, 0.56, 0.56, 0.56, 1.0);
@@ -182,32 +179,27 @@ class SeparatorFloorDrawer : public Drawer {
     }
     cairo_restore(cr);
   }
-
- private:
-  Canvas canvas_;
 };
 
-class ArrowFloorDrawer : public Drawer {
+class ArrowFloorDrawer : public CanvasDrawer {
  public:
-  cairo_surface_t* Surface() const override { return canvas_.surface(); }
   ArrowFloorDrawer(int width, int height, GtkWidget* styleSource, double angle, double x, double y, double size,
                    GtkStateFlags state, bool keepState = false)
-      : canvas_(width, height), style_(gtk_widget_get_style_context(PlacedWidget(styleSource, width, height))),
+      : CanvasDrawer(width, height), style_(gtk_widget_get_style_context(PlacedWidget(styleSource, width, height))),
         angle_(angle), x_(x), y_(y), size_(size), state_(state), keepState_(keepState) {
     if (keepState_) gtk_style_context_set_state(style_, state_);
   }
   void Draw() override {
     if (!keepState_) {
-      RenderArrow(style_, canvas_.cr(), state_, angle_, x_, y_, size_);
+      RenderArrow(style_, canvas().cr(), state_, angle_, x_, y_, size_);
       return;
     }
-    cairo_save(canvas_.cr());
-    gtk_render_arrow(style_, canvas_.cr(), angle_, x_, y_, size_);
-    cairo_restore(canvas_.cr());
+    cairo_save(canvas().cr());
+    gtk_render_arrow(style_, canvas().cr(), angle_, x_, y_, size_);
+    cairo_restore(canvas().cr());
   }
 
  private:
-  Canvas canvas_;
   GtkStyleContext* style_;
   double angle_;
   double x_;
@@ -252,19 +244,18 @@ const ToolbarColours& PanelColours() {
   return colours;
 }
 
-class PlacardFloorDrawer : public Drawer {
+class PlacardFloorDrawer : public CanvasDrawer {
  public:
-  cairo_surface_t* Surface() const override { return canvas_.surface(); }
   PlacardFloorDrawer(int width, int height, bool value, bool enabled)
-      : canvas_(width, height), value_(value), enabled_(enabled) {
+      : CanvasDrawer(width, height), value_(value), enabled_(enabled) {
     const GdkRGBA& c = enabled ? PanelColours().normal : PanelColours().insensitive;
     fill_ = c;
     if (enabled && value) fill_ = GdkRGBA{c.red / 1.5, c.green / 1.5, c.blue / 1.5, c.alpha};
   }
   void Draw() override {
-    cairo_t* cr = canvas_.cr();
-    const double w = canvas_.width();
-    const double h = canvas_.height();
+    cairo_t* cr = canvas().cr();
+    const double w = canvas().width();
+    const double h = canvas().height();
     cairo_save(cr);
     cairo_set_source_rgba(cr, fill_.red, fill_.green, fill_.blue, fill_.alpha);
     cairo_rectangle(cr, 0, 0, w, h);
@@ -286,18 +277,17 @@ class PlacardFloorDrawer : public Drawer {
   }
 
  private:
-  Canvas canvas_;
   bool value_;
   bool enabled_;
   GdkRGBA fill_{};
 };
 
-class StepperFloorDrawer : public Drawer {
+class StepperFloorDrawer : public CanvasDrawer {
  public:
-  cairo_surface_t* Surface() const override { return canvas_.surface(); }
   StepperFloorDrawer(int width, int height, GtkStateFlags upper, GtkStateFlags lower, bool focus, bool sensitive,
                      bool sharedSave)
-      : sharedSave_(sharedSave), canvas_(width, height), button_(HiddenButton()), style_(gtk_widget_get_style_context(button_)),
+      : CanvasDrawer(width, height), sharedSave_(sharedSave), button_(HiddenButton()),
+        style_(gtk_widget_get_style_context(button_)),
         arrowStyle_(gtk_widget_get_style_context(PlacedWidget(gtk_drawing_area_new(), width, height))),
         upper_(upper), lower_(lower), focus_(focus),
         glyphState_(sensitive ? GTK_STATE_FLAG_NORMAL : GTK_STATE_FLAG_INSENSITIVE) {}
@@ -306,7 +296,7 @@ class StepperFloorDrawer : public Drawer {
     g_object_unref(button_);
   }
   void Draw() override {
-    cairo_t* cr = canvas_.cr();
+    cairo_t* cr = canvas().cr();
     if (sharedSave_) {
       DrawBothFaces(cr);
     } else {
@@ -350,7 +340,6 @@ class StepperFloorDrawer : public Drawer {
   }
 
   bool sharedSave_;
-  Canvas canvas_;
   GtkWidget* button_;
   GtkStyleContext* style_;
   GtkStyleContext* arrowStyle_;
@@ -365,13 +354,12 @@ constexpr std::array<std::array<int, 2>, 8> kDots = {
 constexpr std::array<uint32_t, 9> kShades = {0x64686A, 0x717577, 0x7D8183, 0x8A8E90, 0x979B9D,
                                              0xA4A8AA, 0xB0B4B6, 0xBDC1C3, 0xBDC1C3};
 
-class WheelFloorDrawer : public Drawer {
+class WheelFloorDrawer : public CanvasDrawer {
  public:
-  cairo_surface_t* Surface() const override { return canvas_.surface(); }
   WheelFloorDrawer(int width, int height, int phase, bool enabled)
-      : canvas_(width, height), phase_(phase), enabled_(enabled) {}
+      : CanvasDrawer(width, height), phase_(phase), enabled_(enabled) {}
   void Draw() override {
-    cairo_t* cr = canvas_.cr();
+    cairo_t* cr = canvas().cr();
     for (int i = 0; i < 8; ++i) {
       const auto& dot = kDots[7 - i];
       cairo_save(cr);
@@ -385,16 +373,14 @@ class WheelFloorDrawer : public Drawer {
   }
 
  private:
-  Canvas canvas_;
   int phase_;
   bool enabled_;
 };
 
-class ImageFloorDrawer : public Drawer {
+class ImageFloorDrawer : public CanvasDrawer {
  public:
-  cairo_surface_t* Surface() const override { return canvas_.surface(); }
   ImageFloorDrawer(int width, int height, int pictureWidth, int pictureHeight)
-      : canvas_(width, height), pictureWidth_(pictureWidth), pictureHeight_(pictureHeight) {
+      : CanvasDrawer(width, height), pictureWidth_(pictureWidth), pictureHeight_(pictureHeight) {
     if (pictureWidth > 0) {
       picture_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pictureWidth, pictureHeight);
       cairo_t* pcr = cairo_create(picture_);
@@ -407,9 +393,9 @@ class ImageFloorDrawer : public Drawer {
     if (picture_ != nullptr) cairo_surface_destroy(picture_);
   }
   void Draw() override {
-    cairo_t* cr = canvas_.cr();
-    const int w = canvas_.width();
-    const int h = canvas_.height();
+    cairo_t* cr = canvas().cr();
+    const int w = canvas().width();
+    const int h = canvas().height();
     cairo_save(cr);
     cairo_set_source_rgba(cr, 1, 1, 1, 1);
     cairo_rectangle(cr, 0, 0, w, h);
@@ -444,7 +430,6 @@ class ImageFloorDrawer : public Drawer {
     cairo_restore(cr);
   }
 
-  Canvas canvas_;
   int pictureWidth_;
   int pictureHeight_;
   cairo_surface_t* picture_ = nullptr;
