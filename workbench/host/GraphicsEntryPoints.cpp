@@ -86,6 +86,20 @@ HostBooleanResult UnknownProperty(Host& host, const char* where, const char* nam
 
 bool Is(const char* name, const char* expected) { return name && std::strcmp(name, expected) == 0; }
 
+// The entry point `where` setting the one Graphics property of its type,
+// `property`, held in `field`.
+template <typename Field, typename Value>
+HostBooleanResult SetOneProperty(HostObject object, const char* where, const char* name, const char* property,
+                                 Field Graphics::*field, Value value) {
+  Host* host = Begin(where);
+  if (!host) return 0;
+  Graphics* graphics = PropertyTarget(*host, object, where);
+  if (!graphics) return Wired(*host).BooleanValue(false);
+  if (!Is(name, property)) return UnknownProperty(*host, where, name);
+  graphics->*field = value;
+  return Wired(*host).BooleanValue(true);
+}
+
 HostBooleanResult SetPropValueString(HostObject object, const char* name, HostString value) {
   Host* host = Begin(n::kSetPropValueString);
   if (!host) return 0;
@@ -99,13 +113,7 @@ HostBooleanResult SetPropValueString(HostObject object, const char* name, HostSt
 }
 
 HostBooleanResult SetPropValueInteger(HostObject object, const char* name, int64_t value) {
-  Host* host = Begin(n::kSetPropValueInteger);
-  if (!host) return 0;
-  Graphics* graphics = PropertyTarget(*host, object, n::kSetPropValueInteger);
-  if (!graphics) return Wired(*host).BooleanValue(false);
-  if (!Is(name, n::kTextUnit)) return UnknownProperty(*host, n::kSetPropValueInteger, name);
-  graphics->textUnit = value;
-  return Wired(*host).BooleanValue(true);
+  return SetOneProperty(object, n::kSetPropValueInteger, name, n::kTextUnit, &Graphics::textUnit, value);
 }
 
 HostBooleanResult SetPropValueBoolean(HostObject object, const char* name, BooleanArg value) {
@@ -125,23 +133,11 @@ HostBooleanResult SetPropValueBoolean(HostObject object, const char* name, Boole
 }
 
 HostBooleanResult SetPropValueSingle(HostObject object, const char* name, float value) {
-  Host* host = Begin(n::kSetPropValueSingle);
-  if (!host) return 0;
-  Graphics* graphics = PropertyTarget(*host, object, n::kSetPropValueSingle);
-  if (!graphics) return Wired(*host).BooleanValue(false);
-  if (!Is(name, n::kTextSize)) return UnknownProperty(*host, n::kSetPropValueSingle, name);
-  graphics->textSize = value;
-  return Wired(*host).BooleanValue(true);
+  return SetOneProperty(object, n::kSetPropValueSingle, name, n::kTextSize, &Graphics::textSize, value);
 }
 
 HostBooleanResult SetPropValueColor(HostObject object, const char* name, Color value) {
-  Host* host = Begin(n::kSetPropValueColor);
-  if (!host) return 0;
-  Graphics* graphics = PropertyTarget(*host, object, n::kSetPropValueColor);
-  if (!graphics) return Wired(*host).BooleanValue(false);
-  if (!Is(name, n::kForeColor)) return UnknownProperty(*host, n::kSetPropValueColor, name);
-  graphics->foreColor = value;
-  return Wired(*host).BooleanValue(true);
+  return SetOneProperty(object, n::kSetPropValueColor, name, n::kForeColor, &Graphics::foreColor, value);
 }
 
 HostBooleanResult GetPropValueColor(HostObject object, const char* name, Color* value) {
