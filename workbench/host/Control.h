@@ -333,6 +333,13 @@ class Control : public HostItem {
   std::vector<bool> DataMask(bool data) const;
   const PropertyInfo* PropertyOfKind(const std::string& property, ValueKind kind,
                                      bool forSetting);
+  // Calls the getter (setter) of a property of that kind through the
+  // function type `Getter` (`Setter`), as one callback of this instance;
+  // `none` is the answer when the property cannot be read.
+  template <typename Getter, typename Value>
+  Value CallGetter(const std::string& property, ValueKind kind, Value none);
+  template <typename Setter, typename Value>
+  void CallSetter(const std::string& property, ValueKind kind, Value value);
   void* Slot(size_t slot) const;
   // Calls a slot that answers nothing (a null slot is a no-op), as one
   // callback of this instance.

@@ -35,18 +35,28 @@ const PropertyInfo* Control::PropertyOfKind(const std::string& property, ValueKi
   return info;
 }
 
-int32_t Control::GetInteger(const std::string& property) {
-  const PropertyInfo* info = PropertyOfKind(property, ValueKind::Integer, false);
-  if (!info) return 0;
+template <typename Getter, typename Value>
+Value Control::CallGetter(const std::string& property, ValueKind kind, Value none) {
+  const PropertyInfo* info = PropertyOfKind(property, kind, false);
+  if (!info) return none;
   internal::CallbackScope scope(host(), *this, "get " + property);
-  return reinterpret_cast<abi::GetterInt32>(info->getter)(handle(), info->param);
+  return reinterpret_cast<Getter>(info->getter)(handle(), info->param);
+}
+
+template <typename Setter, typename Value>
+void Control::CallSetter(const std::string& property, ValueKind kind, Value value) {
+  if (const PropertyInfo* info = PropertyOfKind(property, kind, true)) {
+    internal::CallbackScope scope(host(), *this, "set " + property);
+    reinterpret_cast<Setter>(info->setter)(handle(), info->param, value);
+  }
+}
+
+int32_t Control::GetInteger(const std::string& property) {
+  return CallGetter<abi::GetterInt32>(property, ValueKind::Integer, int32_t{0});
 }
 
 void Control::SetInteger(const std::string& property, int32_t value) {
-  if (const PropertyInfo* info = PropertyOfKind(property, ValueKind::Integer, true)) {
-    internal::CallbackScope scope(host(), *this, "set " + property);
-    reinterpret_cast<WideSetter>(info->setter)(handle(), info->param, DirtyInt32(value));
-  }
+  CallSetter<WideSetter>(property, ValueKind::Integer, DirtyInt32(value));
 }
 
 uint8_t Control::GetBooleanByte(const std::string& property) {
@@ -61,38 +71,23 @@ uint8_t Control::GetBooleanByte(const std::string& property) {
 bool Control::GetBoolean(const std::string& property) { return GetBooleanByte(property) != 0; }
 
 void Control::SetBoolean(const std::string& property, bool value) {
-  if (const PropertyInfo* info = PropertyOfKind(property, ValueKind::Boolean, true)) {
-    internal::CallbackScope scope(host(), *this, "set " + property);
-    reinterpret_cast<WideSetter>(info->setter)(handle(), info->param, DirtyBoolean(value));
-  }
+  CallSetter<WideSetter>(property, ValueKind::Boolean, DirtyBoolean(value));
 }
 
 float Control::GetSingle(const std::string& property) {
-  const PropertyInfo* info = PropertyOfKind(property, ValueKind::Single, false);
-  if (!info) return 0.0f;
-  internal::CallbackScope scope(host(), *this, "get " + property);
-  return reinterpret_cast<abi::GetterSingle>(info->getter)(handle(), info->param);
+  return CallGetter<abi::GetterSingle>(property, ValueKind::Single, 0.0f);
 }
 
 void Control::SetSingle(const std::string& property, float value) {
-  if (const PropertyInfo* info = PropertyOfKind(property, ValueKind::Single, true)) {
-    internal::CallbackScope scope(host(), *this, "set " + property);
-    reinterpret_cast<abi::SetterSingle>(info->setter)(handle(), info->param, value);
-  }
+  CallSetter<abi::SetterSingle>(property, ValueKind::Single, value);
 }
 
 double Control::GetDouble(const std::string& property) {
-  const PropertyInfo* info = PropertyOfKind(property, ValueKind::Double, false);
-  if (!info) return 0.0;
-  internal::CallbackScope scope(host(), *this, "get " + property);
-  return reinterpret_cast<abi::GetterDouble>(info->getter)(handle(), info->param);
+  return CallGetter<abi::GetterDouble>(property, ValueKind::Double, 0.0);
 }
 
 void Control::SetDouble(const std::string& property, double value) {
-  if (const PropertyInfo* info = PropertyOfKind(property, ValueKind::Double, true)) {
-    internal::CallbackScope scope(host(), *this, "set " + property);
-    reinterpret_cast<abi::SetterDouble>(info->setter)(handle(), info->param, value);
-  }
+  CallSetter<abi::SetterDouble>(property, ValueKind::Double, value);
 }
 
 HostRef Control::GetStringRef(const std::string& property) {
@@ -108,10 +103,7 @@ HostRef Control::GetStringRef(const std::string& property) {
 std::string Control::GetString(const std::string& property) { return GetStringRef(property).text(); }
 
 void Control::SetStringHandle(const std::string& property, abi::HostString value) {
-  if (const PropertyInfo* info = PropertyOfKind(property, ValueKind::String, true)) {
-    internal::CallbackScope scope(host(), *this, "set " + property);
-    reinterpret_cast<abi::SetterHandle>(info->setter)(handle(), info->param, value);
-  }
+  CallSetter<abi::SetterHandle>(property, ValueKind::String, value);
 }
 
 void Control::SetString(const std::string& property, const std::string& text) {
@@ -134,10 +126,7 @@ HostRef Control::GetObject(const std::string& property) {
 }
 
 void Control::SetObject(const std::string& property, abi::HostObject value) {
-  if (const PropertyInfo* info = PropertyOfKind(property, ValueKind::Object, true)) {
-    internal::CallbackScope scope(host(), *this, "set " + property);
-    reinterpret_cast<abi::SetterHandle>(info->setter)(handle(), info->param, value);
-  }
+  CallSetter<abi::SetterHandle>(property, ValueKind::Object, value);
 }
 
 void Control::SetObject(const std::string& property, const HostItem& value) {
