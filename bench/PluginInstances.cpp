@@ -119,7 +119,7 @@ bool LoadHosts(const std::string& pluginPath, Hosts* hosts, std::string* error) 
   // Both hosts live until the process ends; neither is torn down at exit,
   // when GTK may already be gone.
   static workbench::Host& workbenchHost = *new workbench::Host();
-  workbenchHost.SetFailureHook([](const workbench::HostError& failure) {
+  workbenchHost.errors().SetFailureHook([](const workbench::HostError& failure) {
     std::fprintf(stderr, "bench: workbench error: %s\n", workbench::Describe(failure).c_str());
   });
   if (!workbenchHost.Load(pluginPath)) {

@@ -97,7 +97,7 @@ TEST_F(GalleryThemedControlsTest, ThemedControlsChangeWithTheTheme) {
   // A fresh host loads a fresh copy of the plug-in, whose process-wide
   // theme colours (the placard's) are read anew.
   workbench::Host darkHost;
-  darkHost.SetFailureHook([](const workbench::HostError& error) {
+  darkHost.errors().SetFailureHook([](const workbench::HostError& error) {
     ADD_FAILURE() << "host error: " << workbench::Describe(error);
   });
   ASSERT_TRUE(darkHost.Load(PluginPath())) << darkHost.loadError();

@@ -83,7 +83,7 @@ class RuleRun {
     workbench::HostOptions options;
     rule.apply(options);
     host_ = std::make_unique<Host>(std::move(options));
-    host_->SetFailureHook([name = std::string(rule.name)](const workbench::HostError& error) {
+    host_->errors().SetFailureHook([name = std::string(rule.name)](const workbench::HostError& error) {
       ADD_FAILURE() << "under " << name << ": " << workbench::Describe(error);
     });
     loaded_ = host_->Load(VANTREL_PLUGIN_PATH);

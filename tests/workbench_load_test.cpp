@@ -53,7 +53,7 @@ TEST_F(LoadTest, EachHostLoadsAFreshCopyWhosePlugInStartsFromScratch) {
 
   {
     workbench::Host second;
-    second.SetFailureHook([](const workbench::HostError& error) {
+    second.errors().SetFailureHook([](const workbench::HostError& error) {
       ADD_FAILURE() << workbench::Describe(error);
     });
     ASSERT_TRUE(second.Load(PluginPath())) << second.loadError();

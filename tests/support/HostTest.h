@@ -57,7 +57,7 @@ class HostTest : public ::testing::Test {
     workbench::HostOptions options;
     ConfigureHost(options);
     host_ = std::make_unique<workbench::Host>(std::move(options));
-    host_->SetFailureHook([](const workbench::HostError& error) {
+    host_->errors().SetFailureHook([](const workbench::HostError& error) {
       ADD_FAILURE() << "host error: " << workbench::Describe(error);
     });
     if (LoadsPlugin()) {
@@ -107,12 +107,12 @@ class HostTest : public ::testing::Test {
   // failure hook silenced and returns the errors it caused, which then no
   // longer count against the test.
   std::vector<workbench::HostError> CaptureErrors(const std::function<void()>& action) {
-    auto hook = host_->failureHook();
-    host_->SetFailureHook(nullptr);
+    auto hook = host_->errors().failureHook();
+    host_->errors().SetFailureHook(nullptr);
     const size_t before = host_->errors().size();
     action();
-    host_->SetFailureHook(hook);
-    return host_->TakeErrorsFrom(before);
+    host_->errors().SetFailureHook(hook);
+    return host_->errors().TakeFrom(before);
   }
 
  private:

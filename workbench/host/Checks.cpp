@@ -24,15 +24,7 @@ void Host::ReportError(HostError error) {
     error.culprit = callbackStack_.back().control->className();
   }
   if (error.callback.empty() && !callbackStack_.empty()) error.callback = callbackStack_.back().what;
-  errors_.push_back(std::move(error));
-  if (failureHook_) failureHook_(errors_.back());
-}
-
-std::vector<HostError> Host::TakeErrorsFrom(size_t index) {
-  if (index >= errors_.size()) return {};
-  std::vector<HostError> taken(errors_.begin() + static_cast<std::ptrdiff_t>(index), errors_.end());
-  errors_.resize(index);
-  return taken;
+  errors_.Record(std::move(error));
 }
 
 // ---------------------------------------------------------------------------
@@ -46,7 +38,7 @@ std::vector<HostError> Host::FinalCheck() {
   ReportLockedDescriptions();
   ReportUndisposedStringData();
   ReportUnknownNames();
-  return std::vector<HostError>(errors_.begin() + static_cast<std::ptrdiff_t>(before), errors_.end());
+  return errors_.Since(before);
 }
 
 void Host::ReportLeakedHolds() {

@@ -160,7 +160,7 @@ Host::Host(HostOptions options)
 }
 
 Host::~Host() {
-  failureHook_ = nullptr;
+  errors_.SetFailureHook(nullptr);
   DestroyAll();
   endedInstances_.clear();
   handler_pool::ReleaseHost(this);

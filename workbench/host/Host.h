@@ -19,12 +19,12 @@
 // The class below shows its face in the order a test needs it: loading and
 // options, making and ending controls, the objects a test makes, errors and
 // the final check, then the parts the host owns, each with a face of its
-// own: the logs (HostLogs), the holds (HoldLedger) and StringData records
-// (StringDataTable), the class registry with its tokens and versions
-// (ClassRegistry), what the plug-in looked up (Lookups), the tick clock
-// (TickClock) and the GTK side (HostGtk). What the entry points, host
-// methods and objects need of a Host beyond that is in host/Internal.h
-// (internal::HostWiring), which tests do not use.
+// own: the errors (HostErrors), the logs (HostLogs), the holds (HoldLedger)
+// and StringData records (StringDataTable), the class registry with its
+// tokens and versions (ClassRegistry), what the plug-in looked up
+// (Lookups), the tick clock (TickClock) and the GTK side (HostGtk). What
+// the entry points, host methods and objects need of a Host beyond that is
+// in host/Internal.h (internal::HostWiring), which tests do not use.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -44,6 +44,7 @@
 #include "host/Abi.h"
 #include "host/ClassRegistry.h"
 #include "host/Control.h"
+#include "host/HostErrors.h"
 #include "host/HostGtk.h"
 #include "host/HostLogs.h"
 #include "host/HostRef.h"
@@ -194,13 +195,11 @@ class Host {
   HostItem* FindItem(const void* handle) const;
 
   // ---- Errors and the final check -------------------------------------------
-  const std::vector<HostError>& errors() const { return errors_; }
-  void ClearErrors() { errors_.clear(); }
-  // Removes and returns the errors recorded from `index` on.
-  std::vector<HostError> TakeErrorsFrom(size_t index);
-  // Called for every error as it is recorded (tests route it to ADD_FAILURE).
-  void SetFailureHook(std::function<void(const HostError&)> hook) { failureHook_ = std::move(hook); }
-  const std::function<void(const HostError&)>& failureHook() const { return failureHook_; }
+  // The errors recorded so far and the failure hook (HostErrors).
+  HostErrors& errors() { return errors_; }
+  const HostErrors& errors() const { return errors_; }
+  // Records an error, charged to the running callback and its control
+  // unless it names its own, and hands it to the failure hook.
   void ReportError(ErrorKind kind, const std::string& where, const std::string& message);
   void ReportError(HostError error);
   // Leaks (plug-in holds, picture description locks, StringData records
@@ -335,8 +334,7 @@ class Host {
   uint32_t serial_ = 0;
 
   HoldLedger ledger_;
-  std::vector<HostError> errors_{};
-  std::function<void(const HostError&)> failureHook_{};
+  HostErrors errors_{};
   StringDataTable stringData_{};
   // Graphics that ended and whose context nobody was seen drawing into yet.
   std::vector<Graphics*> endedGraphics_{};

@@ -30,12 +30,12 @@ void RunForEveryClass(Host& host, CaseReporter& reporter, ClassContractCheck che
     for (const std::string& problem : problems) {
       reporter.Fail(cls.name + ": " + problem, {ProblemFault(problem), cls.name, {}});
     }
-    for (const HostError& error : host.TakeErrorsFrom(before)) {
+    for (const HostError& error : host.errors().TakeFrom(before)) {
       reporter.Fail(cls.name + ": " + Describe(error), {FaultOf(error), error.culprit.empty() ? cls.name : error.culprit, {}});
     }
   }
   host.FinalCheck();
-  for (const HostError& error : host.TakeErrorsFrom(0)) {
+  for (const HostError& error : host.errors().TakeFrom(0)) {
     reporter.Fail(Describe(error), {FaultOf(error), error.culprit, {}});
   }
 }

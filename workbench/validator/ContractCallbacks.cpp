@@ -244,7 +244,7 @@ HostItem& Temporary(Host& host, const std::string& type) {
 // callback: a use of an ended handle as the fault this check looks for.
 void TakeErrors(Host& host, size_t before, const std::string& callback, const std::string& type,
                 Problems& problems) {
-  for (const HostError& error : host.TakeErrorsFrom(before)) {
+  for (const HostError& error : host.errors().TakeFrom(before)) {
     if (error.kind == ErrorKind::DeadHandle) {
       problems.push_back(callback + " used a " + type + " after the plug-in's holds on it ended: " + error.where +
                          ": " + error.message);

@@ -286,7 +286,7 @@ SequenceOutcome Runner::Run() {
   WatchGLibMessages();
   Messages().criticals = 0;
   Messages().firstCritical.clear();
-  host_.ClearErrors();
+  host_.errors().Clear();
   errorsSeen_ = 0;
   for (const LeakReport& leak : host_.ledger().Leaks()) leakedBefore_.insert(leak.handle);
   const HostOptions saved = host_.options();
