@@ -5,8 +5,6 @@
 // ControlProperties.cpp and ControlMethods.cpp.
 #include "host/Control.h"
 
-#include <cmath>
-
 #include "host/Host.h"
 
 namespace workbench {
@@ -81,35 +79,13 @@ void Control::ResizeScreen() {
   if (screen_) cairo_surface_destroy(screen_);
   screen_ = nullptr;
   if (!hasScreen_) return;
-  const double scale = host().options().scale;
-  const int deviceWidth = std::max(1, static_cast<int>(std::lround(width() * scale)));
-  const int deviceHeight = std::max(1, static_cast<int>(std::lround(height() * scale)));
-  screen_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, deviceWidth, deviceHeight);
-  cairo_surface_set_device_scale(screen_, scale, scale);
+  screen_ = NewSurface(width(), height(), host().options().scale);
 }
 
-uint32_t Control::ScreenPixel(int x, int y) const {
-  if (!screen_) return 0;
-  cairo_surface_flush(screen_);
-  if (x < 0 || y < 0 || x >= cairo_image_surface_get_width(screen_) ||
-      y >= cairo_image_surface_get_height(screen_)) {
-    return 0;
-  }
-  const unsigned char* row =
-      cairo_image_surface_get_data(screen_) + y * cairo_image_surface_get_stride(screen_);
-  uint32_t pixel;
-  std::memcpy(&pixel, row + x * 4, sizeof pixel);
-  return pixel;
-}
+uint32_t Control::ScreenPixel(int x, int y) const { return SurfacePixel(screen_, x, y); }
 
 void Control::ClearScreen(uint32_t argb) {
-  if (!screen_) return;
-  cairo_t* cr = cairo_create(screen_);
-  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  cairo_set_source_rgba(cr, ((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0,
-                        (argb & 0xFF) / 255.0, ((argb >> 24) & 0xFF) / 255.0);
-  cairo_paint(cr);
-  cairo_destroy(cr);
+  if (screen_) FillSurface(screen_, argb);
 }
 
 int Control::invalidateCount() const {

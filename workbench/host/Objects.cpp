@@ -27,37 +27,6 @@ void* AllocateBlock(size_t rounded) {
   return block;
 }
 
-cairo_surface_t* NewSurface(int width, int height, double scale) {
-  const int deviceWidth = std::max(1, static_cast<int>(std::lround(width * scale)));
-  const int deviceHeight = std::max(1, static_cast<int>(std::lround(height * scale)));
-  cairo_surface_t* surface =
-      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, deviceWidth, deviceHeight);
-  cairo_surface_set_device_scale(surface, scale, scale);
-  return surface;
-}
-
-void FillSurface(cairo_surface_t* surface, uint32_t argb) {
-  cairo_t* cr = cairo_create(surface);
-  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  cairo_set_source_rgba(cr, ((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0,
-                        (argb & 0xFF) / 255.0, ((argb >> 24) & 0xFF) / 255.0);
-  cairo_paint(cr);
-  cairo_destroy(cr);
-}
-
-uint32_t SurfacePixel(cairo_surface_t* surface, int x, int y) {
-  if (!surface) return 0;
-  cairo_surface_flush(surface);
-  const int width = cairo_image_surface_get_width(surface);
-  const int height = cairo_image_surface_get_height(surface);
-  if (x < 0 || y < 0 || x >= width || y >= height) return 0;
-  const unsigned char* data = cairo_image_surface_get_data(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  uint32_t pixel;
-  std::memcpy(&pixel, data + y * stride + x * 4, sizeof pixel);
-  return pixel;
-}
-
 // A view of the whole of `surface` that can be finished on its own.
 cairo_surface_t* NewTarget(cairo_surface_t* surface) {
   double scaleX = 1.0, scaleY = 1.0;
@@ -97,6 +66,38 @@ void CopyContextState(cairo_t* from, cairo_t* to) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+cairo_surface_t* NewSurface(int width, int height, double scale) {
+  const int deviceWidth = std::max(1, static_cast<int>(std::lround(width * scale)));
+  const int deviceHeight = std::max(1, static_cast<int>(std::lround(height * scale)));
+  cairo_surface_t* surface =
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, deviceWidth, deviceHeight);
+  cairo_surface_set_device_scale(surface, scale, scale);
+  return surface;
+}
+
+void FillSurface(cairo_surface_t* surface, uint32_t argb) {
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_rgba(cr, ((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0,
+                        (argb & 0xFF) / 255.0, ((argb >> 24) & 0xFF) / 255.0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+}
+
+uint32_t SurfacePixel(cairo_surface_t* surface, int x, int y) {
+  if (!surface) return 0;
+  cairo_surface_flush(surface);
+  const int width = cairo_image_surface_get_width(surface);
+  const int height = cairo_image_surface_get_height(surface);
+  if (x < 0 || y < 0 || x >= width || y >= height) return 0;
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  uint32_t pixel;
+  std::memcpy(&pixel, data + y * stride + x * 4, sizeof pixel);
+  return pixel;
+}
 
 // ---------------------------------------------------------------------------
 HostItem::HostItem(Host& host, ObjectKind kind, size_t blockSize, const ClassInfo* cls)

@@ -61,6 +61,16 @@ inline constexpr unsigned char kGuardByte = 0xFB;
 // What an ended instance's data is filled with until its block is freed.
 inline constexpr unsigned char kPoisonByte = 0xEF;
 
+// The ARGB32 surfaces behind Graphics, pictures and control screens.
+// A surface of width x height logical pixels at the device `scale`, at
+// least one device pixel each way.
+cairo_surface_t* NewSurface(int width, int height, double scale);
+// Paints the whole surface `argb`, replacing what it held.
+void FillSurface(cairo_surface_t* surface, uint32_t argb);
+// The device pixel at (x, y) as 0xAARRGGBB; 0 outside the surface or with
+// no surface.
+uint32_t SurfacePixel(cairo_surface_t* surface, int x, int y);
+
 // Base of every host object.
 class HostItem {
  public:
