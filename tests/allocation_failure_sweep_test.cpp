@@ -498,7 +498,7 @@ TEST_F(AllocationFailureSweepTest, LegacyRows) {
   };
   // A row without room for its node is not added and its text not held.
   auto added = [&](bool failed) {
-    EXPECT_EQ(host().FindString(text)->pluginHolds(), failed ? 0 : 1);
+    EXPECT_EQ(host().objects().FindString(text)->pluginHolds(), failed ? 0 : 1);
     EXPECT_EQ(rowCount(), failed ? 3 : 4);
   };
   const Case cases[] = {

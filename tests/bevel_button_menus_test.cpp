@@ -256,7 +256,7 @@ TEST_F(BevelButtonRowsTest, AssigningListReplacesTheTextAndKeepsSeparators) {
   const workbench::abi::HostString original = host().MakeString("B");
   button.Call(kAddRow, {original});
   button.Assign(kList, {2}, "C");
-  EXPECT_EQ(host().FindString(original)->pluginHolds(), 0) << "the old text is released";
+  EXPECT_EQ(host().objects().FindString(original)->pluginHolds(), 0) << "the old text is released";
   button.Assign(kList, {1}, "S");
   EXPECT_EQ(Rows(button), (std::vector<std::string>{"A", "S", "C"}));
   button.SetInteger("MenuStyle", 1);
@@ -491,7 +491,7 @@ TEST_F(BevelButtonRowMenuTest, ClosingTheMenuDrawsTheButtonUnpressed) {
 // was added with no string at all, gets no item and is not counted.
 TEST_F(BevelButtonRowMenuTest, RowWhoseTextCannotBeHadIsLeftOut) {
   const workbench::abi::HostString refused = host().MakeString("hidden");
-  host().FindString(refused)->RefuseStringData(true);
+  host().objects().FindString(refused)->RefuseStringData(true);
   const struct {
     const char* name;
     workbench::abi::HostString text;
@@ -928,7 +928,7 @@ TEST_P(BevelButtonMenuPropertyTest, ProgramReplacingTheMenuDuringPopupKeepsHolds
   workbench::Menu& other = host().MakeMenu(Kind(), "other");
   menu.ChoosePopupWith([&]() -> const workbench::Menu* {
     button.SetObject("Menu", other);
-    host().Release(menu.handle());  // the program drops its last reference
+    host().objects().Release(menu.handle());  // the program drops its last reference
     return &item;
   });
   button.SetObject("Menu", menu);

@@ -111,7 +111,7 @@ std::string Describe(const workbench::Host& host, const workbench::RaisedEvent& 
         text << event.Int(i);
         continue;
       }
-      const auto* item = dynamic_cast<const workbench::Menu*>(host.FindItem(event.Handle(i)));
+      const auto* item = dynamic_cast<const workbench::Menu*>(host.objects().Find(event.Handle(i)));
       text << (item ? "\"" + item->text() + "\"" : std::string("object"));
     }
     text << ")";

@@ -129,7 +129,7 @@ class RuleRun {
       }
     }
     seen.redrawInk = graphics.CountInkPixels() > 0;
-    host_->Release(graphics.handle());
+    host_->objects().Release(graphics.handle());
     host_->Destroy(control);
   }
 

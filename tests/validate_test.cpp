@@ -391,7 +391,7 @@ TEST_F(HostContractTest, APictureDescriptionsHostBytesAreCheckedAtUnlock) {
     ASSERT_EQ(errors.size(), 1u) << "byte " << hostByte;
     EXPECT_EQ(errors[0].kind, workbench::ErrorKind::PictureDescription);
   }
-  host().Release(picture.handle());
+  host().objects().Release(picture.handle());
 }
 
 TEST_F(HostContractTest, StringDataHostBytesAreCheckedAtDispose) {
@@ -404,7 +404,7 @@ TEST_F(HostContractTest, StringDataHostBytesAreCheckedAtDispose) {
   const auto errors = CaptureErrors([&] { dispose(data); });
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].kind, workbench::ErrorKind::StringData);
-  host().Release(string);
+  host().objects().Release(string);
 }
 
 TEST_F(HostContractTest, EveryServiceCalledOffTheGuiThreadIsReported) {
@@ -421,7 +421,7 @@ TEST_F(HostContractTest, EveryServiceCalledOffTheGuiThreadIsReported) {
   });
   ASSERT_EQ(errors.size(), 2u);
   for (const auto& error : errors) EXPECT_EQ(error.kind, workbench::ErrorKind::WrongThread);
-  host().Release(string);
+  host().objects().Release(string);
 }
 
 TEST_F(HostContractTest, UnknownAndMisspeltNamesAreAnsweredWithNullAndReported) {

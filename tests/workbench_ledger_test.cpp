@@ -68,8 +68,8 @@ TEST_F(LedgerTest, EveryKindOfHandoutCountsAsThePlugInsHold) {
   auto font = Entry<abi::DefaultStringFn>(n::kDefaultControlFont)();
   auto cls = Entry<abi::PluginObjectTypeFn>(n::kPluginObjectType)(n::kOutOfBoundsException);
   auto exception = Entry<abi::CreateInstanceFn>(n::kCreateInstance)(cls);
-  EXPECT_EQ(host().StringText(caption), "Ünïcødé ✓");
-  EXPECT_EQ(host().StringText(font), "DejaVu Sans");
+  EXPECT_EQ(host().objects().StringText(caption), "Ünïcødé ✓");
+  EXPECT_EQ(host().objects().StringText(font), "DejaVu Sans");
   EXPECT_EQ(Entry<abi::DefaultFontSizeFn>(n::kDefaultControlFontSize)(), 12u);
 
   auto errors = CaptureErrors([&] { host().FinalCheck(); });
@@ -227,7 +227,7 @@ TEST_F(LedgerTest, StringDataIsRefusedForAnotherEncodingOrWhenTold) {
   abi::HostString other = host().MakeString("x", 0x0600FFFF);
   EXPECT_EQ(get(other, abi::kEncodingUTF8, data.data()) & 0xFF, 0u);
   abi::HostString refused = host().MakeString("y");
-  host().FindString(refused)->RefuseStringData(true);
+  host().objects().FindString(refused)->RefuseStringData(true);
   EXPECT_EQ(get(refused, abi::kEncodingUTF8, data.data()) & 0xFF, 0u);
   EXPECT_TRUE(host().stringData().empty());
 }

@@ -155,7 +155,7 @@ TEST_F(LifetimeTest, AHoldTakenOutsideEveryCallbackMayBeGivenBackByAnyInstance) 
   Control& keeper = host().Create("Keeper");
   abi::HostString text = host().MakeString("loaded at start");
   Keep(nullptr, text);  // as the plug-in would while it registers
-  host().Release(text);
+  host().objects().Release(text);
   keeper.Call("Drop()");
   EXPECT_TRUE(host().ledger().IsDead(text));
 }
@@ -235,7 +235,7 @@ TEST_F(LifetimeTest, CStringBytesAreOverwrittenAtTheStringsLastHold) {
   abi::HostString string = host().MakeString("still here");
   HostEntry<abi::StringHoldFn>(n::kLockString)(string);
   const char* bytes = HostEntry<abi::StringGetCStringFn>(n::kStringGetCString)(string);
-  host().Release(string);
+  host().objects().Release(string);
   EXPECT_EQ(std::string(bytes, 10), "still here") << "the plug-in's hold keeps the text";
   HostEntry<abi::StringHoldFn>(n::kUnlockString)(string);
   EXPECT_TRUE(AllEnded(bytes, 10));
@@ -250,7 +250,7 @@ TEST_F(LifetimeTest, StringDataTextIsOverwrittenWhenTheRecordIsDisposed) {
   EXPECT_STREQ(text, "record text");
   HostEntry<abi::DisposeStringDataFn>(n::kDisposeStringData)(record);
   EXPECT_TRUE(AllEnded(text, 11));
-  host().Release(string);
+  host().objects().Release(string);
 }
 
 // A StringData text belongs to its string: it dies with the string's last

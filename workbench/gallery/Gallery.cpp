@@ -163,7 +163,7 @@ CellImage RenderCell(Host& host, const Resources& resources, const std::string& 
   Graphics& graphics = DrawControl(host, control, cell, options, margin);
   CellImage image = ImageOf(className, cell, options, graphics, margin);
   host.Destroy(control);
-  host.Release(graphics.handle());
+  host.objects().Release(graphics.handle());
   for (size_t i = errorsBefore; i < host.errors().size(); ++i) image.errors.push_back(Describe(host.errors()[i]));
   return image;
 }

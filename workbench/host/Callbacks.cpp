@@ -39,21 +39,9 @@ CallbackScope::~CallbackScope() {
 }  // namespace internal
 
 void Host::AfterOutermostCallback(const std::string& what) {
-  ReportDrawingAfterEnd();
+  objects_.ReportDrawingAfterEnd();
   EndOutermostCallback(what);
   if (gtk_.checkPending() && controls_.empty()) gtk_.CheckAfterLastInstance();
-}
-
-void Host::ReportDrawingAfterEnd() {
-  auto drawn = [](const Graphics* graphics) { return graphics->DrawnIntoAfterEnd(); };
-  for (Graphics* graphics : endedGraphics_) {
-    if (!drawn(graphics)) continue;
-    ReportError(ErrorKind::DeadHandle, "cairo context",
-                "the plug-in drew into the cairo context of Graphics " + graphics->Describe() +
-                    " after the Graphics ended");
-  }
-  endedGraphics_.erase(std::remove_if(endedGraphics_.begin(), endedGraphics_.end(), drawn),
-                       endedGraphics_.end());
 }
 
 void Host::EndOutermostCallback(const std::string& what) {
@@ -81,9 +69,8 @@ void Host::EndOutermostCallback(const std::string& what) {
 void Host::ForgetDescriptionsIn(const Control& control) {
   const auto* begin = static_cast<const unsigned char*>(control.address());
   const auto* end = begin + control.blockSize();
-  for (const auto& item : items_) {
-    if (item->kind() != ObjectKind::Picture) continue;
-    auto& locked = static_cast<Picture&>(*item).lockedDescriptions;
+  for (Picture* picture : objects_.pictures()) {
+    auto& locked = picture->lockedDescriptions;
     locked.erase(std::remove_if(locked.begin(), locked.end(),
                                 [&](const Picture::LockedDescription& description) {
                                   return description.address >= begin && description.address < end;

@@ -33,7 +33,7 @@ void Host::ReportError(HostError error) {
 std::vector<HostError> Host::FinalCheck() {
   const size_t before = errors_.size();
   registry_.CheckRecordsUnchanged();
-  ReportDrawingAfterEnd();
+  objects_.ReportDrawingAfterEnd();
   ReportLeakedHolds();
   ReportLockedDescriptions();
   ReportUndisposedStringData();
@@ -64,13 +64,11 @@ void Host::ReportLeakedHolds() {
 }
 
 void Host::ReportLockedDescriptions() {
-  for (const auto& item : items_) {
-    if (item->kind() != ObjectKind::Picture) continue;
-    const auto& picture = static_cast<const Picture&>(*item);
-    if (picture.descriptionLocks() > 0) {
+  for (const Picture* picture : objects_.pictures()) {
+    if (picture->descriptionLocks() > 0) {
       ReportError(ErrorKind::PictureDescription, "end of test",
-                  "Picture " + picture.Describe() + " has " +
-                      std::to_string(picture.descriptionLocks()) +
+                  "Picture " + picture->Describe() + " has " +
+                      std::to_string(picture->descriptionLocks()) +
                       " description lock(s) without unlock");
     }
   }

@@ -57,7 +57,7 @@ void AddWord(Host& host, const Arg& arg, CallWords& call) {
 }
 
 void ReleaseTemporaries(Host& host, const CallWords& call) {
-  for (abi::HostString temporary : call.temporaries) host.Release(temporary);
+  for (abi::HostString temporary : call.temporaries) host.objects().Release(temporary);
 }
 
 bool ArgumentCountFits(const Signature& signature, size_t given, size_t words) {

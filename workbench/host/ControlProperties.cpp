@@ -112,7 +112,7 @@ void Control::SetString(const std::string& property, const std::string& text) {
   // caught at the next use.
   abi::HostString value = host().MakeString(text);
   SetStringHandle(property, value);
-  host().Release(value);
+  host().objects().Release(value);
 }
 
 HostRef Control::GetObject(const std::string& property) {
@@ -135,7 +135,7 @@ void Control::SetObject(const std::string& property, const HostItem& value) {
 
 void Control::SetObjectTemporary(const std::string& property, HostItem& value) {
   SetObject(property, value.object());
-  host().Release(value.object());
+  host().objects().Release(value.object());
 }
 
 }  // namespace workbench

@@ -79,7 +79,7 @@ void Control::Redraw(Graphics& canvas) {
   }
   Graphics& lent = host().LendGraphics(canvas);
   Redraw(lent.handle());
-  host().Release(lent.handle());
+  host().objects().Release(lent.handle());
 }
 void Control::Redraw(abi::HostObject graphics) {
   CallVoidSlot<abi::SlotGraphics>(abi::behaviour::kRedraw, graphics);
@@ -114,7 +114,7 @@ void Control::Idle() { CallVoidSlot<abi::SlotVoid>(abi::behaviour::kIdle); }
 void Control::RedrawAt(Graphics& canvas) {
   Graphics& lent = host().LendGraphics(canvas);
   RedrawAt(lent.handle());
-  host().Release(lent.handle());
+  host().objects().Release(lent.handle());
 }
 void Control::RedrawAt(abi::HostObject graphics) {
   CallVoidSlot<abi::SlotGraphics>(abi::behaviour::kRedrawAt, graphics);

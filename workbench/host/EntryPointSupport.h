@@ -39,7 +39,7 @@ using internal::AnyObject;
 template <typename T>
 T* Item(Host& host, const void* handle, ObjectKind kind, const char* where) {
   if (!Wired(host).ledger().Check(handle, {kind}, where, true)) return nullptr;
-  return static_cast<T*>(host.FindItem(handle));
+  return static_cast<T*>(host.objects().Find(handle));
 }
 Control* ControlOf(Host& host, ControlInstance instance, const char* where);
 Graphics* GraphicsOf(Host& host, HostObject graphics, const char* where);

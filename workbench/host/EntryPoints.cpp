@@ -45,7 +45,7 @@ HostBooleanResult RuntimeObjectIsa(HostObject object, HostClass cls) {
                       "called without a class of this host");
     return Wired(*host).BooleanValue(false);
   }
-  return Wired(*host).BooleanValue(host->registry().IsInstanceOf(*host->FindItem(object), cls));
+  return Wired(*host).BooleanValue(host->registry().IsInstanceOf(*host->objects().Find(object), cls));
 }
 
 HostObject CreateInstance(HostClass cls) {
@@ -71,7 +71,7 @@ void RuntimeRaiseException(HostObject exception) {
   if (!account) return;
   // The running program now refers to the exception: the host holds it.
   Wired(*host).ledger().HostLock(*account);
-  auto* object = static_cast<GenericObject*>(host->FindItem(exception));
+  auto* object = static_cast<GenericObject*>(host->objects().Find(exception));
   host->logs().NoteException({object->className(), exception});
 }
 

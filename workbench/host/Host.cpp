@@ -144,6 +144,10 @@ Host::Host(HostOptions options)
       ledger_([this](ErrorKind kind, const std::string& where, const std::string& message) {
         ReportError(kind, where, message);
       }),
+      objects_(ledger_,
+               [this](ErrorKind kind, const std::string& where, const std::string& message) {
+                 ReportError(kind, where, message);
+               }),
       gtk_([this](ErrorKind kind, const std::string& where, const std::string& message) {
         ReportError(kind, where, message);
       }) {
@@ -151,12 +155,7 @@ Host::Host(HostOptions options)
   // Holders are the host's items (see CallbackScope), which live as long
   // as the host.
   ledger_.SetHolderNamer([](const void* holder) { return static_cast<const HostItem*>(holder)->Describe(); });
-  ledger_.SetEndHook([this](HoldAccount& account) {
-    HostItem* item = FindItem(account.handle);
-    if (!item) return;
-    item->End();
-    if (item->kind() == ObjectKind::Graphics) endedGraphics_.push_back(static_cast<Graphics*>(item));
-  });
+  ledger_.SetEndHook([this](HoldAccount& account) { objects_.End(account.handle); });
 }
 
 Host::~Host() {
@@ -165,7 +164,7 @@ Host::~Host() {
   endedInstances_.clear();
   handler_pool::ReleaseHost(this);
   gtk_.DestroyWindow();
-  items_.clear();
+  objects_.Clear();
   g_hosts.erase(std::remove(g_hosts.begin(), g_hosts.end(), this), g_hosts.end());
 }
 

@@ -19,12 +19,13 @@
 // The class below shows its face in the order a test needs it: loading and
 // options, making and ending controls, the objects a test makes, errors and
 // the final check, then the parts the host owns, each with a face of its
-// own: the errors (HostErrors), the logs (HostLogs), the holds (HoldLedger)
-// and StringData records (StringDataTable), the class registry with its
-// tokens and versions (ClassRegistry), what the plug-in looked up
-// (Lookups), the tick clock (TickClock) and the GTK side (HostGtk). What
-// the entry points, host methods and objects need of a Host beyond that is
-// in host/Internal.h (internal::HostWiring), which tests do not use.
+// own: the objects by handle (ObjectTable), the errors (HostErrors), the
+// logs (HostLogs), the holds (HoldLedger) and StringData records
+// (StringDataTable), the class registry with its tokens and versions
+// (ClassRegistry), what the plug-in looked up (Lookups), the tick clock
+// (TickClock) and the GTK side (HostGtk). What the entry points, host
+// methods and objects need of a Host beyond that is in host/Internal.h
+// (internal::HostWiring), which tests do not use.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -50,6 +51,7 @@
 #include "host/HostRef.h"
 #include "host/Ledger.h"
 #include "host/Lookups.h"
+#include "host/ObjectTable.h"
 #include "host/Objects.h"
 #include "host/Records.h"
 #include "host/StringDataTable.h"
@@ -170,9 +172,9 @@ class Host {
   Control* FindControl(abi::ControlInstance instance) const;
 
   // ---- Objects a test makes (the host keeps one hold on each) ---------------
+  // Each is in objects() from then on; objects().Release(handle) ends the
+  // host's hold.
   abi::HostString MakeString(std::string_view text, uint32_t encoding = abi::kEncodingUTF8);
-  StringObject* FindString(abi::HostString string) const;
-  std::string StringText(abi::HostString string) const;
   Graphics& MakeGraphics(int width, int height, const GraphicsSetup& setup = {});
   // The Graphics the host hands to the control's redraw: its origin where
   // the control's GraphicsFrame puts it (setup's origin is not used), by
@@ -190,9 +192,9 @@ class Host {
   Menu& MakeMenu(MenuKind kind, const std::string& text = {});
   ColorGroup& MakeColorGroup(abi::Color color);
   Receiver& MakeReceiver(const std::string& name);
-  // Ends the hold a Make* call gave the host.
-  void Release(const void* handle);
-  HostItem* FindItem(const void* handle) const;
+  // Every object the host made, by handle (ObjectTable).
+  ObjectTable& objects() { return objects_; }
+  const ObjectTable& objects() const { return objects_; }
 
   // ---- Errors and the final check -------------------------------------------
   // The errors recorded so far and the failure hook (HostErrors).
@@ -278,11 +280,6 @@ class Host {
   void* HandlerFor(Control& control, uint64_t token);
 
   // Objects.
-  void RegisterItem(HostItem* item);
-  void Adopt(std::unique_ptr<HostItem> item);
-  // Adopts `item` with one host hold and answers it.
-  template <typename T>
-  T& AdoptHeld(std::unique_ptr<T> item);
   // A new string the plug-in owns (one plug-in hold).
   StringObject& NewPluginString(std::string bytes, uint32_t encoding);
   // Notes a text the host or the program gives the plug-in. Once one was not
@@ -291,7 +288,7 @@ class Host {
   void NoteHostText(std::string_view bytes);
   Graphics* NewScreenGraphics(Control& control);
   // A Graphics onto the control's screen, framed as the control's own.
-  Graphics& NewGraphicsOnScreen(Control& control);
+  std::unique_ptr<Graphics> GraphicsOnScreen(Control& control);
   GenericObject* NewInstanceOf(abi::HostClass cls);
 
   // Callbacks and the checks after them.
@@ -299,7 +296,6 @@ class Host {
   void EndOutermostCallback(const std::string& what);
   void CheckGuards(Control& control, const std::string& when);
   void ForgetDescriptionsIn(const Control& control);
-  void ReportDrawingAfterEnd();
   void ReportLeakedHolds();
   void ReportLockedDescriptions();
   void ReportUndisposedStringData();
@@ -321,9 +317,6 @@ class Host {
 
   ClassRegistry registry_;
 
-  std::vector<std::unique_ptr<HostItem>> items_{};
-  // Handle -> object; a reused address maps to its newest object.
-  std::map<const void*, HostItem*> itemsByHandle_{};
   std::vector<Control*> controls_{};
   std::vector<RunningCallback> callbackStack_{};
   // Destroyed instances whose blocks wait for the outermost callback's end.
@@ -331,13 +324,11 @@ class Host {
 
   HostLogs logs_{};
   TickClock clock_{};
-  uint32_t serial_ = 0;
 
   HoldLedger ledger_;
+  ObjectTable objects_;
   HostErrors errors_{};
   StringDataTable stringData_{};
-  // Graphics that ended and whose context nobody was seen drawing into yet.
-  std::vector<Graphics*> endedGraphics_{};
   bool hostGaveNonUtf8Text_ = false;
 
   HostGtk gtk_;

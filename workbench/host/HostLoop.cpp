@@ -293,7 +293,7 @@ void HostLoop::Redraw(Control& control) {
   // released once the redraw returns.
   Graphics& graphics = host_.MakeScreenRedrawGraphics(control);
   Deliver(control, abi::behaviour::kRedraw, "redraw", [&] { return control.Redraw(graphics), false; });
-  host_.Release(graphics.handle());
+  host_.objects().Release(graphics.handle());
 }
 
 // ---------------------------------------------------------------------------

@@ -17,7 +17,7 @@ void* LoadObjectMethod(HostObject object, const char* declaration) {
     return nullptr;
   }
   if (!Wired(*host).ledger().Check(object, AnyObject(), n::kLoadObjectMethod, true)) return nullptr;
-  HostItem* item = host->FindItem(object);
+  HostItem* item = host->objects().Find(object);
   void* method = internal::ObjectMethodAddress(item->kind(), declaration);
   if (method && item->kind() == ObjectKind::Graphics && declaration == std::string(n::kGraphicsHandle) &&
       static_cast<Graphics*>(item)->handleMode() == HandleMode::Absent) {

@@ -21,9 +21,7 @@ Control& Host::Create(std::string_view className) {
 Control& Host::Create(std::string_view className, const abi::ControlBounds& bounds) {
   const ClassInfo& info = registry_.Class(className);
   auto owned = std::make_unique<Control>(*this, info, registry_.DataRegionsOf(info, GenerationUnknowable()));
-  Control& control = *owned;
-  Adopt(std::move(owned));
-  ledger_.HostLock(*ledger_.Find(control.address()));
+  Control& control = objects_.AdoptHeld(std::move(owned));
   controls_.push_back(&control);
   control.SetHasScreen(options_.controlScreens);
   control.SetBounds(bounds);
@@ -77,7 +75,7 @@ void Host::DestroyAll() {
 std::vector<Control*> Host::liveControls() const { return controls_; }
 
 Control* Host::FindControl(abi::ControlInstance instance) const {
-  HostItem* item = FindItem(instance);
+  HostItem* item = objects_.Find(instance);
   return item && item->kind() == ObjectKind::Control ? static_cast<Control*>(item) : nullptr;
 }
 

@@ -48,7 +48,6 @@ class HostWiring {
   StringDataTable& stringData() const { return host_.stringData_; }
 
   // ---- Objects the host makes for the plug-in ------------------------------
-  uint32_t NextSerial() const { return ++host_.serial_; }
   StringObject& NewPluginString(std::string bytes, uint32_t encoding) const {
     return host_.NewPluginString(std::move(bytes), encoding);
   }

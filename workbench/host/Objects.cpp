@@ -12,7 +12,6 @@
 
 #include "host/Host.h"
 #include "host/Internal.h"
-#include "host/Internal.h"
 
 namespace workbench {
 namespace {
@@ -105,7 +104,7 @@ HostItem::HostItem(Host& host, ObjectKind kind, size_t blockSize, const ClassInf
       kind_(kind),
       blockSize_(RoundedBlockSize(blockSize)),
       block_(AllocateBlock(blockSize_)),
-      serial_(internal::HostWiring(host).NextSerial()) {
+      serial_(host.objects().NextSerial()) {
   BlockHeader header{kBlockTag, static_cast<uint32_t>(kind), serial_, this, cls, nullptr};
   std::memcpy(block_, &header, sizeof header);
 }
@@ -538,7 +537,7 @@ void HostRef::Reset() {
 
 std::string HostRef::text() const {
   if (!host_ || !handle_) return {};
-  return host_->StringText(string());
+  return host_->objects().StringText(string());
 }
 
 }  // namespace workbench

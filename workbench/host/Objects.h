@@ -10,8 +10,8 @@
 // string). The workbench's record of the object (pixels, calls) stays while
 // the Host lives, so a stale handle is always recognised as dead and a test
 // can still look at what was drawn. The host finds an object from its handle
-// through its own table, never by reading the block, so a block can be freed
-// (an ended instance's is) while its handle is still known.
+// through its table (ObjectTable), never by reading the block, so a block
+// can be freed (an ended instance's is) while its handle is still known.
 #pragma once
 
 #include <cairo.h>

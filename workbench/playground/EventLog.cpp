@@ -32,7 +32,7 @@ std::string Playground::DescribeEvent(const RaisedEvent& event) const {
       if (i < signature.paramNames.size()) line << signature.paramNames[i] << " = ";
       const EventArg& arg = event.args[i];
       if (arg.kind == ParamKind::Object) {
-        HostItem* item = host_.FindItem(arg.handle);
+        HostItem* item = host_.objects().Find(arg.handle);
         const bool menu = item && (item->kind() == ObjectKind::MenuItem || item->kind() == ObjectKind::DesktopMenuItem);
         line << (menu ? "\"" + static_cast<Menu*>(item)->text() + "\"" : item ? item->Describe() : "Nil");
       } else if (arg.kind == ParamKind::Boolean) {

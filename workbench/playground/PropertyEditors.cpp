@@ -285,7 +285,7 @@ GtkWidget* PropertyEditors::ColourGroup(Context& c) {
       },
       [&host, &control = c.control, name = c.name, button] {
         HostRef current = control.GetObject(name);
-        HostItem* item = host.FindItem(current.get());
+        HostItem* item = host.objects().Find(current.get());
         if (item && item->kind() == ObjectKind::ColorGroup)
           SetColourIfChanged(button, static_cast<ColorGroup*>(item)->color());
       });

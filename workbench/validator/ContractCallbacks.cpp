@@ -94,7 +94,7 @@ std::string DrawingLine(Host& host, Control& control) {
   for (int y = 0; y < graphics.height(); ++y) {
     for (int x = 0; x < graphics.width(); ++x) hash = (hash ^ graphics.Pixel(x, y)) * 1099511628211ull;
   }
-  host.Release(graphics.handle());
+  host.objects().Release(graphics.handle());
   return "redraw -> " + HexOf(hash);
 }
 
@@ -267,12 +267,12 @@ void ExerciseObjectProperty(Host& host, const ClassInfo& cls, const PropertyInfo
     step("redraw", [&] {
       Graphics& graphics = host.MakeRedrawGraphics(control);
       control.Redraw(graphics);
-      host.Release(graphics.handle());
+      host.objects().Release(graphics.handle());
     });
     step("redrawAt", [&] {
       Graphics& graphics = host.MakeGraphics(control.bounds().right + 8, control.bounds().bottom + 8);
       control.RedrawAt(graphics);
-      host.Release(graphics.handle());
+      host.objects().Release(graphics.handle());
     });
     step(property.name + "'s getter", [&] { control.GetObject(property.name); });
   };

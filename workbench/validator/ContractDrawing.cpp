@@ -29,7 +29,7 @@ int InkAroundRedraw(Host& host, Control& control) {
   Graphics& graphics = host.MakeRedrawGraphics(control, control.width(), control.height(), setup);
   control.Redraw(graphics);
   const int ink = graphics.CountStrayPixels();
-  host.Release(graphics.handle());
+  host.objects().Release(graphics.handle());
   return ink;
 }
 
@@ -53,7 +53,7 @@ int InkAroundRedrawAt(Host& host, Control& control) {
       RedrawAtGraphics(host, control, 0, 0, Surroundings{kMargin, kMargin, 1.0, Insets{b.left, b.top, kMargin, kMargin}});
   control.RedrawAt(graphics);
   const int ink = graphics.CountStrayPixels();
-  host.Release(graphics.handle());
+  host.objects().Release(graphics.handle());
   return ink;
 }
 
@@ -150,8 +150,8 @@ void RedrawAtLandsAtTheBoundsMinusTheOrigin(Host& host, const ClassInfo& cls, Pr
     if (!atBounds && DifferingPixels(moved, reference, 0, 0) == 0) problem += ", which it repeats unmoved";
     problems.push_back(problem);
   }
-  host.Release(reference.handle());
-  host.Release(moved.handle());
+  host.objects().Release(reference.handle());
+  host.objects().Release(moved.handle());
   host.Destroy(control);
 }
 

@@ -124,7 +124,7 @@ void Runner::GetProperty(Control& control, const Op& op) {
     }
     case ValueKind::Object: {
       HostRef ref = control.GetObject(property.name);
-      HostItem* item = ref ? host_.FindItem(ref.get()) : nullptr;
+      HostItem* item = ref ? host_.objects().Find(ref.get()) : nullptr;
       value = item ? ObjectKindName(item->kind()) + std::string(" ") + item->Describe() : "null";
       break;
     }

@@ -109,7 +109,7 @@ void Runner::DrawInto(Control& control, const Op& op, bool at) {
     control.Redraw(lent.handle());
   }
   const std::string problem = CairoStateProblem(cr, source, matrixBefore);
-  host_.Release(lent.handle());
+  host_.objects().Release(lent.handle());
   // With surroundings, nothing may land outside the context's clip.
   if (const int stray = graphics.CountStrayPixels(); stray > 0) {
     host_.ReportError(ErrorKind::BadArgument, at ? "redrawAt" : "redraw",
